@@ -8,11 +8,15 @@
 #include "wizard/StrManTables.h"
 #include "wizard/StrManTypes.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tabulor {
+
+// Asked by WordCase for each word after the first of a segment (lower-case text): capitalise it?
+using TAskUpCaseWord = std::function<bool(const std::string& Word)>;
 
 class TStringManager {
 public:
@@ -60,9 +64,105 @@ public:
     int PReplace(std::string_view FindStr, std::string_view ReplaceStr, std::string& InStr, int& StartPos,
                  TStrReplaceOptions Flags, const TCharSet& Delims) const;
 
-    // --- case of one character ----------------------------------------------------------------
+    // --- case ---------------------------------------------------------------------------------
     void PUpCase(char& c) const { c = UpCaseChar(c); }
     void PLoCase(char& c) const { c = LoCaseChar(c); }
+    void PUpCase(std::string& s) const;
+    void PLoCase(std::string& s) const;
+    char UpCase(char c) const { return UpCaseChar(c); }
+    char LoCase(char c) const { return LoCaseChar(c); }
+    std::string UpCase(std::string_view s) const;
+    std::string LoCase(std::string_view s) const;
+    // ASCII letters only; every other byte is left alone.
+    char AZUpCase(char c) const { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+    char AZLoCase(char c) const { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+    std::string AZUpCase(std::string_view s) const;
+    std::string AZLoCase(std::string_view s) const;
+    // Lower-cases s, then capitalises the first letter of every segment that UpCaseDelims end and,
+    // when AskUpCaseWordFunc is given, each further word (ended by WordDelims) it approves.
+    std::string WordCase(std::string_view s, const TCharSet& UpCaseDelims, const TCharSet& WordDelims,
+                         const TAskUpCaseWord& AskUpCaseWordFunc = {}) const;
+    // Sentences ended by '.', words by blanks, ',' and ';'; with no function and UseBasicFuncIfNil a
+    // built-in list of words that are always capitalised (weekdays, "i", ...).
+    std::string ProperCase(std::string_view s, const TAskUpCaseWord& AskUpCaseWordFunc = {},
+                           bool UseBasicFuncIfNil = true) const;
+
+    // --- character classes --------------------------------------------------------------------
+    TCharSet ToSet(TCharTypeFlags aFlags) const;
+    bool IsType(char c, TCharTypeFlags Flags) const { return (CharTypes(c) & Flags) != 0; }
+    bool IsAlpha(char c) const { return IsType(c, cfUpper | cfLower); }
+    bool IsUp(char c) const { return IsType(c, cfUpper); }
+    bool IsLo(char c) const { return IsType(c, cfLower); }
+    bool IsDigit(char c) const { return IsType(c, cfDigit); }
+    bool HasType(std::string_view s, TCharTypeFlags Flags) const;
+    bool HasAlpha(std::string_view s) const { return HasType(s, cfUpper | cfLower); }
+    bool HasUp(std::string_view s) const { return HasType(s, cfUpper); }
+    bool HasLo(std::string_view s) const { return HasType(s, cfLower); }
+    bool HasDigit(std::string_view s) const { return HasType(s, cfDigit); }
+    bool HasChars(std::string_view s, const TCharSet& aSet) const;
+    // False for the empty string.
+    bool OnlyType(std::string_view s, TCharTypeFlags Flags) const;
+    bool OnlyAlpha(std::string_view s) const { return OnlyType(s, cfUpper | cfLower); }
+    bool OnlyUp(std::string_view s) const { return OnlyType(s, cfUpper); }
+    bool OnlyLo(std::string_view s) const { return OnlyType(s, cfLower); }
+    bool OnlyDigit(std::string_view s) const { return OnlyType(s, cfDigit); }
+    bool OnlyChars(std::string_view s, const TCharSet& aSet) const;
+    std::string GetType(std::string_view s, TCharTypeFlags aFlags) const;
+    std::string GetAlpha(std::string_view s) const { return GetType(s, cfUpper | cfLower); }
+    std::string GetUp(std::string_view s) const { return GetType(s, cfUpper); }
+    std::string GetLo(std::string_view s) const { return GetType(s, cfLower); }
+    std::string GetDigit(std::string_view s) const { return GetType(s, cfDigit); }
+    std::string PurgeType(std::string_view s, TCharTypeFlags aFlags) const;
+    std::string PurgeAlpha(std::string_view s) const { return PurgeType(s, cfUpper | cfLower); }
+    std::string PurgeUp(std::string_view s) const { return PurgeType(s, cfUpper); }
+    std::string PurgeLo(std::string_view s) const { return PurgeType(s, cfLower); }
+    std::string PurgeDigit(std::string_view s) const { return PurgeType(s, cfDigit); }
+    // No byte above 32 (the empty string included).
+    bool IsEmpty(std::string_view s) const;
+    bool NotEmpty(std::string_view s) const { return !IsEmpty(s); }
+    bool HasChar(char c, std::string_view s) const { return s.find(c) != std::string_view::npos; }
+    bool HasCharIC(char c, std::string_view s) const;
+
+    // --- comparisons --------------------------------------------------------------------------
+    // Difference of the first differing bytes, else of the lengths.
+    int Compare(std::string_view s1, std::string_view s2, bool IgnoreCase = false) const;
+    bool Equal(char c1, char c2, bool IgnoreCase = false) const;
+    bool Equal(std::string_view s1, std::string_view s2, bool IgnoreCase = false) const;
+    bool EqualIC(char c1, char c2) const { return Equal(c1, c2, true); }
+    bool EqualIC(std::string_view s1, std::string_view s2) const { return Equal(s1, s2, true); }
+    // Equal apart from blanks (0-32) at the ends and the length of inner blank runs.
+    bool IsSame(std::string_view s1, std::string_view s2, bool IgnoreCase = false) const;
+    bool IsSameIC(std::string_view s1, std::string_view s2) const { return IsSame(s1, s2, true); }
+    bool IsSameFirst(std::string_view SubStr, std::string_view s, bool IgnoreCase = false) const;
+    bool IsSameFirstIC(std::string_view SubStr, std::string_view s) const { return IsSameFirst(SubStr, s, true); }
+    // Equal once the bytes of PurgeSet are left out of both.
+    bool IsSame(std::string_view s1, std::string_view s2, const TCharSet& PurgeSet, bool IgnoreCase) const;
+    bool IsSameIC(std::string_view s1, std::string_view s2, const TCharSet& PurgeSet) const
+    {
+        return IsSame(s1, s2, PurgeSet, true);
+    }
+    bool IsSameFirst(std::string_view SubStr, std::string_view s, const TCharSet& PurgeSet, bool IgnoreCase) const;
+    bool IsSameFirstIC(std::string_view SubStr, std::string_view s, const TCharSet& PurgeSet) const
+    {
+        return IsSameFirst(SubStr, s, PurgeSet, true);
+    }
+    // Equal once blanks are trimmed at both ends; inner blanks count exactly.
+    bool TrimSame(std::string_view s1, std::string_view s2, bool IgnoreCase = false) const;
+    bool TrimSameIC(std::string_view s1, std::string_view s2) const { return TrimSame(s1, s2, true); }
+    bool TrimSameFirst(std::string_view SubStr, std::string_view s, bool IgnoreCase = false) const;
+    bool TrimSameFirstIC(std::string_view SubStr, std::string_view s) const { return TrimSameFirst(SubStr, s, true); }
+    bool IsFirst(std::string_view SubStr, std::string_view s, bool IgnoreCase = false) const;
+    bool IsFirstIC(std::string_view SubStr, std::string_view s) const { return IsFirst(SubStr, s, true); }
+    bool IsLast(std::string_view SubStr, std::string_view s, bool IgnoreCase = false) const;
+    bool IsLastIC(std::string_view SubStr, std::string_view s) const { return IsLast(SubStr, s, true); }
+    // Index of the first entry that IsSame finds equal to s; -1 when none.
+    int FindSame(std::string_view s, const std::vector<std::string>& aList) const;
+    int FindSameIC(std::string_view s, const std::vector<std::string>& aList) const;
+    bool HasSame(std::string_view s, const std::vector<std::string>& aList) const { return FindSame(s, aList) >= 0; }
+    bool HasSameIC(std::string_view s, const std::vector<std::string>& aList) const
+    {
+        return FindSameIC(s, aList) >= 0;
+    }
 };
 
 extern const TStringManager StringManager;
