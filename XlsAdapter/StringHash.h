@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tabulor {
+
+// Bob Jenkins' lookup3 "hashlittle" as the original run-time library computes it: the three state
+// words start at 0xDEADBEEF + 4 * length + initval (the library shifts the length by two bits).
+// Keeping that variant makes our hashes match the values stored and compared by the original.
+std::uint32_t HashLittle(std::span<const std::uint8_t> data, std::uint32_t initval = 0);
+
+// The hash of a text: HashLittle over its UTF-16LE bytes with initial value 0; 0 for an empty text.
+std::int32_t TextHash(std::u16string_view text);
+
+// TextHash of the text with the ASCII letters a-z folded to A-Z (sheet names).
+std::int32_t TextHashAsciiUpper(std::u16string_view text);
+
+}  // namespace tabulor

@@ -1,0 +1,78 @@
+#include "platform/CodePages.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <string>
+
+namespace tabulor {
+namespace {
+
+// The iconv name of a code page number as workbooks store it.
+std::string IconvName(std::int32_t codePage) {
+  switch (codePage) {
+    case 367:
+    case 20127: return "ASCII";
+    case 10000:
+    case 32768: return "MACINTOSH";
+    case 32769: return "CP1252";  // the "ANSI Latin I" number of old writers
+    case 1200: return "UTF-16LE";
+    case 1201: return "UTF-16BE";
+    case 65001: return "UTF-8";
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 28591: return "ISO-8859-1";
+    default: return "CP" + std::to_string(codePage);
+  }
+}
+
+class TIconv {
+ public:
+  explicit TIconv(const std::string& from) : cd_(iconv_open("UTF-16LE", from.c_str())) {}
+  ~TIconv() {
+    if (ok()) iconv_close(cd_);
+  }
+  TIconv(const TIconv&) = delete;
+  TIconv& operator=(const TIconv&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+void AppendUtf16Le(std::u16string& text, const char* p, std::size_t bytes) {
+  for (std::size_t i = 0; i + 1 < bytes; i += 2)
+    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[i]) | (static_cast<unsigned char>(p[i + 1]) << 8)));
+}
+
+}  // namespace
+
+std::u16string DecodeCodePage(std::int32_t codePage, std::span<const std::uint8_t> bytes) {
+  std::u16string text;
+  if (bytes.empty()) return text;
+  TIconv conv(IconvName(codePage));
+  if (!conv.ok()) return DecodeCodePage(1252, bytes);
+  text.reserve(bytes.size());
+  char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+  std::size_t inLeft = bytes.size();
+  char buffer[512];
+  while (inLeft > 0) {
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    std::size_t rc = iconv(conv.get(), &in, &inLeft, &out, &outLeft);
+    AppendUtf16Le(text, buffer, sizeof buffer - outLeft);
+    if (rc == static_cast<std::size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // An undefined byte or a cut double-byte sequence: keep the byte as its own character and
+      // start again after it, with the converter reset.
+      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(*in)));
+      ++in;
+      --inLeft;
+      iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return text;
+}
+
+}  // namespace tabulor

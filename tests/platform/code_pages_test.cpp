@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/CodePages.h"
+
+namespace tabulor {
+namespace {
+
+std::u16string Decode(int cp, std::vector<std::uint8_t> bytes) { return DecodeCodePage(cp, bytes); }
+
+// Expected texts from Python's codecs (cp1250, cp1253, cp932, cp1252, mac_roman).
+TEST(CodePages, DecodesWindowsCodePages) {
+  EXPECT_EQ(Decode(1250, {0x8A, 0xB9, 0xE8}), u"\u0160\u0105\u010d");
+  EXPECT_EQ(Decode(1253, {0xC1, 0xE2}), u"\u0391\u03b2");
+  EXPECT_EQ(Decode(932, {0x82, 0xA0, 'A', 0x93, 0xFA}), u"\u3042A\u65e5");
+  EXPECT_EQ(Decode(1252, {0x80, 0x9F}), u"\u20ac\u0178");
+  EXPECT_EQ(Decode(32768, {0x8A}), u"\u00e4");
+  EXPECT_EQ(Decode(1251, {}), u"");
+}
+
+TEST(CodePages, UndefinedBytesKeepTheirOwnNumber) {
+  // 0x81 is undefined in Windows-1252 and 0xAA in Windows-1253: never an error.
+  EXPECT_EQ(Decode(1252, {'a', 0x81, 'b', 0x8D, 0x8F, 0x90, 0x9D}), u"a\u0081b\u008d\u008f\u0090\u009d");
+  EXPECT_EQ(Decode(1253, {0xAA, 0xC1}), u"\u00aa\u0391");
+  // A double-byte lead without its trail byte at the end of the text.
+  EXPECT_EQ(Decode(932, {'x', 0x82}), u"x\u0082");
+}
+
+TEST(CodePages, UnknownCodePageReadsAsWindows1252) {
+  EXPECT_EQ(Decode(12345, {'o', 0x80}), u"o\u20ac");
+}
+
+}  // namespace
+}  // namespace tabulor
