@@ -1,0 +1,189 @@
+#include "Core/FloatText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace tabulor {
+
+namespace {
+
+// Parses to_chars scientific output "d.ddde+xx" into digits and a 0.d-based exponent.
+TDecimalDigits FromScientific(const char* first, const char* last) {
+    TDecimalDigits r;
+    const char* p = first;
+    if (p < last && *p == '-') { r.Negative = true; ++p; }
+    while (p < last && *p != 'e') {
+        if (*p != '.') r.Digits += *p;
+        ++p;
+    }
+    int e = 0;
+    if (p < last) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), last, e);
+    r.Exponent = e + 1;
+    while (!r.Digits.empty() && r.Digits.back() == '0') r.Digits.pop_back();
+    std::size_t lead = 0;
+    while (lead < r.Digits.size() && r.Digits[lead] == '0') ++lead;
+    if (lead == r.Digits.size()) r.Digits.clear();
+    return r;
+}
+
+// Every significant digit of the double's exact binary value (at most 767 of them).
+TDecimalDigits ExactDigits(double x) {
+    char buf[1100];
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 800);
+    return FromScientific(buf, res.ptr);
+}
+
+// Keeps `keep` digits of d, rounding half away from zero on the dropped ones.
+void KeepDigits(TDecimalDigits& d, int keep) {
+    if (d.IsZero()) return;
+    if (keep < 0) { d.Digits.clear(); return; }
+    if (static_cast<std::size_t>(keep) >= d.Digits.size()) return;
+    const bool up = d.Digits[keep] >= '5';
+    d.Digits.resize(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.Digits[i] == '9') { d.Digits[i] = '0'; --i; }
+        if (i < 0) {
+            d.Digits.insert(d.Digits.begin(), '1');
+            d.Exponent += 1;
+        } else {
+            d.Digits[i] += 1;
+        }
+    }
+    while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+}
+
+std::u16string NonFinite(double x) {
+    if (std::isnan(x)) return u"NAN";
+    return x < 0 ? u"-INF" : u"INF";
+}
+
+void AppendInt(std::u16string& out, int v, int minDigits) {
+    char buf[16];
+    auto res = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
+    for (int n = static_cast<int>(res.ptr - buf); n < minDigits; ++n) out += u'0';
+    out.append(buf, res.ptr);
+}
+
+std::u16string Scientific(const TDecimalDigits& d, int minMantissaDigits, bool plusSign, int expDigits,
+                          char16_t sep) {
+    std::u16string out;
+    if (d.Negative) out += u'-';
+    std::string digits = d.Digits;
+    if (static_cast<int>(digits.size()) < minMantissaDigits) digits.resize(minMantissaDigits, '0');
+    out += static_cast<char16_t>(digits[0]);
+    if (digits.size() > 1) {
+        out += sep;
+        out.append(digits.begin() + 1, digits.end());
+    }
+    const int e = d.Exponent - 1;
+    out += u'E';
+    if (e < 0) out += u'-';
+    else if (plusSign) out += u'+';
+    AppendInt(out, e, expDigits);
+    return out;
+}
+
+}  // namespace
+
+TDecimalDigits RoundToSignificant(double x, int precision) {
+    if (precision < 1) precision = 1;
+    TDecimalDigits d;
+    if (x == 0) return d;
+    // For normal numbers and up to 15 digits, the shortest round-trip text already is the
+    // correctly rounded result: the double's half-ulp is far below half a step of the
+    // 15-digit grid. Everything else takes the exact expansion.
+    if (precision <= 15 && std::fabs(x) >= std::numeric_limits<double>::min()) {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+        d = FromScientific(buf, res.ptr);
+        if (static_cast<int>(d.Digits.size()) <= precision) return d;
+    }
+    d = ExactDigits(x);
+    KeepDigits(d, precision);
+    return d;
+}
+
+TDecimalDigits RoundToDecimals(double x, int decimals, int maxSignificant) {
+    TDecimalDigits d;
+    if (x == 0) return d;
+    d = ExactDigits(x);
+    const int byDecimals = d.Exponent + decimals;
+    const int keep = byDecimals < maxSignificant ? byDecimals : maxSignificant;
+    if (keep == 0) {
+        // Only the rounding of the first digit decides between zero and one unit.
+        const bool up = d.Digits[0] >= '5';
+        d.Digits = up ? "1" : "";
+        d.Exponent += 1;
+        return d;
+    }
+    KeepDigits(d, keep);
+    return d;
+}
+
+std::u16string FloatToGeneral(double x, int precision, int expDigits, char16_t sep) {
+    if (!std::isfinite(x)) return NonFinite(x);
+    TDecimalDigits d = RoundToSignificant(x, precision);
+    if (d.IsZero()) return u"0";
+    if (d.Exponent > precision || d.Exponent < -3) return Scientific(d, 1, false, expDigits, sep);
+    std::u16string out;
+    if (d.Negative) out += u'-';
+    const int n = static_cast<int>(d.Digits.size());
+    if (d.Exponent <= 0) {
+        out += u'0';
+        out += sep;
+        out.append(static_cast<std::size_t>(-d.Exponent), u'0');
+        out.append(d.Digits.begin(), d.Digits.end());
+    } else {
+        for (int i = 0; i < d.Exponent; ++i) out += i < n ? static_cast<char16_t>(d.Digits[i]) : u'0';
+        if (n > d.Exponent) {
+            out += sep;
+            out.append(d.Digits.begin() + d.Exponent, d.Digits.end());
+        }
+    }
+    return out;
+}
+
+std::u16string FloatToFixed(double x, int precision, int decimals, char16_t sep) {
+    if (!std::isfinite(x)) return NonFinite(x);
+    if (decimals < 0) decimals = 0;
+    TDecimalDigits d = RoundToDecimals(x, decimals, precision);
+    if (d.Exponent > precision) return Scientific(RoundToSignificant(x, precision), 1, false, 0, sep);
+    std::u16string out;
+    if (d.Negative && !d.IsZero()) out += u'-';
+    const int n = static_cast<int>(d.Digits.size());
+    auto digitAt = [&](int i) { return i >= 0 && i < n ? static_cast<char16_t>(d.Digits[i]) : u'0'; };
+    if (d.IsZero() || d.Exponent <= 0) {
+        out += u'0';
+    } else {
+        for (int i = 0; i < d.Exponent; ++i) out += digitAt(i);
+    }
+    if (decimals > 0) {
+        out += sep;
+        const int start = d.IsZero() ? 0 : d.Exponent;  // digit index of the first decimal
+        for (int k = 0; k < decimals; ++k) out += d.IsZero() ? u'0' : digitAt(start + k);
+    }
+    return out;
+}
+
+std::u16string FloatToExponent(double x, int precision, int expDigits, char16_t sep) {
+    if (!std::isfinite(x)) return NonFinite(x);
+    if (precision < 1) precision = 1;
+    TDecimalDigits d = RoundToSignificant(x, precision);
+    if (d.IsZero()) {
+        d.Negative = false;
+        d.Exponent = 1;
+        d.Digits = "0";
+    }
+    return Scientific(d, precision, true, expDigits, sep);
+}
+
+std::u16string FloatToGeneralPlus(double x, int precision, int expDigits, char16_t sep) {
+    std::u16string s = FloatToGeneral(x, precision, expDigits, sep);
+    const auto e = s.find(u'E');
+    if (e != std::u16string::npos && e + 1 < s.size() && s[e + 1] >= u'0' && s[e + 1] <= u'9') s.insert(e + 1, 1, u'+');
+    return s;
+}
+
+}  // namespace tabulor

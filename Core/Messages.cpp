@@ -1,0 +1,56 @@
+#include "Core/Messages.h"
+
+#include "Core/MessageTables.h"
+#include "Core/Placeholders.h"
+
+namespace tabulor {
+
+namespace {
+std::u16string Fill(const char16_t* const* table, int count, std::int32_t number,
+                    std::span<const TFormatArg> args, const char16_t* tableName) {
+    if (number < 0 || number >= count)
+        RaiseRangeError(std::u16string(u"No ") + tableName + u" message with this number: " +
+                        FormatArgText(TFormatArg(number)));
+    if (args.empty()) return table[number];
+    return FormatPlaceholders(table[number], args);
+}
+}  // namespace
+
+std::u16string FormatCoreMessage(std::int32_t number, std::span<const TFormatArg> args) {
+    return Fill(kCoreMessages, kCoreMessagesCount, number, args, u"core");
+}
+
+std::u16string FormatAdapterMessage(std::int32_t number, std::span<const TFormatArg> args) {
+    return Fill(kAdapterMessages, kAdapterMessagesCount, number, args, u"reader");
+}
+
+void RaiseCoreErrorArgs(std::int32_t number, std::span<const TFormatArg> args) {
+    throw EVevaRuzCoreException(FormatCoreMessage(number, args), number);
+}
+
+void RaiseAdapterErrorArgs(std::int32_t number, std::span<const TFormatArg> args) {
+    throw EVevaRuzXlsAdapterException(FormatAdapterMessage(number, args), number);
+}
+
+std::u16string GetCoreWord(std::int32_t index) {
+    static const char16_t* const words[] = {u"Custom", u"Series", u"AM", u"PM"};
+    if (index < 0 || index > 3) RaiseRangeError(u"Core word index out of range");
+    return words[index];
+}
+
+std::u16string GetAdapterParamName(std::int32_t kind) {
+    static const char16_t* const names[] = {
+        u"ActiveSheet",      u"SheetFrom",          u"SheetDest",
+        u"SheetCount",       u"CellMergedIndex",    u"NamedRangeIndex",
+        u"ImageIndex",       u"ObjectIndex",        u"CommentIndex",
+        u"SourceSheet",      u"HyperLinkIndex",     u"OutlineLevel",
+        u"IgnoreCase",       u"AutoShapeIndex",     u"ChartIndex",
+        u"SeriesIndex",      u"ConditionalFormatIndex", u"PercentOfUsedSheet",
+        u"Level",            u"PageScale",          u"DataValidationIndex",
+        u"FormatIndex",      u"NumberOfThreads",    u"Index",
+        u"FirstSheetVisible"};
+    if (kind < 0 || kind >= static_cast<std::int32_t>(std::size(names))) return {};
+    return names[kind];
+}
+
+}  // namespace tabulor

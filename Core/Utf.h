@@ -1,0 +1,16 @@
+#pragma once
+// Conversions between the workbook code's UTF-16 text and UTF-8 (messages, file names,
+// text that comes from or goes to the platform layer).
+#include <string>
+#include <string_view>
+
+namespace tabulor {
+
+// Unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view s);
+// Malformed sequences become U+FFFD, one per offending byte.
+std::u16string Utf8ToUtf16(std::string_view s);
+// ASCII-only text to UTF-16, for literals in code.
+std::u16string AsciiToUtf16(std::string_view s);
+
+}  // namespace tabulor
