@@ -1,0 +1,375 @@
+#include "platform/DataGrid.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace tabulor {
+
+// A cell reference packs, from the low bits: 24 bits of length, 8 bits of text block, 32 bits of
+// offset in the block. Longer texts keep their length in 8 bytes just before the text and carry
+// kLongLength. A zero length is an empty cell, whatever the other bits say.
+namespace {
+constexpr std::uint64_t kLongLength = 0xFFFFFF;
+constexpr std::size_t kMaxBlocks = 256;
+constexpr std::size_t kMaxBlockSize = 0xFFFFFFFFu;
+constexpr std::size_t kMinBlockSize = 1 << 20;
+constexpr std::size_t kCellChunk = 1 << 18;
+
+std::uint64_t MakeRef(std::size_t block, std::size_t offset, std::size_t length)
+{
+    return (static_cast<std::uint64_t>(offset) << 32) | (static_cast<std::uint64_t>(block) << 24) |
+           static_cast<std::uint64_t>(length);
+}
+std::size_t RefBlock(std::uint64_t ref) { return (ref >> 24) & 0xFF; }
+std::size_t RefOffset(std::uint64_t ref) { return static_cast<std::size_t>(ref >> 32); }
+std::uint64_t RefShortLength(std::uint64_t ref) { return ref & kLongLength; }
+}  // namespace
+
+TDataGrid::TDataGrid() = default;
+TDataGrid::~TDataGrid() = default;
+TDataGrid::TDataGrid(TDataGrid&&) noexcept = default;
+TDataGrid& TDataGrid::operator=(TDataGrid&&) noexcept = default;
+
+std::size_t TDataGrid::RefLength(std::uint64_t ref, const char* base)
+{
+    std::uint64_t len = RefShortLength(ref);
+    if (len != kLongLength)
+        return static_cast<std::size_t>(len);
+    std::uint64_t longLen;
+    std::memcpy(&longLen, base + RefOffset(ref) - sizeof longLen, sizeof longLen);
+    return static_cast<std::size_t>(longLen);
+}
+
+void TDataGrid::CheckCell(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
+        throw std::out_of_range("Grid index out of range (" + std::to_string(col) + ", " +
+                                std::to_string(row) + ")");
+}
+
+std::string_view TDataGrid::Cell(int col, int row) const
+{
+    if (col < 0 || row < 0 || row >= rowCount_ || col >= colCount_)
+        return {};
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    if (static_cast<std::uint32_t>(col) >= r.width)
+        return {};
+    std::uint64_t ref = r.cells[col];
+    if (RefShortLength(ref) == 0)
+        return {};
+    const char* base = text_[RefBlock(ref)].data();
+    return std::string_view(base + RefOffset(ref), RefLength(ref, base));
+}
+
+std::uint64_t* TDataGrid::AllocCells(std::uint32_t count)
+{
+    if (count == 0)
+        return nullptr;
+    if (cellChunks_.empty() || cellChunkUsed_ + count > cellChunkSize_) {
+        std::size_t size = std::max<std::size_t>(kCellChunk, count);
+        cellChunks_.push_back(std::make_unique<std::uint64_t[]>(size));
+        cellChunkSize_ = size;
+        cellChunkTotal_ += size;
+        cellChunkUsed_ = 0;
+    }
+    std::uint64_t* p = cellChunks_.back().get() + cellChunkUsed_;
+    cellChunkUsed_ += count;
+    allocatedCells_ += count;
+    std::fill(p, p + count, 0);
+    return p;
+}
+
+std::uint64_t* TDataGrid::CellSlot(int col, int row)
+{
+    CheckCell(col, row);
+    Row& r = rows_[static_cast<std::size_t>(row)];
+    auto need = static_cast<std::uint32_t>(col) + 1;
+    if (need > r.width) {
+        if (need > r.capacity) {
+            // Cell by cell filling of a narrow grid takes the whole width at once; wide grids
+            // grow rows by half so that ragged rows stay small.
+            std::uint32_t cap = colCount_ <= 64 ? static_cast<std::uint32_t>(colCount_)
+                                                : std::max(need, r.capacity + r.capacity / 2);
+            cap = std::min<std::uint32_t>(cap, static_cast<std::uint32_t>(colCount_));
+            std::uint64_t* cells = AllocCells(cap);
+            if (r.width)
+                std::memcpy(cells, r.cells, r.width * sizeof(std::uint64_t));
+            liveCells_ += cap - r.capacity;
+            r.cells = cells;
+            r.capacity = cap;
+        }
+        std::fill(r.cells + r.width, r.cells + need, 0);
+        r.width = need;
+    }
+    return r.cells + col;
+}
+
+std::uint64_t TDataGrid::StoreText(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    bool isLong = text.size() >= kLongLength;
+    std::size_t need = text.size() + (isLong ? sizeof(std::uint64_t) : 0);
+    if (need > kMaxBlockSize)
+        throw std::length_error("Cell text too long");
+    TextBlock* block = nullptr;
+    if (!text_.empty() && text_.back().owned && text_.back().size - text_.back().used >= need)
+        block = &text_.back();
+    if (!block) {
+        if (text_.size() >= kMaxBlocks) {
+            Compact();
+            return StoreText(text);
+        }
+        // Geometric block sizes keep the count of blocks small however much text arrives.
+        std::size_t size = std::max({kMinBlockSize, need, std::min(textBytes_ / 2, kMaxBlockSize)});
+        TextBlock fresh;
+        fresh.owned = std::make_unique<char[]>(size);
+        fresh.size = size;
+        text_.push_back(std::move(fresh));
+        block = &text_.back();
+    }
+    std::size_t offset = block->used;
+    char* base = block->mutableData();
+    if (isLong) {
+        std::uint64_t len = text.size();
+        std::memcpy(base + offset, &len, sizeof len);
+        offset += sizeof len;
+    }
+    std::memcpy(base + offset, text.data(), text.size());
+    block->used = offset + text.size();
+    textBytes_ += text.size();
+    return MakeRef(static_cast<std::size_t>(block - text_.data()), offset,
+                   isLong ? kLongLength : text.size());
+}
+
+void TDataGrid::ReleaseText(std::uint64_t ref)
+{
+    if (RefShortLength(ref) == 0)
+        return;
+    std::size_t len = RefLength(ref, text_[RefBlock(ref)].data());
+    textBytes_ -= len;
+    wastedText_ += len;
+}
+
+void TDataGrid::SetCell(int col, int row, std::string_view text)
+{
+    std::uint64_t* slot = CellSlot(col, row);
+    std::uint64_t old = *slot;
+    if (RefShortLength(old) != 0) {
+        TextBlock& block = text_[RefBlock(old)];
+        std::size_t oldLen = RefLength(old, block.data());
+        // An edit that does not grow the text reuses its bytes.
+        if (!text.empty() && block.owned && text.size() <= oldLen && oldLen < kLongLength) {
+            std::memcpy(block.mutableData() + RefOffset(old), text.data(), text.size());
+            textBytes_ -= oldLen - text.size();
+            wastedText_ += oldLen - text.size();
+            *slot = MakeRef(RefBlock(old), RefOffset(old), text.size());
+            return;
+        }
+        ReleaseText(old);
+    }
+    *slot = 0;
+    *slot = StoreText(text);
+    CompactIfWasteful();
+}
+
+void TDataGrid::SetCellInt(int col, int row, long long value)
+{
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    SetCell(col, row, std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+}
+
+int TDataGrid::AdoptText(std::string&& text)
+{
+    if (text.size() > kMaxBlockSize)
+        throw std::length_error("Text block too large for the grid");
+    if (text_.size() >= kMaxBlocks)
+        Compact();
+    TextBlock block;
+    block.size = text.size();
+    block.used = text.size();
+    block.adopted = std::move(text);
+    text_.push_back(std::move(block));
+    return static_cast<int>(text_.size() - 1);
+}
+
+void TDataGrid::SetCellSpan(int col, int row, int block, std::size_t offset, std::size_t length)
+{
+    if (block < 0 || static_cast<std::size_t>(block) >= text_.size() || text_[block].owned ||
+        offset > text_[block].size || length > text_[block].size - offset)
+        throw std::out_of_range("Cell span outside its text block");
+    if (length >= kLongLength) {
+        SetCell(col, row, std::string_view(text_[block].data() + offset, length));
+        return;
+    }
+    std::uint64_t* slot = CellSlot(col, row);
+    ReleaseText(*slot);
+    *slot = length ? MakeRef(static_cast<std::size_t>(block), offset, length) : 0;
+    textBytes_ += length;
+}
+
+void TDataGrid::ReserveRows(int rows)
+{
+    if (rows > 0)
+        rows_.reserve(static_cast<std::size_t>(rows));
+}
+
+void TDataGrid::SetRowCount(int rows)
+{
+    if (rows < 0)
+        throw std::out_of_range("Negative row count");
+    if (rows < rowCount_)
+        RemoveRows(rows, rowCount_ - rows);
+    else if (rows > rowCount_)
+        InsertRows(rowCount_, rows - rowCount_);
+}
+
+void TDataGrid::SetColCount(int cols)
+{
+    if (cols < 0)
+        throw std::out_of_range("Negative column count");
+    if (cols < colCount_)
+        RemoveCols(cols, colCount_ - cols);
+    else
+        colCount_ = cols;
+}
+
+void TDataGrid::InsertRows(int at, int count)
+{
+    if (at < 0 || at > rowCount_ || count < 0 ||
+        count > std::numeric_limits<int>::max() - rowCount_)
+        throw std::out_of_range("Row insertion out of range");
+    rows_.insert(rows_.begin() + at, static_cast<std::size_t>(count), Row{});
+    rowCount_ += count;
+}
+
+void TDataGrid::RemoveRows(int at, int count)
+{
+    if (at < 0 || count < 0 || at > rowCount_ || count > rowCount_ - at)
+        throw std::out_of_range("Row removal out of range");
+    for (int i = at; i < at + count; ++i) {
+        Row& r = rows_[static_cast<std::size_t>(i)];
+        for (std::uint32_t c = 0; c < r.width; ++c)
+            ReleaseText(r.cells[c]);
+        liveCells_ -= r.capacity;
+    }
+    rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+    rowCount_ -= count;
+    CompactIfWasteful();
+}
+
+void TDataGrid::InsertCols(int at, int count)
+{
+    if (at < 0 || at > colCount_ || count < 0 ||
+        count > std::numeric_limits<int>::max() - colCount_)
+        throw std::out_of_range("Column insertion out of range");
+    if (count == 0)
+        return;
+    colCount_ += count;
+    for (Row& r : rows_) {
+        if (r.width <= static_cast<std::uint32_t>(at))
+            continue;
+        std::uint32_t need = r.width + static_cast<std::uint32_t>(count);
+        if (need > r.capacity) {
+            std::uint64_t* cells = AllocCells(need);
+            std::memcpy(cells, r.cells, at * sizeof(std::uint64_t));
+            std::memcpy(cells + at + count, r.cells + at, (r.width - at) * sizeof(std::uint64_t));
+            liveCells_ += need - r.capacity;
+            r.cells = cells;
+            r.capacity = need;
+        } else {
+            std::memmove(r.cells + at + count, r.cells + at, (r.width - at) * sizeof(std::uint64_t));
+        }
+        std::fill(r.cells + at, r.cells + at + count, 0);
+        r.width = need;
+    }
+    CompactIfWasteful();
+}
+
+void TDataGrid::RemoveCols(int at, int count)
+{
+    if (at < 0 || count < 0 || at > colCount_ || count > colCount_ - at)
+        throw std::out_of_range("Column removal out of range");
+    for (Row& r : rows_) {
+        auto from = static_cast<std::uint32_t>(at);
+        if (r.width <= from)
+            continue;
+        std::uint32_t to = std::min(r.width, from + static_cast<std::uint32_t>(count));
+        for (std::uint32_t c = from; c < to; ++c)
+            ReleaseText(r.cells[c]);
+        std::memmove(r.cells + from, r.cells + to, (r.width - to) * sizeof(std::uint64_t));
+        r.width -= to - from;
+    }
+    colCount_ -= count;
+    CompactIfWasteful();
+}
+
+void TDataGrid::ClearAll()
+{
+    rows_.clear();
+    rows_.shrink_to_fit();
+    text_.clear();
+    cellChunks_.clear();
+    cellChunkUsed_ = cellChunkSize_ = cellChunkTotal_ = 0;
+    liveCells_ = allocatedCells_ = 0;
+    textBytes_ = wastedText_ = 0;
+    rowCount_ = colCount_ = 0;
+}
+
+void TDataGrid::CompactIfWasteful()
+{
+    constexpr std::size_t kSlack = 16u << 20;
+    std::size_t wastedCells = allocatedCells_ - liveCells_;
+    if ((wastedText_ > kSlack && wastedText_ > textBytes_) ||
+        (wastedCells > kSlack / 8 && wastedCells > liveCells_))
+        Compact();
+}
+
+// Copies every live cell and text into fresh storage, dropping what edits left behind.
+void TDataGrid::Compact()
+{
+    std::vector<TextBlock> oldText = std::move(text_);
+    std::vector<std::unique_ptr<std::uint64_t[]>> oldCells = std::move(cellChunks_);
+    text_.clear();
+    cellChunks_.clear();
+    cellChunkUsed_ = cellChunkSize_ = cellChunkTotal_ = 0;
+    liveCells_ = allocatedCells_ = 0;
+    std::size_t live = textBytes_;
+    textBytes_ = wastedText_ = 0;
+    // One block for all text when it fits, so compaction also gets the block count down.
+    if (live > 0) {
+        TextBlock fresh;
+        std::size_t size = std::min(std::max(live + 64, kMinBlockSize), kMaxBlockSize);
+        fresh.owned = std::make_unique<char[]>(size);
+        fresh.size = size;
+        text_.push_back(std::move(fresh));
+    }
+    for (Row& r : rows_) {
+        std::uint64_t* cells = AllocCells(r.width);
+        for (std::uint32_t c = 0; c < r.width; ++c) {
+            std::uint64_t ref = r.cells[c];
+            if (RefShortLength(ref) == 0)
+                continue;
+            const char* base = oldText[RefBlock(ref)].data();
+            cells[c] = StoreText(std::string_view(base + RefOffset(ref), RefLength(ref, base)));
+        }
+        r.cells = cells;
+        r.capacity = r.width;
+        liveCells_ += r.width;
+    }
+}
+
+std::size_t TDataGrid::MemoryUsed() const
+{
+    std::size_t bytes = rows_.capacity() * sizeof(Row);
+    for (const TextBlock& b : text_)
+        bytes += b.size;
+    bytes += cellChunkTotal_ * sizeof(std::uint64_t);
+    return bytes;
+}
+
+}  // namespace tabulor

@@ -1,0 +1,95 @@
+#pragma once
+// The table of the conversion: a grid of UTF-8 text cells, addressed (column, row) from 0.
+// Row 0 and column 0 are the fixed header cells that the wizard numbers; the table proper starts
+// at (1, 1). Cells are packed 8 bytes each over a few large text blocks, so a million rows of ten
+// columns cost about 100 MB beside the text itself.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabulor {
+
+class TDataGrid {
+public:
+    TDataGrid();
+    ~TDataGrid();
+    TDataGrid(const TDataGrid&) = delete;
+    TDataGrid& operator=(const TDataGrid&) = delete;
+    TDataGrid(TDataGrid&&) noexcept;
+    TDataGrid& operator=(TDataGrid&&) noexcept;
+
+    int RowCount() const { return rowCount_; }
+    int ColCount() const { return colCount_; }
+    // Shrinking drops the cells outside; growing adds empty ones. Negative counts raise.
+    void SetRowCount(int rows);
+    void SetColCount(int cols);
+
+    // A cell outside the grid reads as empty. The view stays valid until the grid is changed.
+    std::string_view Cell(int col, int row) const;
+    std::string CellText(int col, int row) const { return std::string(Cell(col, row)); }
+    // Raises std::out_of_range outside the grid.
+    void SetCell(int col, int row, std::string_view text);
+    void SetCellInt(int col, int row, long long value);
+
+    // Inserts `count` empty rows (columns) before `at`; `at` may equal the count (append).
+    void InsertRows(int at, int count);
+    void RemoveRows(int at, int count);
+    void InsertCols(int at, int count);
+    void RemoveCols(int at, int count);
+
+    // Empties every cell and sets both counts to 0.
+    void ClearAll();
+
+    // Bulk loading: hands a text block to the grid, which keeps it alive; cells can then refer to
+    // a span of it with SetCellSpan instead of copying the bytes. Returns the block's handle.
+    int AdoptText(std::string&& text);
+    // `offset` and `length` must lie within the adopted block; raises std::out_of_range otherwise.
+    void SetCellSpan(int col, int row, int block, std::size_t offset, std::size_t length);
+    // Lets a loader make room for its rows up front.
+    void ReserveRows(int rows);
+
+    // Bytes held by cells and text, for diagnostics and the benchmark.
+    std::size_t MemoryUsed() const;
+
+private:
+    struct Row {
+        std::uint64_t* cells = nullptr;  // `width` packed cell references
+        std::uint32_t width = 0;
+        std::uint32_t capacity = 0;
+    };
+    struct TextBlock {
+        std::unique_ptr<char[]> owned;  // blocks the grid filled itself
+        std::string adopted;            // a block handed over by a loader
+        std::size_t size = 0;
+        std::size_t used = 0;
+        const char* data() const { return owned ? owned.get() : adopted.data(); }
+        char* mutableData() { return owned ? owned.get() : adopted.data(); }
+    };
+
+    std::uint64_t StoreText(std::string_view text);
+    std::uint64_t* CellSlot(int col, int row);
+    std::uint64_t* AllocCells(std::uint32_t count);
+    void ReleaseText(std::uint64_t ref);
+    void CompactIfWasteful();
+    void Compact();
+    void CheckCell(int col, int row) const;
+    static std::size_t RefLength(std::uint64_t ref, const char* base);
+
+    std::vector<Row> rows_;
+    int rowCount_ = 0;
+    int colCount_ = 0;
+    std::vector<TextBlock> text_;
+    std::vector<std::unique_ptr<std::uint64_t[]>> cellChunks_;
+    std::size_t cellChunkUsed_ = 0;
+    std::size_t cellChunkSize_ = 0;
+    std::size_t cellChunkTotal_ = 0;
+    std::size_t liveCells_ = 0;
+    std::size_t allocatedCells_ = 0;
+    std::size_t textBytes_ = 0;
+    std::size_t wastedText_ = 0;
+};
+
+}  // namespace tabulor

@@ -1,0 +1,51 @@
+#pragma once
+// The ".dcv" file: four header records, one record per row, a channel block per data column,
+// a summary block and four zero bytes. The writer works through a temporary file in the target
+// folder, so a failure leaves no partial file and keeps an existing one.
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "wizard/ConversionEngine.h"
+
+namespace tabulor {
+
+class TDataGrid;
+
+// A failure with a message for the user (an empty one means "report nothing more").
+class EDcvWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+extern const char* const kOutputDirMessage;   // "The output directory cannot be created."
+extern const char* const kTooLargeMessage;
+
+// The output path for the "-dcv" option value `v`: creates a missing folder (raises
+// EDcvWriteError with kOutputDirMessage when that fails).
+std::string DcvOutputPath(const std::string& v, const std::string& current_file,
+                          const std::string& data_dir);
+
+// The folder part of a path, with its trailing '/', or empty; and the name after it.
+std::string ExtractFilePath(const std::string& path);
+std::string ExtractFileName(const std::string& path);
+// `path` with the extension of its name replaced by (or, without one, extended with) `ext`.
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
+
+// The local date and time as days since 30 December 1899.
+double LocalNowAsDays();
+
+struct TDcvWriteInput {
+    const TRowList& rows;
+    const t_sob& datacols;
+    int descrow;
+    const TDataGrid& grid;
+    // Read twice, for the two creation-time fields.
+    std::function<double()> now = LocalNowAsDays;
+};
+
+// Writes the file at `path`. False on failure; `error` then holds the message for the user,
+// empty when the failure is reported only as a failed conversion.
+bool Table_to_file(const std::string& path, const TDcvWriteInput& input, std::string& error);
+
+}  // namespace tabulor
