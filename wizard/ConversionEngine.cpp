@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/AppFolders.h"
 #include "platform/DataGrid.h"
 #include "wizard/DcvWriter.h"
 #include "wizard/Params.h"

@@ -1,17 +1,18 @@
 #include "wizard/DcvWriter.h"
 
 #include <bit>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <limits>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/AppFolders.h"
 #include "platform/Cp1252.h"
 #include "platform/DataGrid.h"
 
@@ -24,37 +25,13 @@ const char* const kOutputDirMessage = "The output directory cannot be created.";
 const char* const kTooLargeMessage =
     "The table is too large for a .dcv file: reduce the rows or the data columns.";
 
-std::string ExtractFilePath(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string ExtractFileName(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string ChangeFileExt(const std::string& path, const std::string& ext)
-{
-    std::size_t nameStart = path.rfind('/');
-    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < nameStart)
-        return path + ext;
-    return path.substr(0, dot) + ext;
-}
-
 std::string DcvOutputPath(const std::string& v, const std::string& current_file,
                           const std::string& data_dir)
 {
     std::string folder = ExtractFilePath(v);
     std::string name = v.substr(folder.size());
     if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (!std::filesystem::is_directory(folder, ec))
+        if (!ForceDirectories(folder))
             throw EDcvWriteError(kOutputDirMessage);
     }
     if (name != "*")

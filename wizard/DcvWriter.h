@@ -26,12 +26,6 @@ extern const char* const kTooLargeMessage;
 std::string DcvOutputPath(const std::string& v, const std::string& current_file,
                           const std::string& data_dir);
 
-// The folder part of a path, with its trailing '/', or empty; and the name after it.
-std::string ExtractFilePath(const std::string& path);
-std::string ExtractFileName(const std::string& path);
-// `path` with the extension of its name replaced by (or, without one, extended with) `ext`.
-std::string ChangeFileExt(const std::string& path, const std::string& ext);
-
 // The local date and time as days since 30 December 1899.
 double LocalNowAsDays();
 
