@@ -5,6 +5,7 @@
 // unharmed, since they never split or alter bytes above 127 unless the caller names them.
 // Positions are 1-based; 0 means "not found".
 
+#include "wizard/StrManError.h"
 #include "wizard/StrManTables.h"
 #include "wizard/StrManTypes.h"
 
@@ -30,6 +31,34 @@ public:
     // Last occurrence that begins at or before StartPos; StartPos below 1 searches from the end.
     int PosRev(std::string_view SubStr, std::string_view s, int StartPos = -1) const;
 
+    int PosIC(std::string_view SubStr, std::string_view s, int StartPos = 1) const;
+    int Pos(std::string_view SubStr, std::string_view s, bool IgnoreCase, int StartPos = 1) const;
+    int PosRevIC(std::string_view SubStr, std::string_view s, int StartPos = -1) const;
+    int PosIC(char c, std::string_view s, int StartPos = 1) const;
+    int PosRev(char c, std::string_view s) const;
+    int PosRevIC(char c, std::string_view s) const;
+    int PosRev(const TCharSet& aSet, std::string_view s) const;
+    // First byte of inSet from StartPos on, unless a byte of BeforeSet comes first (then 0).
+    int PosBefore(const TCharSet& inSet, std::string_view s, const TCharSet& BeforeSet, int StartPos = 1) const;
+    // SubStr as a whole word: bounded by the ends of s or by bytes of Delims.
+    int WordPos(std::string_view SubStr, std::string_view s, const TCharSet& Delims, int StartPos = 1) const;
+    int WordPosIC(std::string_view SubStr, std::string_view s, const TCharSet& Delims, int StartPos = 1) const;
+    bool HasWord(std::string_view Word, std::string_view s, const TCharSet& Delims) const;
+    bool HasWordIC(std::string_view Word, std::string_view s, const TCharSet& Delims) const;
+    // First position at or after FromPos whose byte is (is not) in aSet; length + 1 when none.
+    int FindChar(std::string_view s, const TCharSet& aSet, int FromPos = 1) const;
+    int FindNotChar(std::string_view s, const TCharSet& aSet, int FromPos = 1) const;
+    // Finds a nesting pair (an empty SubStr2 means SubStr1 closes too) from StartPos on. On success
+    // StartPos and EndPos frame the text inside and StartPos is returned; otherwise -1 (EndPos -1).
+    int PosBetween(std::string_view SubStr1, std::string_view SubStr2, std::string_view s, int& StartPos,
+                   int& EndPos, bool IgnoreCase = false) const;
+    // The same searching backwards from StartPos (below 1: from the end).
+    int PosBetweenRev(std::string_view SubStr1, std::string_view SubStr2, std::string_view s, int& StartPos,
+                      int& EndPos, bool IgnoreCase = false) const;
+    // Character delimiters; a Delim2 of code 0 means Delim1 closes too, a Delim1 of code 0 finds nothing.
+    int PosBetween(char Delim1, char Delim2, std::string_view s, int& StartPos, int& EndPos) const;
+    int PosBetweenRev(char Delim1, char Delim2, std::string_view s, int& StartPos, int& EndPos) const;
+
     // --- pieces around a separator ------------------------------------------------------------
     // Text before the first SubStr at or after Position; the whole text when there is none.
     std::string Before(std::string_view SubStr, std::string_view s, int Position = 1) const;
@@ -37,6 +66,61 @@ public:
     std::string After(std::string_view SubStr, std::string_view s, int Position = 1) const;
     std::string BeforeRev(std::string_view SubStr, std::string_view s) const;
     std::string AfterRev(std::string_view SubStr, std::string_view s) const;
+    std::string AfterOrAll(std::string_view SubStr, std::string_view s, int Position = 1) const;
+    std::string AfterIC(std::string_view SubStr, std::string_view s, int Position = 1) const;
+    std::string AfterOrAllIC(std::string_view SubStr, std::string_view s, int Position = 1) const;
+    std::string BeforeIC(std::string_view SubStr, std::string_view s, int Position = 1) const;
+    std::string BeforeRevIC(std::string_view SubStr, std::string_view s) const;
+    std::string AfterRevIC(std::string_view SubStr, std::string_view s) const;
+    // Around the Nth non-overlapping occurrence (Nth below 1 counts as 1).
+    std::string AfterNth(std::string_view SubStr, std::string_view s, int Nth) const;
+    std::string BeforeNth(std::string_view SubStr, std::string_view s, int Nth) const;
+    std::string Before(const TCharSet& aSet, std::string_view s) const;
+    std::string After(const TCharSet& aSet, std::string_view s) const;
+    std::string BeforeRev(const TCharSet& aSet, std::string_view s) const;
+    std::string AfterRev(const TCharSet& aSet, std::string_view s) const;
+    // Text after SubStr1 up to the next SubStr2 (empty: SubStr1 again) or the end.
+    std::string Mid(std::string_view SubStr1, std::string_view SubStr2, std::string_view s, int Position = 1) const;
+    std::string MidRev(std::string_view SubStr1, std::string_view SubStr2, std::string_view s) const;
+    // Text inside the nesting pair that PosBetween (PosBetweenRev) finds; empty when none.
+    std::string Between(std::string_view SubStr1, std::string_view SubStr2, std::string_view s, int StartPos = 1) const;
+    std::string BetweenRev(std::string_view SubStr1, std::string_view SubStr2, std::string_view s,
+                           int StartPos = -1) const;
+    std::string Between(char Delim1, char Delim2, std::string_view s, int StartPos = 1) const;
+    std::string BetweenRev(char Delim1, char Delim2, std::string_view s, int StartPos = -1) const;
+
+    // --- copies and single characters ---------------------------------------------------------
+    std::string Copy(std::string_view s, int Index, int Count) const;
+    std::string First(std::string_view s, int Count) const { return Copy(s, 1, Count); }
+    std::string LeftAt(std::string_view s, int Position) const { return Copy(s, 1, Position); }
+    std::string RightAt(std::string_view s, int Position) const;
+    std::string Last(std::string_view s, int Count) const;
+    std::string CopyPos(std::string_view s, int StartPos, int EndPos) const;
+    // Returns Copy(s, Index, Count) and deletes those bytes from s.
+    std::string Cut(std::string& s, int Index, int Count) const;
+    std::string Ins(std::string_view SubStr, std::string_view s, int Index) const;
+    // Code 0 outside 1..length.
+    char At(std::string_view s, int Index) const;
+    std::string SetAt(std::string_view s, char c, int Index) const;
+    char FirstChar(std::string_view s) const { return s.empty() ? '\0' : s.front(); }
+    char LastChar(std::string_view s) const { return s.empty() ? '\0' : s.back(); }
+
+    // --- words, lines and parsing -------------------------------------------------------------
+    std::string NthWord(int Nth, std::string_view s, const TCharSet& Delims) const;
+    std::string FirstWord(std::string_view s, const TCharSet& Delims) const { return NthWord(1, s, Delims); }
+    std::string LastWord(std::string_view s, const TCharSet& Delims) const;
+    int CountWords(std::string_view s, const TCharSet& Delims) const;
+    // 1 + line breaks (CR LF, CR or LF); counting stops at a NUL byte.
+    int CountLines(std::string_view s) const;
+    int CountSet(const TCharSet& aSet) const { return aSet.Count(); }
+    // Returns the text before the first DelimStr and leaves what follows it in s; without a
+    // delimiter returns all of s and empties it. IgnoreDelimAtStart drops leading delimiters first.
+    std::string Parse(std::string_view DelimStr, std::string& s, bool IgnoreDelimAtStart = false) const;
+    std::string Parse(const TCharSet& aSet, std::string& s, bool IgnoreDelimAtStart = false) const;
+    // Splits all of s into aList (appending); MopAlso collapses blanks in each piece. A null list
+    // raises the class error.
+    void Parse(std::string_view DelimStr, std::string_view s, std::vector<std::string>* aList, bool MopAlso,
+               bool IgnoreDelimAtStart) const;
 
     // --- building strings ---------------------------------------------------------------------
     // Pads to abs(PadLen) characters with c: on the right for PadLen > 0, on the left for PadLen < 0;
