@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "XlsAdapter/BaseRecords.h"
-#include "XlsAdapter/ReaderErrors.h"
+#include "Core/Messages.h"
 
 namespace tabulor {
 
@@ -47,7 +47,7 @@ class TBaseRecordList {
   }
 
   T* Insert(std::int64_t index, std::unique_ptr<T> record) {
-    if (index < 0 || index > Count()) RaiseRecordRangeError("list insert index");
+    if (index < 0 || index > Count()) RaiseRangeError(u"list insert index");
     T* raw = record.get();
     items_.insert(items_.begin() + index, std::move(record));
     ItemAdded(raw, static_cast<std::int32_t>(index));
@@ -57,7 +57,7 @@ class TBaseRecordList {
   virtual std::unique_ptr<T> CopyItem(const T& record, const TSheetInfo* info) const {
     std::unique_ptr<TBaseRecord> copy = TBaseRecord::CopyTo(&record, info);
     T* typed = dynamic_cast<T*>(copy.get());
-    if (!typed) RaiseReaderError(kInternalError);
+    if (!typed) RaiseAdapterError(XlsErr::InternalError);
     copy.release();
     return std::unique_ptr<T>(typed);
   }
@@ -107,7 +107,7 @@ class TBaseRecordList {
 
   virtual void CopyFrom(const TBaseRecordList* other, const TSheetInfo* info) {
     if (!other) return;
-    if (other == this) RaiseReaderError(kInternalError);
+    if (other == this) RaiseAdapterError(XlsErr::InternalError);
     for (const auto& item : other->items_) {
       std::unique_ptr<T> copy = item ? CopyItem(*item, info) : nullptr;
       T* raw = copy.get();
@@ -126,7 +126,7 @@ class TBaseRecordList {
   int Compare(const T& a, const T& b) const { return comparer_ ? comparer_(a, b) : a.CompareTo(b); }
 
   std::size_t CheckedIndex(std::int64_t index) const {
-    if (index < 0 || index >= Count()) RaiseRecordRangeError("record list index");
+    if (index < 0 || index >= Count()) RaiseRangeError(u"record list index");
     return static_cast<std::size_t>(index);
   }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "XlsAdapter/ReaderErrors.h"
+#include "Core/Messages.h"
 #include "XlsAdapter/RecordBytes.h"
 
 namespace tabulor {
@@ -18,7 +18,7 @@ std::unique_ptr<TBaseRecord> TBaseRecord::CopyTo(const TBaseRecord* record, cons
   return record ? record->DoCopyTo(info) : nullptr;
 }
 
-void TBaseRecord::AddContinue(std::unique_ptr<TContinueRecord>) { RaiseReaderError(kFileInvalid); }
+void TBaseRecord::AddContinue(std::unique_ptr<TContinueRecord>) { RaiseAdapterError(XlsErr::ExcelInvalid); }
 
 TxBaseRecord::TxBaseRecord(const TxBaseRecord& other) : TBaseRecord(other), Id(other.Id), Data(other.Data) {
   Continues.reserve(other.Continues.size());
@@ -31,32 +31,32 @@ std::unique_ptr<TBaseRecord> TxBaseRecord::Clone() const { return std::make_uniq
 std::int32_t TxBaseRecord::TotalSizeNoHeaders() const {
   std::int64_t size = static_cast<std::int64_t>(Data.size());
   for (const auto& piece : Continues) size += static_cast<std::int64_t>(piece->Data.size());
-  if (size > std::numeric_limits<std::int32_t>::max()) RaiseRecordRangeError("record size overflow");
+  if (size > std::numeric_limits<std::int32_t>::max()) RaiseRangeError(u"record size overflow");
   return static_cast<std::int32_t>(size);
 }
 
 std::int32_t TxBaseRecord::TotalSize() const {
   std::int64_t size = TotalSizeNoHeaders() + 4 * static_cast<std::int64_t>(PieceCount());
-  if (size > std::numeric_limits<std::int32_t>::max()) RaiseRecordRangeError("record size overflow");
+  if (size > std::numeric_limits<std::int32_t>::max()) RaiseRangeError(u"record size overflow");
   return static_cast<std::int32_t>(size);
 }
 
 void TxBaseRecord::AddContinue(std::unique_ptr<TContinueRecord> piece) {
   if (!piece) return;
   // A piece must not bring pieces of its own: they would be read out of order.
-  if (piece.get() == this || !piece->Continues.empty()) RaiseReaderError(kSecondContinue);
+  if (piece.get() == this || !piece->Continues.empty()) RaiseAdapterError(XlsErr::ContinueAlreadyAdded);
   Continues.push_back(std::move(piece));
 }
 
 const TRecordBytes& TxBaseRecord::PieceData(std::size_t piece) const {
   if (piece == 0) return Data;
-  if (piece > Continues.size()) RaiseRecordRangeError("continue piece index");
+  if (piece > Continues.size()) RaiseRangeError(u"continue piece index");
   return Continues[piece - 1]->Data;
 }
 
 std::int32_t TxBaseRecord::PieceId(std::size_t piece) const {
   if (piece == 0) return Id;
-  if (piece > Continues.size()) RaiseRecordRangeError("continue piece index");
+  if (piece > Continues.size()) RaiseRangeError(u"continue piece index");
   return Continues[piece - 1]->Id;
 }
 
@@ -74,10 +74,10 @@ TRecordBytes TxBaseRecord::CopyData(std::int64_t pos, std::int64_t count) const 
 std::unique_ptr<TBaseRecord> TContinueRecord::Clone() const { return std::make_unique<TContinueRecord>(*this); }
 
 std::unique_ptr<TBaseRecord> TNotStorableRecord::DoCopyTo(const TSheetInfo*) const {
-  RaiseCoreMessage(0);
+  RaiseCoreError(CoreErr::InternalError);
 }
-std::int32_t TNotStorableRecord::TotalSize() const { RaiseCoreMessage(0); }
-std::int32_t TNotStorableRecord::TotalSizeNoHeaders() const { RaiseCoreMessage(0); }
+std::int32_t TNotStorableRecord::TotalSize() const { RaiseCoreError(CoreErr::InternalError); }
+std::int32_t TNotStorableRecord::TotalSizeNoHeaders() const { RaiseCoreError(CoreErr::InternalError); }
 
 TBoolRecord::TBoolRecord(std::span<const std::uint8_t> data)
     : Value(data.size() >= 2 && GetWordChecked(data, 0) == 1) {}
@@ -91,7 +91,7 @@ std::int64_t TRecordReader::BytesLeft() const {
 }
 
 void TRecordReader::MoveToNextPiece() {
-  if (!HasNextPiece()) RaiseReaderError(kErrorReadingRecord);
+  if (!HasNextPiece()) RaiseAdapterError(XlsErr::ErrorReadingRecord);
   ++piece_;
   position_ = 0;
 }
@@ -105,20 +105,20 @@ void TRecordReader::AdvanceInPiece(std::size_t count) {
 void TRecordReader::ReadBytes(std::span<std::uint8_t> buffer, std::size_t count, std::size_t start,
                               TNextRecordSource* source) {
   if (count == 0) return;
-  if (start > buffer.size() || count > buffer.size() - start) RaiseRecordRangeError("read buffer too small");
+  if (start > buffer.size() || count > buffer.size() - start) RaiseRangeError(u"read buffer too small");
   std::size_t dest = start;
   std::size_t remaining = count;
   while (remaining > 0) {
     const TRecordBytes* data = &PieceData();
-    if (position_ > data->size()) RaiseReaderError(kErrorReadingRecord);
+    if (position_ > data->size()) RaiseAdapterError(XlsErr::ErrorReadingRecord);
     if (position_ == data->size()) {
       if (!HasNextPiece()) {
-        if (!source) RaiseReaderError(kErrorReadingRecord);
+        if (!source) RaiseAdapterError(XlsErr::ErrorReadingRecord);
         std::int32_t leftId = record_->PieceId(piece_);
         std::unique_ptr<TBaseRecord> next = source->ReadNextRecord();
         auto* raw = dynamic_cast<TxBaseRecord*>(next.get());
         if (!raw || raw->Id != leftId)
-          RaiseReaderError(kErrorReadingRecord);
+          RaiseAdapterError(XlsErr::ErrorReadingRecord);
         record_->Continues.push_back(std::make_unique<TContinueRecord>(raw->Id, std::move(raw->Data)));
         ++piece_;
         position_ = leftId == kHeaderImageGroupId ? kHeaderImageGroupSkip : 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "XlsAdapter/ReaderErrors.h"
+#include "Core/Messages.h"
 #include "XlsAdapter/RecordBytes.h"
 #include "XlsAdapter/StringHash.h"
 #include "platform/CodePages.h"
@@ -42,7 +42,7 @@ void TExcelString::ReadFromRecords(std::int32_t countSize, TRecordReader& reader
   if (HasExt()) extBytes = reader.ReadCardinal();
   // Every character takes at least one byte: a header that promises more than the record holds is
   // refused before anything is allocated for it.
-  if (count + runBytes + extBytes > reader.BytesLeft()) RaiseReaderError(kErrorReadingRecord);
+  if (count + runBytes + extBytes > reader.BytesLeft()) RaiseAdapterError(XlsErr::ErrorReadingRecord);
   Runs.resize(static_cast<std::size_t>(runBytes));
   ExtData.resize(static_cast<std::size_t>(extBytes));
   std::uint8_t options = Options;
@@ -56,18 +56,18 @@ void TExcelString::ReadFromRecords(std::int32_t countSize, TRecordReader& reader
 void ReadContinuedChars(TRecordReader& reader, std::u16string& text, std::int64_t count, std::uint8_t& options,
                         std::uint8_t currentOptions) {
   if (count <= 0) return;
-  if (count > reader.BytesLeft()) RaiseReaderError(kErrorReadingRecord);
+  if (count > reader.BytesLeft()) RaiseAdapterError(XlsErr::ErrorReadingRecord);
   std::size_t target = text.size() + static_cast<std::size_t>(count);
   text.reserve(target);
   std::uint8_t inEffect = currentOptions;
   while (text.size() < target) {
     const TRecordBytes& data = reader.PieceData();
     std::size_t pos = reader.Position();
-    if (pos > data.size()) RaiseReaderError(kErrorReadingRecord);
+    if (pos > data.size()) RaiseAdapterError(XlsErr::ErrorReadingRecord);
     if (pos == data.size()) {
       reader.MoveToNextPiece();
       const TRecordBytes& next = reader.PieceData();
-      if (next.empty()) RaiseReaderError(kErrorReadingRecord);
+      if (next.empty()) RaiseAdapterError(XlsErr::ErrorReadingRecord);
       inEffect = next[0];
       if (inEffect & kStringWide) options |= kStringWide;
       reader.AdvanceInPiece(1);
@@ -78,14 +78,14 @@ void ReadContinuedChars(TRecordReader& reader, std::u16string& text, std::int64_
     std::size_t wanted = (target - text.size()) * width;
     std::size_t take = std::min(wanted, data.size() - pos);
     // Half a character at the end of a piece cannot be read back reliably.
-    if (wide && (take & 1)) RaiseReaderError(kErrorReadingRecord);
+    if (wide && (take & 1)) RaiseAdapterError(XlsErr::ErrorReadingRecord);
     AppendChars(text, data.data() + pos, take, wide);
     reader.AdvanceInPiece(take);
   }
 }
 
 TExcelString TExcelString::Create(std::int32_t countSize, std::u16string text, bool forceWide, TRecordBytes runs) {
-  if (countSize == 1 && text.size() >= 256) RaiseReaderError(kStringTooLong);
+  if (countSize == 1 && text.size() >= 256) RaiseAdapterError(XlsErr::InvalidString);
   TExcelString s;
   s.CountSize = countSize;
   s.Options = (forceWide || NeedsWideChars(text)) ? kStringWide : 0;
@@ -114,11 +114,11 @@ std::int64_t TExcelString::CopyToBytesEx(std::span<std::uint8_t> bytes, std::int
   std::int64_t start = pos;
   if (withCount) {
     if (CountSize == 1) {
-      if (Text.size() > 255) RaiseReaderError(kStringTooLong);
+      if (Text.size() > 255) RaiseAdapterError(XlsErr::InvalidString);
       CheckFieldRange(pos, 1, static_cast<std::int64_t>(bytes.size()));
       bytes[static_cast<std::size_t>(pos)] = static_cast<std::uint8_t>(Text.size());
     } else {
-      if (Text.size() > 0xFFFF) RaiseReaderError(kStringTooLong);
+      if (Text.size() > 0xFFFF) RaiseAdapterError(XlsErr::InvalidString);
       SetWordChecked(bytes, pos, static_cast<std::int64_t>(Text.size()));
     }
     pos += CountSize;
@@ -140,7 +140,7 @@ std::int64_t TExcelString::CopyToBytesEx(std::span<std::uint8_t> bytes, std::int
     }
   } else {
     CheckFieldRange(pos, static_cast<std::int64_t>(Text.size()), static_cast<std::int64_t>(bytes.size()));
-    if (!CompressString(Text, bytes, pos)) RaiseReaderError(kStringTooLong);
+    if (!CompressString(Text, bytes, pos)) RaiseAdapterError(XlsErr::InvalidString);
     pos += static_cast<std::int64_t>(Text.size());
   }
   for (const TRecordBytes* block : {&Runs, &ExtData}) {
@@ -180,7 +180,7 @@ void ReadBiffString(bool wideCount, std::span<const std::uint8_t> bytes, std::in
   if (count < 0) count = 0;
   if (wide) {
     // A 16-bit text must be whole: a cut character or a missing tail is not guessed at.
-    if (count * 2 > length - p) RaiseReaderError(kErrorReadingRecord);
+    if (count * 2 > length - p) RaiseAdapterError(XlsErr::ErrorReadingRecord);
     text.reserve(static_cast<std::size_t>(count));
     AppendChars(text, bytes.data() + p, static_cast<std::size_t>(count * 2), true);
   } else {
@@ -260,7 +260,7 @@ bool CompressStringLossy(std::u16string_view text, std::span<std::uint8_t> bytes
 std::u16string BytesToLatin1String(std::span<const std::uint8_t> bytes, std::int64_t pos, std::int64_t count) {
   std::u16string text;
   std::int64_t length = static_cast<std::int64_t>(bytes.size());
-  if (pos < 0 || pos > length) RaiseRecordRangeError("string position");
+  if (pos < 0 || pos > length) RaiseRangeError(u"string position");
   count = std::max<std::int64_t>(0, std::min(count, length - pos));
   AppendChars(text, bytes.data() + pos, static_cast<std::size_t>(count), false);
   return text;

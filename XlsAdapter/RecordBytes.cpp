@@ -4,76 +4,67 @@
 #include <limits>
 #include <string>
 
-#include "XlsAdapter/ReaderErrors.h"
+#include "Core/ByteHelpers.h"
+#include "Core/Messages.h"
 
 namespace tabulor {
 
 void RaiseFieldRangeError(std::int64_t pos, std::int64_t size, std::int64_t length) {
   std::string what = "field of " + std::to_string(size) + " bytes at " + std::to_string(pos) +
                      " outside a body of " + std::to_string(length) + " bytes";
-  RaiseRecordRangeError(what.c_str());
+  RaiseRangeError(std::u16string(what.begin(), what.end()));
 }
 
+namespace {
+// Core's readers check the upper bound; a negative position is refused here first.
+std::size_t Pos(std::int64_t pos, std::size_t width, std::size_t length) {
+  if (pos < 0) RaiseFieldRangeError(pos, static_cast<std::int64_t>(width), static_cast<std::int64_t>(length));
+  return static_cast<std::size_t>(pos);
+}
+}  // namespace
+
 std::uint8_t GetByteChecked(std::span<const std::uint8_t> bytes, std::int64_t pos) {
-  CheckFieldRange(pos, 1, static_cast<std::int64_t>(bytes.size()));
-  return bytes[static_cast<std::size_t>(pos)];
+  return GetByteAt(bytes, Pos(pos, 1, bytes.size()));
 }
 
 std::uint16_t GetWordChecked(std::span<const std::uint8_t> bytes, std::int64_t pos) {
-  CheckFieldRange(pos, 2, static_cast<std::int64_t>(bytes.size()));
-  auto p = static_cast<std::size_t>(pos);
-  return static_cast<std::uint16_t>(bytes[p] | (bytes[p + 1] << 8));
+  return GetUInt16At(bytes, Pos(pos, 2, bytes.size()));
 }
 
 std::int16_t GetSmallIntChecked(std::span<const std::uint8_t> bytes, std::int64_t pos) {
-  return static_cast<std::int16_t>(GetWordChecked(bytes, pos));
+  return GetInt16At(bytes, Pos(pos, 2, bytes.size()));
 }
 
 void SetWordChecked(std::span<std::uint8_t> bytes, std::int64_t pos, std::int64_t value) {
-  CheckFieldRange(pos, 2, static_cast<std::int64_t>(bytes.size()));
-  auto p = static_cast<std::size_t>(pos);
-  bytes[p] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[p + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  PutUInt16Bytes(bytes, Pos(pos, 2, bytes.size()), static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
 std::int64_t GetCardinalChecked(std::span<const std::uint8_t> bytes, std::int64_t pos) {
-  CheckFieldRange(pos, 4, static_cast<std::int64_t>(bytes.size()));
-  auto p = static_cast<std::size_t>(pos);
-  return static_cast<std::int64_t>(static_cast<std::uint32_t>(bytes[p]) |
-                                   (static_cast<std::uint32_t>(bytes[p + 1]) << 8) |
-                                   (static_cast<std::uint32_t>(bytes[p + 2]) << 16) |
-                                   (static_cast<std::uint32_t>(bytes[p + 3]) << 24));
+  return GetUInt32At(bytes, Pos(pos, 4, bytes.size()));
 }
 
 std::int32_t GetInt32Checked(std::span<const std::uint8_t> bytes, std::int64_t pos) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(GetCardinalChecked(bytes, pos)));
+  return GetInt32At(bytes, Pos(pos, 4, bytes.size()));
 }
 
 void SetCardinalChecked(std::span<std::uint8_t> bytes, std::int64_t pos, std::int64_t value) {
-  CheckFieldRange(pos, 4, static_cast<std::int64_t>(bytes.size()));
-  auto p = static_cast<std::size_t>(pos);
-  for (int i = 0; i < 4; ++i) bytes[p + i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+  PutUInt32Bytes(bytes, Pos(pos, 4, bytes.size()), static_cast<std::uint32_t>(value & 0xFFFFFFFF));
 }
 
 double GetDoubleChecked(std::span<const std::uint8_t> bytes, std::int64_t pos) {
-  CheckFieldRange(pos, 8, static_cast<std::int64_t>(bytes.size()));
-  std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[static_cast<std::size_t>(pos) + i];
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
+  return GetDoubleAt(bytes, Pos(pos, 8, bytes.size()));
 }
 
 void IncWordChecked(std::span<std::uint8_t> bytes, std::int64_t pos, std::int32_t delta, int error,
                     std::int32_t max) {
   std::int64_t result = static_cast<std::int64_t>(GetWordChecked(bytes, pos)) + delta;
-  if (result < 0 || result > max) RaiseReaderError(error, {IntArg(result + 1), IntArg(std::int64_t{max} + 1)});
+  if (result < 0 || result > max) RaiseAdapterError(error, result + 1, std::int64_t{max} + 1);
   SetWordChecked(bytes, pos, result);
 }
 
 void IncIntChecked(std::int32_t& value, std::int32_t delta, std::int32_t max, int error) {
   std::int64_t result = static_cast<std::int64_t>(value) + delta;
-  if (result < 0 || result > max) RaiseReaderError(error, {IntArg(result + 1), IntArg(std::int64_t{max} + 1)});
+  if (result < 0 || result > max) RaiseAdapterError(error, result + 1, std::int64_t{max} + 1);
   value = static_cast<std::int32_t>(result);
 }
 
@@ -86,7 +77,7 @@ void IncCardinalChecked(std::span<std::uint8_t> bytes, std::int64_t pos, std::in
   std::int64_t old = GetCardinalChecked(bytes, pos);
   std::int64_t sum;
   if (__builtin_add_overflow(old, delta, &sum) || sum < 0 || sum > std::numeric_limits<std::uint32_t>::max())
-    RaiseRecordRangeError("32-bit field overflow");
+    RaiseRangeError(u"32-bit field overflow");
   SetCardinalChecked(bytes, pos, sum);
 }
 
@@ -106,7 +97,7 @@ bool BytesEqual(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b
 }
 
 bool BytesEqualAt(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b, std::int64_t pos) {
-  if (a.empty()) RaiseRecordRangeError("empty comparison array");
+  if (a.empty()) RaiseRangeError(u"empty comparison array");
   CheckFieldRange(pos, static_cast<std::int64_t>(a.size()), static_cast<std::int64_t>(b.size()));
   return std::memcmp(a.data(), b.data() + pos, a.size()) == 0;
 }

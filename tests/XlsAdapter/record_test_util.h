@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "XlsAdapter/BaseRecords.h"
-#include "XlsAdapter/ReaderErrors.h"
+#include "Core/Exceptions.h"
 
 namespace tabulor::testing {
 
@@ -32,8 +32,10 @@ inline std::unique_ptr<TxBaseRecord> Chain(std::int32_t id, TRecordBytes first,
 inline int ReaderErrorOf(const std::function<void()>& fn) {
   try {
     fn();
-  } catch (const TReaderErrorStandIn& e) {
-    return e.Core ? -2 : e.Number;
+  } catch (const EVevaRuzXlsAdapterException& e) {
+    return e.ErrorCode;
+  } catch (const EVevaRuzException&) {
+    return -2;
   }
   return -1;
 }
@@ -41,8 +43,10 @@ inline int ReaderErrorOf(const std::function<void()>& fn) {
 inline int CoreErrorOf(const std::function<void()>& fn) {
   try {
     fn();
-  } catch (const TReaderErrorStandIn& e) {
-    return e.Core ? e.Number : -2;
+  } catch (const EVevaRuzCoreException& e) {
+    return e.ErrorCode;
+  } catch (const EVevaRuzException&) {
+    return -2;
   }
   return -1;
 }
@@ -50,7 +54,7 @@ inline int CoreErrorOf(const std::function<void()>& fn) {
 inline bool RaisesRangeError(const std::function<void()>& fn) {
   try {
     fn();
-  } catch (const std::out_of_range&) {
+  } catch (const ERangeError&) {
     return true;
   }
   return false;
