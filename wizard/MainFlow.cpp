@@ -1,0 +1,500 @@
+#include "wizard/MainFlow.h"
+
+#include "platform/TextFile.h"
+#include "platform/Viewer.h"
+#include "wizard/DcvWriter.h"
+
+#include <charconv>
+#include <filesystem>
+#include <stdexcept>
+
+namespace tabulor {
+
+bool IWizardHost::LaunchViewer(const std::string& viewer, const std::string& dcvFile)
+{
+    return LaunchDetached(viewer, dcvFile);
+}
+
+bool ReadWholeNumber(const std::string& text, int& value)
+{
+    std::string t = TrimControlAndBlanks(text);
+    if (t.empty())
+        return false;
+    size_t p = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (p == t.size() || t[p] < '0' || t[p] > '9')
+        return false;
+    long long n = 0;
+    auto r = std::from_chars(t.data() + p, t.data() + t.size(), n);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+        return false;
+    if (t[0] == '-')
+        n = -n;
+    if (n < -2147483648LL || n > 2147483647LL)
+        return false;
+    value = int(n);
+    return true;
+}
+
+namespace {
+
+std::string LowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+// Restores the busy cursor and hides the progress bar however a step ends.
+struct TBusyStep {
+    IWizardHost& host;
+    explicit TBusyStep(IWizardHost& h) : host(h) { host.SetBusy(true); }
+    ~TBusyStep()
+    {
+        host.ProgressHide();
+        host.SetBusy(false);
+    }
+};
+
+}  // namespace
+
+TMainFlow::TMainFlow(IWizardHost& host, TAppFolders folders, IWorkbookImport& workbooks)
+    : host_(host), folders_(std::move(folders)), workbooks_(workbooks)
+{
+    ini_ = std::make_unique<TIniFile>(folders_.settings + "tabulor.ini");
+    recent_.Load(folders_.settings + "dir.cfg");
+    state_.page = pgStart;
+    state_.backVisible = false;
+    state_.continueVisible = false;
+}
+
+TMainFlow::~TMainFlow() = default;
+
+int TMainFlow::ExitStatus() const
+{
+    if (failed_ > 0)
+        return 1;
+    if (unattended_ && written_ == 0)
+        return 1;
+    return 0;
+}
+
+// ---------------------------------------------------------------- Open
+
+void TMainFlow::OpenClick(bool ctrlShiftAlt)
+{
+    if (ctrlShiftAlt) {
+        state_.page = pgMaintenance;
+        Changed();
+        return;
+    }
+    TBusyStep busy(host_);
+    state_.editEnabled = false;
+    std::string file;
+    if (!pendingFile_.empty()) {
+        file = pendingFile_;
+    } else {
+        TFileDialogRequest req;
+        req.title = "Open file";
+        req.folder = files_.data_dir;
+        req.filter = "excel or csv files|*.csv;*.txt;*.xls;*.xlsx|excel files|*.xls;*.xlsx|"
+                     "csv files|*.csv;*.txt|all files|*.*";
+        std::optional<std::string> chosen = host_.AskOpenFile(req);
+        if (!chosen)
+            return;
+        file = *chosen;
+    }
+    files_.current_file = file;
+    try {
+        Convert(file);
+    } catch (const std::exception& e) {
+        host_.ShowError(e.what());
+    }
+}
+
+void TMainFlow::ClearLoadedData()
+{
+    // Nothing of an earlier file may stay where Continue could write it under the new name.
+    sheets_.clear();
+    grid_.ClearAll();
+    preview_.clear();
+    state_.continueVisible = false;
+    host_.WorkbookChanged();
+    host_.GridChanged(false);
+    host_.PreviewChanged();
+}
+
+void TMainFlow::LoadTextPreview(const std::string& file)
+{
+    std::string text = ReadTextFile(file);
+    std::vector<std::string> lines;
+    for (std::string_view l : SplitLines(text))
+        lines.emplace_back(l);
+    preview_ = std::move(lines);
+    state_.gotoLineMax = preview_.empty() ? 1 : int(preview_.size());
+    host_.PreviewChanged();
+}
+
+void TMainFlow::Convert(const std::string& file)
+{
+    TBusyStep busy(host_);
+    const bool unattended = params_.Has(pfContinue);
+    const int writtenBefore = written_;
+    const int failedBefore = failed_;
+    struct CountOutcome {
+        TMainFlow& f;
+        bool unattended;
+        int writtenBefore, failedBefore;
+        ~CountOutcome()
+        {
+            if (unattended && f.written_ == writtenBefore && f.failed_ == failedBefore)
+                ++f.failed_;
+        }
+    } outcome{*this, unattended, writtenBefore, failedBefore};
+
+    pendingFile_.clear();
+    descDlg_.sl_desc.clear();
+    std::string ext = LowerAscii(ExtractFileExt(file));
+    state_.statusText = "Filename: " + ExtractFileExt(file);
+    if (ext == ".xls" || ext == ".xlsx")
+        inputKind_ = ikWorkbook;
+    else if (ext == ".csv" || ext == ".txt")
+        inputKind_ = ikText;
+    else
+        inputKind_ = ikUndecided;
+    Changed();
+    if (inputKind_ == ikUndecided) {
+        fileTypeDlg_.Show();
+        host_.RunFileTypeDialog(fileTypeDlg_);
+        if (fileTypeDlg_.Answer() == TSelectFileTypeDialog::kText)
+            inputKind_ = ikText;
+        else if (fileTypeDlg_.Answer() == TSelectFileTypeDialog::kExcel)
+            inputKind_ = ikWorkbook;
+        else
+            throw std::runtime_error(msg::kUnrecognizedFileType);
+    }
+    files_.data_dir = ExtractFilePath(file);
+    state_.statusText = " Filename: " + file;
+
+    bool loaded = true;
+    if (inputKind_ == ikWorkbook) {
+        host_.ProgressStart(100);
+        grid_.ClearAll();
+        host_.GridChanged(false);
+        try {
+            std::vector<TWorkbookSheet> sheets;
+            workbooks_.ImportAll(file, sheets, [this](int done, int todo) {
+                if (done >= 1 && todo > 0)
+                    host_.ProgressPosition(int((double(done) / todo) * 100 + 0.5));
+            });
+            sheets_ = std::move(sheets);
+            state_.activeSheet = 0;
+            state_.page = pgWorkbookPreview;
+            host_.WorkbookChanged();
+        } catch (const std::exception&) {
+            loaded = false;
+            ClearLoadedData();
+            state_.page = pgTextPreview;
+            Changed();
+            host_.ShowError(msg::kCheckExcelVersion);
+        }
+    } else {
+        state_.page = pgTextPreview;
+        try {
+            LoadTextPreview(file);
+        } catch (...) {
+            ClearLoadedData();
+            Changed();
+            throw;
+        }
+    }
+
+    state_.datacolumns.clear();
+    state_.startRow = state_.endRow = state_.descRow = 0;
+    state_.gotoLine = 1;
+    state_.descLine = 1;
+    PageChanged();
+    state_.continueVisible = loaded;
+    Changed();
+    host_.ProcessEvents();
+    if (loaded && params_.Has(pfContinue))
+        ContinueClick();
+}
+
+// ---------------------------------------------------------------- Continue and Back
+
+void TMainFlow::ContinueClick()
+{
+    TBusyStep busy(host_);
+    try {
+        switch (state_.page) {
+        case pgTextPreview:
+            TextStep();
+            break;
+        case pgWorkbookPreview:
+            WorkbookSheetStep();
+            break;
+        case pgSettings:
+            SettingsStep();
+            break;
+        default:
+            break;
+        }
+        PageChanged();
+    } catch (const std::exception& e) {
+        // The step stops where it failed; a folder run notes why in its log.
+        if (params_.Has(pfFolder) && e.what()[0] != '\0')
+            AppendInfoLog(e.what());
+    }
+    Changed();
+}
+
+void TMainFlow::WorkbookSheetStep()
+{
+    host_.ProgressStart(100);
+    host_.ProgressPosition(0);
+    if (state_.activeSheet < 0 || size_t(state_.activeSheet) >= sheets_.size())
+        throw std::runtime_error("");
+    std::string sheet = sheets_[size_t(state_.activeSheet)].name;
+    grid_.ClearAll();
+    workbooks_.ImportSheet(files_.current_file, sheet, grid_, [this](int done, int todo) {
+        if (done >= 1 && todo > 0)
+            host_.ProgressPosition(int((double(done) / todo) * 100 + 0.5));
+    });
+    NumberGridHeaders(grid_);
+    state_.page = pgSettings;
+    host_.GridChanged(true);
+}
+
+void TMainFlow::SettingsStep()
+{
+    MoveTimeformatToTop(state_.timeformatText);
+    SaveIni(true);
+
+    int result;
+    // The input is never overwritten, whatever "-dcv" names.
+    bool refused = false;
+    if (params_.Has(pfOutput)) {
+        try {
+            std::string out = DcvOutputPath(params_.GetParamValue("-dcv"), files_.current_file,
+                                            files_.data_dir);
+            std::error_code ec;
+            namespace fs = std::filesystem;
+            refused = fs::exists(out, ec) && fs::equivalent(out, files_.current_file, ec);
+        } catch (const std::exception&) {
+            // The conversion reports an output path it cannot use itself.
+        }
+    }
+    if (refused) {
+        if (params_.Has(pfFolder))
+            AppendInfoLog(msg::kOutputIsInput);
+        else
+            host_.ShowError(msg::kOutputIsInput);
+        params_.Clear(pfContinue);
+        result = -1;
+    } else {
+        TConversionSettings settings;
+        settings.timeformat = state_.timeformatText;
+        settings.datacolumns = state_.datacolumns;
+        settings.start_row = state_.startRow;
+        settings.end_row = state_.endRow;
+        settings.descrow = state_.descRow;
+        result = engine_.data_to_file(grid_, settings, files_, params_, *this);
+    }
+    ReportResult(result);
+}
+
+void TMainFlow::ReportResult(int result)
+{
+    if (result == 1)
+        ++written_;
+    else if (result == -1)
+        ++failed_;
+    if (params_.Has(pfFolder)) {
+        if (result == -1) {
+            AppendInfoLog(msg::kConversionError);
+            AppendInfoLog("");
+        } else if (result == 1) {
+            if (state_.infoLog.empty())
+                state_.infoLog.emplace_back();
+            state_.infoLog.back() += " OK";
+            Changed();
+        }
+        return;
+    }
+    if (result == -1) {
+        host_.ShowInformation(msg::kConversionError);
+    } else if (result == 1) {
+        if (state_.plotvue)
+            StartViewer();
+        else if (!params_.Has(pfExit))
+            host_.ShowInformation("File " + ExtractFileName(files_.current_file) + " saved.");
+    }
+    if (state_.plotvueClose && result == 1) {
+        closeRequested_ = true;
+        host_.CloseWindow();
+    }
+}
+
+void TMainFlow::BackClick()
+{
+    state_.page = inputKind_ == ikWorkbook ? pgWorkbookPreview : pgTextPreview;
+    PageChanged();
+}
+
+void TMainFlow::MoveTimeformatToTop(const std::string& text)
+{
+    auto& items = state_.timeformats;
+    for (auto it = items.begin(); it != items.end();) {
+        if (*it == text)
+            it = items.erase(it);
+        else
+            ++it;
+    }
+    items.insert(items.begin(), text);
+    state_.timeformatText = text;
+    Changed();
+}
+
+// ---------------------------------------------------------------- Page change and help
+
+void TMainFlow::PageChanged()
+{
+    try {
+        const bool descs = descDlg_.HasDescriptions();
+        state_.removeDescVisible = descs;
+        state_.insertDescEnabled = descs;
+        state_.backVisible = state_.page == pgSettings;
+        state_.showDescEditorVisible = inputKind_ == ikText;
+        state_.insertDescVisible = inputKind_ == ikText;
+        ShowHelp(state_.page);
+        Changed();
+        if (state_.page == pgSettings)
+            ApplyCommandLineOptions();
+    } catch (const std::exception&) {
+    }
+}
+
+void TMainFlow::ApplyCommandLineOptions()
+{
+    if (params_.Has(pfDateTimeFormat)) {
+        std::string f = params_.GetParamValue("-dtf");
+        auto& items = state_.timeformats;
+        auto it = items.begin();
+        for (; it != items.end(); ++it)
+            if (SameTextIgnoringCase(*it, f))
+                break;
+        if (it == items.end()) {
+            items.insert(items.begin(), f);
+            state_.timeformatText = f;
+        } else {
+            state_.timeformatText = *it;
+        }
+    }
+    if (params_.Has(pfDataColumns))
+        state_.datacolumns = params_.GetParamValue("-sdc");
+    if (params_.Has(pfRows)) {
+        std::string v = params_.GetParamValue("-rws");
+        std::vector<std::string> items;
+        size_t start = 0;
+        for (;;) {
+            size_t comma = v.find(',', start);
+            items.push_back(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        if (items.size() == 3) {
+            int n = 0;
+            if (ReadWholeNumber(items[0], n))
+                state_.descRow = n;
+            if (ReadWholeNumber(items[1], n))
+                state_.startRow = n;
+            if (ReadWholeNumber(items[2], n))
+                state_.endRow = n;
+            else if (items[2] == "a")
+                LastRowClick();
+        }
+    }
+    Changed();
+    if (params_.Has(pfRows) && params_.Has(pfContinue))
+        ContinueClick();
+}
+
+void TMainFlow::ShowHelp(int number)
+{
+    std::string name;
+    switch (number) {
+    case 0: name = "en_textfile.htm"; break;
+    case 1: name = "en_excelfile.htm"; break;
+    case 2:
+        if (inputKind_ == ikWorkbook)
+            name = "en_excelconversion.htm";
+        else if (inputKind_ == ikText)
+            name = "en_textconversion.htm";
+        break;
+    case 4: name = "en_start.htm"; break;
+    case 11: name = "en_desceditor.htm"; break;
+    case 12: name = "en_columnsseparator.htm"; break;
+    default: break;
+    }
+    if (name.empty())
+        return;
+    std::string path = folders_.help + name;
+    if (FileExists(path)) {
+        state_.helpFile = path;
+        Changed();
+    }
+}
+
+void TMainFlow::ClearFormClick() { ini_->EraseSection("FORM"); }
+
+// ---------------------------------------------------------------- Text preview tools
+
+void TMainFlow::SetPreviewLines(std::vector<std::string> lines)
+{
+    preview_ = std::move(lines);
+    state_.gotoLineMax = preview_.empty() ? 1 : int(preview_.size());
+}
+
+void TMainFlow::EditCheckClick(bool checked)
+{
+    state_.editEnabled = checked;
+    Changed();
+}
+
+void TMainFlow::CaretLineChanged(int line)
+{
+    state_.lineLabel = "Line " + std::to_string(line);
+    Changed();
+}
+
+void TMainFlow::GotoLineClick() { host_.GotoPreviewLine(state_.gotoLine); }
+
+void TMainFlow::SetPreviewLine(int line)
+{
+    state_.gotoLine = line;
+    Changed();
+}
+
+void TMainFlow::SavePreviewClick()
+{
+    TFileDialogRequest req;
+    req.title = "Save file";
+    req.folder = ExtractFilePath(files_.current_file);
+    req.proposedName = ExtractFileName(files_.current_file);
+    req.filter = "all files|*.*";
+    std::optional<std::string> chosen = host_.AskSaveFile(req);
+    if (!chosen)
+        return;
+    if (!WriteTextLines(*chosen, preview_))
+        host_.ShowError("The file " + *chosen + " cannot be written.");
+}
+
+void TMainFlow::AppendInfoLog(const std::string& line)
+{
+    state_.infoLog.push_back(line);
+    Changed();
+}
+
+}  // namespace tabulor

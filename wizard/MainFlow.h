@@ -1,0 +1,167 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/AppFolders.h"
+#include "platform/DataGrid.h"
+#include "platform/IniFile.h"
+#include "wizard/ConversionEngine.h"
+#include "wizard/MainState.h"
+#include "wizard/Params.h"
+#include "wizard/RecentFolders.h"
+#include "wizard/SettingsTools.h"
+#include "wizard/SmallDialogs.h"
+#include "wizard/WizardHost.h"
+#include "wizard/WorkbookImport.h"
+
+namespace tabulor {
+
+// Messages of the window, shown exactly as written here.
+namespace msg {
+inline constexpr const char* kUnrecognizedFileType = "Unrecognized file type.";
+inline constexpr const char* kCheckExcelVersion = "Check the excel file version.";
+inline constexpr const char* kConversionError = "Conversion error.";
+inline constexpr const char* kPlotvueNotFound = "Plotvue hasn't been found.";
+inline constexpr const char* kNoDescription = "Data description unavailable";
+inline constexpr const char* kDescriptionMismatch = "Description items doesn't match number of columns";
+inline constexpr const char* kOutputIsInput = "The output file cannot be the input file.";
+inline constexpr const char* kViewerNotStarted = "Plotvue could not be started.";
+}  // namespace msg
+
+// The main window's behaviour without widgets: pages, buttons, settings, start-up and folder
+// batch. The window (or a test) forwards the user's actions to the handlers and mirrors `state`.
+class TMainFlow : public IConversionHost {
+public:
+    TMainFlow(IWizardHost& host, TAppFolders folders, IWorkbookImport& workbooks);
+    ~TMainFlow() override;
+
+    TMainState& state() { return state_; }
+    const TMainState& state() const { return state_; }
+    TDataGrid& grid() { return grid_; }
+    const std::vector<TWorkbookSheet>& sheets() const { return sheets_; }
+    const std::vector<std::string>& previewLines() const { return preview_; }
+    TParams& params() { return params_; }
+    const TRecentFolders& recentFolders() const { return recent_; }
+    const TWizardFiles& files() const { return files_; }
+    TWizardFiles& files() { return files_; }
+    int inputKind() const { return inputKind_; }
+    const std::string& viewerPath() const { return viewerPath_; }
+    TIniFile& ini() { return *ini_; }
+    const TAppFolders& folders() const { return folders_; }
+    TEditDescDialog& descEditor() { return descDlg_; }
+    const TExpandUndo& expandUndo() const { return expandUndo_; }
+    const TConversionEngine& engine() const { return engine_; }
+
+    // Headless runs: the process's exit status is 0 only when every requested conversion (every
+    // file of an unattended run) was written.
+    int ExitStatus() const;
+    int ConversionsFailed() const { return failed_; }
+    int ConversionsWritten() const { return written_; }
+    bool CloseRequested() const { return closeRequested_; }
+
+    // ---- Start-up and closing
+    // The one-shot start-up step; `args` are the program's arguments without its name.
+    void StartupStep(const std::vector<std::string>& args, const std::string& currentDir);
+    void SaveIni(bool full);
+    void CloseQuery();
+
+    // ---- Buttons and page flow
+    void OpenClick(bool ctrlShiftAlt = false);
+    void Convert(const std::string& file);
+    void ContinueClick();
+    void BackClick();
+    void PageChanged();
+    void ShowHelp(int number);
+    void ClearFormClick();
+
+    // ---- Text preview tools
+    void SetPreviewLines(std::vector<std::string> lines);  // the user's edits
+    void EditCheckClick(bool checked);
+    void CaretLineChanged(int line);  // from 1
+    void GotoLineClick();
+    void SavePreviewClick();
+    void ExportDescriptionLineClick();
+    void RemoveDescriptionClick();
+
+    // ---- Settings page tools
+    void GridMouseDown(int col, int row);
+    bool DragAccepted() const { return state_.dragRow > 0; }
+    enum class DropTarget { StartRow, EndRow, DescRow, DataColumns };
+    void DropOn(DropTarget target);
+    void GridContextPopup(int col, int row);
+    bool ExpandUndoOffered() const;
+    void DeleteRowClick();
+    void InsertRowClick();
+    void ExpandClick();
+    void ExpandUndoClick();
+    void LastRowClick();
+    void LastSettingClick();
+    void TimeformatEnter();
+    void DatetimeEditClick();
+    void ShowDescEditorClick();
+    void InsertDescriptionClick();
+
+    // ---- Recent folders and viewer check boxes
+    void RecentFolderChosen(int index);
+    void PlotvueClick(bool checked);
+    void PlotvueCloseClick(bool checked) { state_.plotvueClose = checked; }
+
+    // IConversionHost: the conversion engine reports through the window.
+    std::optional<std::string> AskSaveFile(const std::string& folder,
+                                           const std::string& proposedName) override;
+    void ShowError(const std::string& text) override { host_.ShowError(text); }
+    void AppendInfoLog(const std::string& line) override;
+    void AddRecentFolder(const std::string& folder) override { AddDataDirToRecentFolders(folder, true); }
+    int PreviewLineCount() const override { return int(preview_.size()); }
+    void SetPreviewLine(int line) override;
+    void ProgressStart(int maximum) override { host_.ProgressStart(maximum); }
+    void ProgressPosition(int position) override { host_.ProgressPosition(position); }
+    void ProgressHide() override { host_.ProgressHide(); }
+
+    void AddDataDirToRecentFolders(const std::string& folder, bool refresh);
+
+private:
+    void TextStep();
+    void WorkbookSheetStep();
+    void SettingsStep();
+    void ReportResult(int result);
+    void ApplyCommandLineOptions();
+    void MoveTimeformatToTop(const std::string& text);
+    void LoadTextPreview(const std::string& file);
+    void ClearLoadedData();
+    std::string FindPlotvue();
+    void StartViewer();
+    void RunFolderBatch(const std::string& folder);
+    void RefreshRecentCombo();
+    void Changed() { host_.StateChanged(); }
+
+    IWizardHost& host_;
+    TAppFolders folders_;
+    IWorkbookImport& workbooks_;
+    std::unique_ptr<TIniFile> ini_;
+    TMainState state_;
+    TDataGrid grid_;
+    std::vector<TWorkbookSheet> sheets_;
+    std::vector<std::string> preview_;
+    TParams params_;
+    TConversionEngine engine_;
+    TWizardFiles files_;
+    TRecentFolders recent_;
+    TEditDescDialog descDlg_;
+    TSelectFileTypeDialog fileTypeDlg_;
+    TFormatSettingDialog formatDlg_;
+    TExpandUndo expandUndo_;
+    int inputKind_ = ikUndecided;
+    std::string pendingFile_;
+    std::string viewerPath_;
+    bool closeRequested_ = false;
+    bool unattended_ = false;  // an unattended run was asked for ("-c")
+    int written_ = 0;
+    int failed_ = 0;
+};
+
+// Reads a whole number with an optional sign (blanks around allowed); false for anything else.
+bool ReadWholeNumber(const std::string& text, int& value);
+
+}  // namespace tabulor

@@ -1,0 +1,251 @@
+#include "wizard/MainFlow.h"
+
+#include "platform/Viewer.h"
+#include "tabulor_version.h"
+#include "wizard/HelpArchive.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace tabulor {
+
+namespace {
+
+bool HasCsvExtension(const std::string& name)
+{
+    std::string ext = ExtractFileExt(name);
+    return SameTextIgnoringCase(ext, ".csv");
+}
+
+}  // namespace
+
+// The ".csv" files of a folder, sorted by name so that a run is repeatable; links to files count.
+std::vector<std::string> ListCsvFiles(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code typeEc;
+        std::string name = it->path().filename().string();
+        if (HasCsvExtension(name) && !it->is_directory(typeEc))
+            files.push_back(IncludeTrailingDelimiter(folder) + name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void TMainFlow::RefreshRecentCombo()
+{
+    state_.recentDisplay.clear();
+    for (const auto& f : recent_.Items())
+        state_.recentDisplay.push_back(AbbreviatePath(f, 95));
+    state_.recentIndex = state_.recentDisplay.empty() ? -1 : 0;
+    Changed();
+}
+
+void TMainFlow::AddDataDirToRecentFolders(const std::string& folder, bool refresh)
+{
+    recent_.Add(folder);
+    if (refresh)
+        RefreshRecentCombo();
+}
+
+void TMainFlow::RecentFolderChosen(int index)
+{
+    if (index < 0 || size_t(index) >= recent_.Items().size())
+        return;
+    const std::string& full = recent_.Items()[size_t(index)];
+    if (DirectoryExists(full)) {
+        files_.data_dir = full;
+        state_.recentIndex = index;
+    } else {
+        host_.ShowWarning("The selected directory " + state_.recentDisplay[size_t(index)] +
+                          " does not exist. Return to actual one.");
+        state_.recentIndex = 0;
+    }
+    Changed();
+}
+
+void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::string& currentDir)
+{
+    try {
+        files_.data_dir = IncludeTrailingDelimiter(currentDir);
+        AddDataDirToRecentFolders(files_.data_dir, true);
+        state_.lowerTab = 0;
+        state_.infoLog.clear();
+        pendingFile_.clear();
+
+        std::string first;
+        if (!args.empty()) {
+            first = args[0];
+            if (!first.empty() && first[0] != '/')
+                first = IncludeTrailingDelimiter(currentDir) + first;
+            if (DirectoryExists(first)) {
+                // A folder given without its trailing separator still names the folder.
+                first = IncludeTrailingDelimiter(first);
+                files_.data_dir = first;
+            } else {
+                files_.data_dir = ExtractFilePath(first);
+                AddDataDirToRecentFolders(files_.data_dir, true);
+                if (FileExists(first))
+                    pendingFile_ = first;
+            }
+        }
+
+        params_.param_flags = 0;
+        params_.Parse(args);
+        unattended_ = params_.Has(pfContinue);
+
+        TWindowPlacement& p = state_.placement;
+        p.state = ini_->ReadInteger("FORM", "formwindowstate", 0);
+        if (p.state != 2) {
+            p.top = ini_->ReadInteger("FORM", "formtop", 50);
+            p.left = ini_->ReadInteger("FORM", "formleft", 50);
+            p.height = ini_->ReadInteger("FORM", "formheigtht", 780);
+            p.width = ini_->ReadInteger("FORM", "formwidth", 1000);
+        }
+
+        std::string viewer = TrimControlAndBlanks(GetRegisteredViewerPath());
+        if (viewer.empty())
+            viewer = ini_->ReadString("Plotvue", "app", "");
+        viewer.erase(std::remove(viewer.begin(), viewer.end(), '"'), viewer.end());
+        viewerPath_ = viewer;
+
+        UnpackHelpArchive(folders_.program + "tabulorhelp.zip", folders_.help);
+
+        state_.page = pgStart;
+        PageChanged();
+
+        state_.caption = std::string("Tabulor v.") + TABULOR_VERSION;
+
+        std::vector<std::string> formats;
+        if (ReadTextLines(folders_.settings + "timeformat.lst", formats))
+            state_.timeformats = formats;
+        state_.timeformatText.clear();
+
+        state_.plotvue = ini_->ReadBool("MISC", "ExecPlotvue", false);
+        state_.plotvueClose = ini_->ReadBool("MISC", "AppTerminate", false);
+        if (params_.Has(pfContinue)) {
+            state_.plotvue = false;
+            state_.plotvueClose = false;
+        }
+        if (params_.Has(pfPlotvue))
+            state_.plotvue = true;
+        if (params_.Has(pfExit))
+            state_.plotvueClose = true;
+        PlotvueClick(state_.plotvue);
+        Changed();
+
+        if (params_.Has(pfFolder) && !args.empty()) {
+            if (DirectoryExists(first))
+                RunFolderBatch(first);
+        } else if (!pendingFile_.empty()) {
+            OpenClick();
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TMainFlow::RunFolderBatch(const std::string& folder)
+{
+    std::vector<std::string> files = ListCsvFiles(folder);
+    if (files.empty())
+        return;
+    state_.lowerTab = 1;
+    Changed();
+    const size_t n = files.size();
+    for (size_t i = 0; i < n; ++i) {
+        AppendInfoLog(std::to_string(i + 1) + "/" + std::to_string(n) + " " + files[i]);
+        state_.page = pgTextPreview;
+        params_.Set(pfContinue);
+        files_.current_file = files[i];
+        try {
+            Convert(files[i]);
+        } catch (const std::exception& e) {
+            AppendInfoLog(e.what());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- Viewer
+
+std::string TMainFlow::FindPlotvue()
+{
+    if (!host_.AskYesNo(msg::kPlotvueNotFound))
+        return std::string();
+    TFileDialogRequest req;
+    req.title = "Plotvue";
+    req.filter = "Plotvue|plotvue*;Plotvue*|all files|*";
+    std::optional<std::string> chosen = host_.AskOpenFile(req);
+    if (!chosen)
+        return std::string();
+    ini_->WriteString("Plotvue", "app", *chosen);
+    return *chosen;
+}
+
+void TMainFlow::PlotvueClick(bool checked)
+{
+    state_.plotvue = checked;
+    if (checked && !FileExists(viewerPath_))
+        viewerPath_ = FindPlotvue();
+    Changed();
+}
+
+void TMainFlow::StartViewer()
+{
+    if (!FileExists(viewerPath_))
+        viewerPath_ = FindPlotvue();
+    if (viewerPath_.empty())
+        return;
+    if (!host_.LaunchViewer(viewerPath_, files_.current_file))
+        host_.ShowError(msg::kViewerNotStarted);
+}
+
+// ---------------------------------------------------------------- Settings files
+
+void TMainFlow::SaveIni(bool full)
+{
+    auto& items = state_.timeformats;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [](const std::string& s) { return TrimControlAndBlanks(s).empty(); }),
+                items.end());
+    if (!items.empty())
+        WriteTextLines(folders_.settings + "timeformat.lst", items);
+
+    TIniFile& ini = *ini_;
+    ini.WriteString("MISC", "timeformat", state_.timeformatText);
+    if (!state_.datacolumns.empty())
+        ini.WriteString("MISC", "datacolumns", state_.datacolumns);
+    if (!state_.expand.empty())
+        ini.WriteString("MISC", "expand", state_.expand);
+    if (full || state_.startRow > 0)
+        ini.WriteInteger("MISC", "startrow", state_.startRow);
+    if (full || state_.endRow > 0)
+        ini.WriteInteger("MISC", "endrow", state_.endRow);
+    if (full || state_.descRow > 0)
+        ini.WriteInteger("MISC", "descrow", state_.descRow);
+    if (!files_.data_dir.empty())
+        ini.WriteString("MISC", "datapath", files_.data_dir);
+    if (full) {
+        ini.WriteBool("MISC", "ExecPlotvue", state_.plotvue);
+        ini.WriteBool("MISC", "AppTerminate", state_.plotvueClose);
+    }
+    const TWindowPlacement& p = state_.placement;
+    ini.WriteInteger("FORM", "formtop", p.top);
+    ini.WriteInteger("FORM", "formleft", p.left);
+    ini.WriteInteger("FORM", "formheigtht", p.height);
+    ini.WriteInteger("FORM", "formwidth", p.width);
+    ini.WriteInteger("FORM", "formwindowstate", p.state);
+}
+
+void TMainFlow::CloseQuery()
+{
+    SaveIni(false);
+    recent_.Save(folders_.settings + "dir.cfg");
+    engine_.FreeRows();
+    expandUndo_.Clear();
+}
+
+}  // namespace tabulor

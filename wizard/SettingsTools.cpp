@@ -1,0 +1,212 @@
+#include "wizard/SettingsTools.h"
+
+#include "platform/DataGrid.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace tabulor {
+
+void NumberGridRows(TDataGrid& grid)
+{
+    if (grid.ColCount() < 1)
+        return;
+    for (int i = 1; i < grid.RowCount(); ++i)
+        grid.SetCellInt(0, i, i);
+}
+
+void NumberGridHeaders(TDataGrid& grid)
+{
+    NumberGridRows(grid);
+    if (grid.RowCount() < 1)
+        return;
+    for (int j = 1; j < grid.ColCount(); ++j)
+        grid.SetCellInt(j, 0, j);
+}
+
+bool DeleteTableRow(TDataGrid& grid, int row)
+{
+    if (row < 1 || row >= grid.RowCount())
+        return false;
+    grid.RemoveRows(row, 1);
+    NumberGridRows(grid);
+    return true;
+}
+
+bool InsertTableRow(TDataGrid& grid)
+{
+    if (grid.RowCount() < 1 || grid.ColCount() < 1)
+        return false;
+    grid.InsertRows(1, 1);
+    NumberGridRows(grid);
+    return true;
+}
+
+std::string CheckExpandMask(int firstRow, int lastRow, const std::string& mask)
+{
+    if (firstRow == 0 || lastRow == 0)
+        return "Undefined row range";
+    bool blank = true;
+    for (unsigned char c : mask)
+        if (c > ' ')
+            blank = false;
+    if (blank)
+        return "Empty expand mask";
+    size_t stars = 0, marks = 0;
+    for (char c : mask) {
+        stars += c == '*';
+        marks += c == '?';
+    }
+    if (stars == 0 && marks == 0)
+        return "Missing asterisk or question marks";
+    if (stars > 0 && marks > 0)
+        return "Illegal combinations of characters";
+    if (stars > 1)
+        return "Too many asterisks";
+    return std::string();
+}
+
+namespace {
+
+[[noreturn]] void ExpandError() { throw std::runtime_error("Error"); }
+
+// Length in bytes of the UTF-8 character starting with `lead`; stray bytes count as one.
+size_t Utf8Length(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0)
+        return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+std::vector<std::string> Utf8Characters(const std::string& s)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = Utf8Length(static_cast<unsigned char>(s[i]));
+        if (i + n > s.size())
+            n = 1;
+        out.push_back(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ApplyExpandMask(const std::string& mask, const std::string& cellText,
+                            const std::function<std::string(int column)>& cellOf)
+{
+    if (mask.find('*') == std::string::npos) {
+        std::vector<std::string> chars = Utf8Characters(cellText);
+        std::string out;
+        size_t k = 0;
+        for (char c : mask) {
+            if (c == '?' && k < chars.size())
+                out += chars[k++];
+            else
+                out += c;
+        }
+        return out;
+    }
+    // Each reference of the mask is looked up once; the texts put in are never scanned again.
+    std::string out;
+    size_t i = 0;
+    bool starDone = false;
+    while (i < mask.size()) {
+        size_t open = mask.find('(', i);
+        size_t close = mask.find(')', i);
+        std::string literal = mask.substr(i, open == std::string::npos ? std::string::npos : open - i);
+        if (open != std::string::npos && close != std::string::npos && close < open)
+            ExpandError();  // a ')' before the '(' cannot close it
+        for (char c : literal) {
+            if (c == '*' && !starDone) {
+                out += cellText;
+                starDone = true;
+            } else {
+                out += c;
+            }
+        }
+        if (open == std::string::npos)
+            break;
+        if (close == std::string::npos || close < open + 2)
+            ExpandError();
+        std::string digits;
+        for (size_t p = open + 1; p < close; ++p)
+            if (mask[p] >= '0' && mask[p] <= '9')
+                digits += mask[p];
+        int column = 0;
+        auto r = std::from_chars(digits.data(), digits.data() + digits.size(), column);
+        if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size())
+            ExpandError();
+        out += cellOf(column);
+        i = close + 1;
+    }
+    return out;
+}
+
+void ExpandColumn(TDataGrid& grid, int col, int firstRow, int lastRow, const std::string& mask,
+                  TExpandUndo& undo, const std::function<void(int done)>& step)
+{
+    std::string message = CheckExpandMask(firstRow, lastRow, mask);
+    if (!message.empty())
+        throw std::runtime_error(message);
+    // Only the table itself is ever rewritten, whatever the spin edits say.
+    const int first = firstRow < 1 ? 1 : firstRow;
+    const int last = lastRow > grid.RowCount() - 1 ? grid.RowCount() - 1 : lastRow;
+    if (first > last)
+        throw std::runtime_error("Undefined row range");
+    if (col < 1 || col >= grid.ColCount())
+        throw std::runtime_error("Error");
+    undo.Clear();
+    undo.column = col;
+    undo.firstRow = first;
+    for (int r = first; r <= last; ++r)
+        undo.texts.push_back(grid.CellText(col, r));
+    for (int r = first; r <= last; ++r) {
+        if (step)
+            step(r - first);
+        auto cellOf = [&](int n) {
+            if (n < 1 || n >= grid.ColCount())
+                ExpandError();
+            return grid.CellText(n, r);
+        };
+        grid.SetCell(col, r, ApplyExpandMask(mask, grid.CellText(col, r), cellOf));
+    }
+}
+
+bool ExpandUndoAvailable(const TDataGrid& grid, int col, int firstRow, int lastRow,
+                         const TExpandUndo& undo)
+{
+    const int first = firstRow < 1 ? 1 : firstRow;
+    const int last = lastRow > grid.RowCount() - 1 ? grid.RowCount() - 1 : lastRow;
+    return firstRow != 0 && lastRow != 0 && undo.firstRow == first && undo.Matches(col, first, last);
+}
+
+bool UndoExpand(TDataGrid& grid, int col, int firstRow, int lastRow, const TExpandUndo& undo)
+{
+    if (!ExpandUndoAvailable(grid, col, firstRow, lastRow, undo))
+        return false;
+    for (size_t k = 0; k < undo.texts.size(); ++k) {
+        int r = undo.firstRow + int(k);
+        if (r >= grid.RowCount() || col >= grid.ColCount())
+            break;  // rows deleted since: only what is still there is restored
+        grid.SetCell(col, r, undo.texts[k]);
+    }
+    return true;
+}
+
+void InsertDescriptionRow(TDataGrid& grid, const std::vector<std::string>& descriptions)
+{
+    if (grid.RowCount() < 1 || grid.ColCount() < 1)
+        return;
+    grid.InsertRows(1, 1);
+    for (size_t i = 0; i < descriptions.size() && int(i) + 1 < grid.ColCount(); ++i)
+        grid.SetCell(int(i) + 1, 1, descriptions[i]);
+    NumberGridRows(grid);
+}
+
+}  // namespace tabulor
