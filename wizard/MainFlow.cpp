@@ -498,3 +498,19 @@ void TMainFlow::AppendInfoLog(const std::string& line)
 }
 
 }  // namespace tabulor
+
+namespace tabulor {
+
+std::optional<std::string> TMainFlow::AskSaveFile(const std::string& folder,
+                                                  const std::string& proposedName)
+{
+    TFileDialogRequest req;
+    req.title = "Save as";
+    req.folder = folder;
+    req.proposedName = proposedName;
+    req.filter = "dcv files|*.dcv|all files|*.*";
+    req.defaultExt = "dcv";
+    return host_.AskSaveFile(req);
+}
+
+}  // namespace tabulor

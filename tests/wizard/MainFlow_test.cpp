@@ -1,0 +1,315 @@
+// The window's page flow without a display: workbook road (through a fake grid import), the
+// settings page's conversion and its reports, command-line chains and the settings files.
+#include "ScriptHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace tabulor;
+using namespace tabulor::testing;
+
+namespace {
+
+const std::vector<std::vector<std::string>> kSheet = {
+    {"Time", "A", "B"},
+    {"24.12.2020 10:20:30", "1,5", "2"},
+    {"24.12.2020 10:20:31", "abc", ""},
+};
+
+template <typename T>
+T At(const std::string& bytes, size_t off)
+{
+    T v;
+    std::memcpy(&v, bytes.data() + off, sizeof v);
+    return v;
+}
+
+struct Flow {
+    TSandbox box;
+    TScriptHost host;
+    TFakeWorkbooks books;
+    std::unique_ptr<TMainFlow> flow;
+    Flow()
+    {
+        books.book = {{"Empty", {{"x"}}}, {"Data", kSheet}};
+        flow = std::make_unique<TMainFlow>(host, box.folders, books);
+    }
+    void Restart()
+    {
+        flow = std::make_unique<TMainFlow>(host, box.folders, books);
+    }
+    void Settings()
+    {
+        auto& s = flow->state();
+        s.timeformatText = "1DD.MM.YYYY HH:NN:SS";
+        s.datacolumns = "2-3";
+        s.startRow = 2;
+        s.endRow = 3;
+        s.descRow = 1;
+    }
+};
+
+// The file of the settings above, checked against a hand calculation: chc 2, 2 rows, R = 16,
+// X = 6 * 16 = 96, size = 96 + 3 * 1024 + 4.
+void ExpectSampleDcv(const std::string& path)
+{
+    std::string f = Slurp(path);
+    ASSERT_EQ(f.size(), 3172u);
+    EXPECT_EQ(At<int32_t>(f, 0), 16);
+    EXPECT_EQ(At<int32_t>(f, 4), 2);
+    EXPECT_EQ(At<int32_t>(f, 8), 2);
+    EXPECT_EQ(At<int32_t>(f, 16), 96);
+    EXPECT_NEAR(At<double>(f, 64), 44189.43090277778, 1e-9);  // python3 datetime
+    EXPECT_EQ(At<float>(f, 72), 1.5f);
+    EXPECT_EQ(At<float>(f, 76), 2.0f);
+    EXPECT_NEAR(At<double>(f, 80), 44189.43090277778 + 1.0 / 86400, 1e-9);
+    EXPECT_EQ(At<uint32_t>(f, 88), 0xFEA58275u);
+    EXPECT_EQ(At<uint32_t>(f, 92), 0xFEA58275u);
+    std::string name = ExtractFileName(path);
+    EXPECT_EQ(uint8_t(f[96]), name.size());
+    EXPECT_EQ(f.substr(97, name.size()), name);
+    EXPECT_EQ(f.substr(96 + 249, 2), std::string("\x01" "A", 2));
+    EXPECT_EQ(f.substr(96 + 1024 + 249, 2), std::string("\x01" "B", 2));
+}
+
+}  // namespace
+
+TEST(MainFlow, OpenClassifiesByExtensionAndAsksOtherwise)
+{
+    Flow t;
+    std::string dat = t.box.Write("data.dat", "a;b\n");
+    // Closing the file-type question without an answer.
+    t.host.openFiles.push_back(dat);
+    t.flow->OpenClick();
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: Unrecognized file type."}));
+    EXPECT_EQ(t.host.openRequests.back().filter,
+              "excel or csv files|*.csv;*.txt;*.xls;*.xlsx|excel files|*.xls;*.xlsx|"
+              "csv files|*.csv;*.txt|all files|*.*");
+    // "Text file" reads it as text.
+    t.host.boxes.clear();
+    t.host.openFiles.push_back(dat);
+    t.host.fileTypeClicks.push_back(0);
+    t.flow->OpenClick();
+    EXPECT_TRUE(t.host.boxes.empty());
+    EXPECT_EQ(t.flow->inputKind(), ikText);
+    EXPECT_EQ(t.flow->state().page, pgTextPreview);
+    EXPECT_EQ(t.flow->previewLines(), (std::vector<std::string>{"a;b"}));
+    EXPECT_EQ(t.flow->files().data_dir, t.box.root + "/data/");
+    EXPECT_EQ(t.flow->state().statusText, " Filename: " + dat);
+    EXPECT_TRUE(t.flow->state().continueVisible);
+    // Upper-case extensions are recognised; "Excel file" takes the workbook road.
+    std::string upper = t.box.Write("DATA.CSV", "1;2\n");
+    t.host.openFiles.push_back(upper);
+    t.flow->OpenClick();
+    EXPECT_EQ(t.flow->inputKind(), ikText);
+    t.host.openFiles.push_back(dat);
+    t.host.fileTypeClicks.push_back(1);
+    t.flow->OpenClick();
+    EXPECT_EQ(t.flow->inputKind(), ikWorkbook);
+    EXPECT_EQ(t.flow->state().page, pgWorkbookPreview);
+    // Cancelling the open dialog changes nothing.
+    t.flow->OpenClick();
+    EXPECT_EQ(t.flow->state().page, pgWorkbookPreview);
+    // Ctrl+Shift+Alt leads to the maintenance page only.
+    t.flow->OpenClick(true);
+    EXPECT_EQ(t.flow->state().page, pgMaintenance);
+}
+
+TEST(MainFlow, FailedWorkbookClearsEverythingAndHidesContinue)
+{
+    Flow t;
+    std::string csv = t.box.Write("old.csv", "24.12.2020 10:20:30;1\n");
+    t.host.openFiles.push_back(csv);
+    t.flow->OpenClick();
+    ASSERT_FALSE(t.flow->previewLines().empty());
+    // A workbook read first, then one that fails.
+    std::string good = t.box.Write("good.xlsx", "PK");
+    t.host.openFiles.push_back(good);
+    t.flow->OpenClick();
+    t.flow->ContinueClick();
+    ASSERT_GT(t.flow->grid().RowCount(), 0);
+    t.books.fail = true;
+    std::string bad = t.box.Write("bad.xls", "junk");
+    t.host.openFiles.push_back(bad);
+    t.flow->params().Set(pfContinue);
+    t.flow->OpenClick();
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: Check the excel file version."}));
+    EXPECT_EQ(t.flow->state().page, pgTextPreview);
+    EXPECT_EQ(t.flow->inputKind(), ikWorkbook);
+    EXPECT_FALSE(t.flow->state().continueVisible);
+    EXPECT_TRUE(t.flow->previewLines().empty());
+    EXPECT_TRUE(t.flow->sheets().empty());
+    EXPECT_EQ(t.flow->grid().RowCount(), 0);
+    // "-c" did not press Continue on the stale page, so nothing was written anywhere.
+    EXPECT_FALSE(FileExists(t.box.Data("bad.dcv")));
+    EXPECT_TRUE(t.host.saveRequests.empty());
+}
+
+TEST(MainFlow, WorkbookRoadContinueBackAndConversion)
+{
+    Flow t;
+    std::string book = t.box.Write("book.xlsx", "PK");
+    t.host.openFiles.push_back(book);
+    t.flow->OpenClick();
+    ASSERT_EQ(t.flow->state().page, pgWorkbookPreview);
+    ASSERT_EQ(t.flow->sheets().size(), 2u);
+    EXPECT_FALSE(t.flow->state().backVisible);
+    EXPECT_FALSE(t.flow->state().showDescEditorVisible);
+    t.flow->state().activeSheet = 1;
+    t.flow->ContinueClick();
+    ASSERT_EQ(t.flow->state().page, pgSettings);
+    EXPECT_TRUE(t.flow->state().backVisible);
+    const TDataGrid& g = t.flow->grid();
+    EXPECT_EQ(g.RowCount(), 4);
+    EXPECT_EQ(g.ColCount(), 4);
+    EXPECT_EQ(g.CellText(0, 3), "3");
+    EXPECT_EQ(g.CellText(3, 0), "3");
+    EXPECT_EQ(g.CellText(1, 1), "Time");
+    t.flow->BackClick();
+    EXPECT_EQ(t.flow->state().page, pgWorkbookPreview);
+    EXPECT_FALSE(t.flow->state().backVisible);
+    t.flow->ContinueClick();
+    EXPECT_EQ(t.flow->state().page, pgSettings);
+
+    // Cancelling the save dialog: no message, no file, window stays even with "Close after import".
+    t.Settings();
+    t.flow->state().plotvueClose = true;
+    t.flow->ContinueClick();
+    EXPECT_TRUE(t.host.boxes.empty());
+    EXPECT_EQ(t.host.closeCalls, 0);
+    ASSERT_EQ(t.host.saveRequests.size(), 1u);
+    EXPECT_EQ(t.host.saveRequests[0].proposedName, "book.dcv");
+    EXPECT_EQ(t.host.saveRequests[0].folder, t.box.root + "/data/");
+    EXPECT_EQ(t.flow->state().timeformats.front(), "1DD.MM.YYYY HH:NN:SS");
+
+    // Saving: the file, the message, the close.
+    std::string out = t.box.root + "/out.dcv";
+    t.host.saveFiles.push_back(out);
+    t.flow->ContinueClick();
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"information: File out.dcv saved."}));
+    EXPECT_EQ(t.host.closeCalls, 1);
+    ExpectSampleDcv(out);
+    EXPECT_EQ(t.flow->recentFolders().Items().front(), t.box.root + "/");
+
+    // A failed conversion reports its own error, then "Conversion error.".
+    t.host.boxes.clear();
+    t.flow->state().startRow = 9;
+    t.flow->ContinueClick();
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: First line is out of range",
+                                                      "information: Conversion error."}));
+    EXPECT_EQ(t.flow->state().page, pgSettings);
+}
+
+TEST(MainFlow, CommandLineChains)
+{
+    struct Case {
+        std::vector<std::string> options;
+        bool written;
+        int page;
+        std::vector<std::string> boxes;
+        int closes;
+        int launches;
+    };
+    const std::string viewerIni = "[Plotvue]\napp=%VIEWER%\n";
+    std::vector<Case> cases = {
+        // "-c" without "-rws" stops on the settings page.
+        {{"-c", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-dcv:*"}, false, pgSettings, {}, 0, 0},
+        // With "-rws" the conversion runs; the result message is shown.
+        {{"-c", "-dtf:1dd.mm.yyyy hh:nn:ss", "-sdc:2-3", "-rws:1,2,a", "-dcv:*"}, true, pgSettings,
+         {"information: File book.dcv saved."}, 0, 0},
+        // "-e": no message, the window closes.
+        {{"-c", "-e", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:1,2,3", "-dcv:*"}, true,
+         pgSettings, {}, 1, 0},
+        // "-m": the viewer starts on the written file instead of the message.
+        {{"-c", "-m", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:1,2,a", "-dcv:*"}, true,
+         pgSettings, {}, 0, 1},
+        // "-rws" with two items is ignored: no rows, so the conversion fails.
+        // (a later, well-formed "-rws" is never consulted: the first one counts).
+        {{"-c", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:2,a", "-rws:1,2,a", "-dcv:*"},
+         false, pgSettings,
+         {"error: First line is out of range", "information: Conversion error."}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Flow t;
+        std::string viewer = t.box.Write("fakeviewer", "#!/bin/sh\n");
+        std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+        std::string ini = viewerIni;
+        ini.replace(ini.find("%VIEWER%"), 8, viewer);
+        std::ofstream(t.box.folders.settings + "tabulor.ini") << ini;
+        t.Restart();
+        std::string book = t.box.Write("book.xlsx", "PK");
+        // The sheet the command line takes is the first one.
+        t.books.book = {{"Data", kSheet}};
+        std::vector<std::string> args = {book};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        t.flow->StartupStep(args, "/");
+        std::string joined;
+        for (const auto& o : c.options)
+            joined += o + " ";
+        // The workbook preview needs its own Continue on the command line too: "-c" presses it.
+        EXPECT_EQ(FileExists(t.box.Data("book.dcv")), c.written) << joined;
+        EXPECT_EQ(t.flow->state().page, c.page) << joined;
+        EXPECT_EQ(t.host.boxes, c.boxes) << joined;
+        EXPECT_EQ(t.host.closeCalls, c.closes) << joined;
+        ASSERT_EQ(t.host.launched.size(), size_t(c.launches)) << joined;
+        if (c.launches) {
+            EXPECT_EQ(t.host.launched[0].first, viewer);
+            EXPECT_EQ(t.host.launched[0].second, t.box.Data("book.dcv"));
+        }
+        if (c.written)
+            ExpectSampleDcv(t.box.Data("book.dcv"));
+        EXPECT_FALSE(t.flow->params().Has(pfContinue) && c.written) << joined;
+        EXPECT_EQ(t.flow->ExitStatus(), c.written ? 0 : 1) << joined;
+        EXPECT_TRUE(t.host.saveRequests.empty()) << joined;
+    }
+}
+
+TEST(MainFlow, DcvOptionNeverOverwritesTheInput)
+{
+    Flow t;
+    std::string book = t.box.Write("book.xlsx", "PK-original");
+    t.books.book = {{"Data", kSheet}};
+    t.flow->StartupStep({book, "-c", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:1,2,a",
+                         "-dcv:" + book},
+                        "/");
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: The output file cannot be the input file.",
+                                                      "information: Conversion error."}));
+    EXPECT_EQ(Slurp(book), "PK-original");
+    EXPECT_EQ(t.flow->ExitStatus(), 1);
+    EXPECT_FALSE(t.flow->params().Has(pfContinue));
+}
+
+TEST(MainFlow, MissingViewerIsAskedForAndKept)
+{
+    Flow t;
+    std::string viewer = t.box.Write("plotvue", "#!/bin/sh\n");
+    // Ticking the box without a known viewer asks; Yes and a chosen file keep it in the ini file.
+    t.host.yesNo.push_back(true);
+    t.host.openFiles.push_back(viewer);
+    t.flow->PlotvueClick(true);
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"yes/no: Plotvue hasn't been found."}));
+    EXPECT_EQ(t.flow->viewerPath(), viewer);
+    EXPECT_EQ(TIniFile(t.box.folders.settings + "tabulor.ini").ReadString("Plotvue", "app", ""), viewer);
+    // No: the path stays empty and nothing is written.
+    Flow u;
+    u.flow->PlotvueClick(true);
+    EXPECT_EQ(u.flow->viewerPath(), "");
+    EXPECT_TRUE(u.host.openRequests.empty());
+}
+
+TEST(MainFlow, ViewerThatCannotStartIsReported)
+{
+    Flow t;
+    std::string viewer = t.box.Write("plotvue", "#!/bin/sh\n");
+    std::ofstream(t.box.folders.settings + "tabulor.ini") << "[Plotvue]\napp=\"" << viewer << "\"\n";
+    t.Restart();
+    t.host.launchSucceeds = false;
+    std::string book = t.box.Write("book.xlsx", "PK");
+    t.books.book = {{"Data", kSheet}};
+    t.flow->StartupStep({book, "-c", "-m", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:1,2,a",
+                         "-dcv:*"},
+                        "/");
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: Plotvue could not be started."}));
+}
