@@ -1,0 +1,614 @@
+#include "Core/XmlReader.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "Core/Exceptions.h"
+#include "Core/XmlReaderErrors.h"
+
+namespace tabulor {
+
+void RaiseXmlError(const char16_t* text) { throw EVevaRuzException(text); }
+
+void RaiseXmlConvertError(const std::u16string& text) {
+    throw EConvertError(u"'" + text + u"' is not a valid integer value");
+}
+
+namespace {
+
+constexpr std::size_t kInlineAttributes = 11;
+
+inline bool IsWhitespace(int c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D || c == 0x10; }
+inline bool EndsName(char16_t c) { return IsWhitespace(c) || c == u'/' || c == u'=' || c == u'>'; }
+inline int HexValue(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void AppendCodePoint(std::u16string& out, std::uint32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(char16_t(0xD800 + (cp >> 10)));
+        out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(char16_t(cp));
+    }
+}
+
+void AppendEscapedAttribute(std::u16string& out, const std::u16string& value) {
+    for (char16_t c : value) {
+        switch (c) {
+            case u'&': out += u"&amp;"; break;
+            case u'<': out += u"&lt;"; break;
+            case u'>': out += u"&gt;"; break;
+            case u'"': out += u"&quot;"; break;
+            case u'\t': out += u"&#9;"; break;
+            case u'\n': out += u"&#10;"; break;
+            case u'\r': out += u"&#13;"; break;
+            default: out.push_back(c);
+        }
+    }
+}
+
+}  // namespace
+
+TXmlReader::TXmlReader(TStream& stream) : source_(stream) {}
+
+void TXmlReader::ClearTag() {
+    attCount_ = 0;
+    declarationCount_ = 0;
+    isEndElement_ = false;
+    isEmptyElement_ = false;
+}
+
+void TXmlReader::Append(std::u16string& out, const char16_t* p, std::size_t n) {
+    if (n > maxValueLength_ - std::min(out.size(), maxValueLength_)) RaiseXmlError(kXmlInvalidFile);
+    out.append(p, n);
+}
+
+bool TXmlReader::SkipToTagStart() {
+    for (;;) {
+        std::size_t avail = source_.Available();
+        if (avail == 0) {
+            avail = source_.Ensure(1);
+            if (avail == 0) return false;
+        }
+        const char16_t* p = source_.Data();
+        const char16_t* q = std::char_traits<char16_t>::find(p, avail, u'<');
+        if (q) {
+            source_.Advance(static_cast<std::size_t>(q - p));
+            return true;
+        }
+        source_.Advance(avail);
+    }
+}
+
+void TXmlReader::SkipWhitespaceInTag() {
+    for (;;) {
+        const int c = source_.Peek();
+        if (c < 0) RaiseXmlError(kXmlInvalidFile);
+        if (!IsWhitespace(c)) return;
+        source_.Advance(1);
+    }
+}
+
+void TXmlReader::SkipComment() {
+    for (;;) {
+        const int c = source_.Next();
+        if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+        if (c == u'-' && source_.Peek() == u'-') {
+            source_.Advance(1);
+            if (source_.Next() != u'>') RaiseXmlError(kXmlInvalidFile);
+            return;
+        }
+    }
+}
+
+void TXmlReader::SkipProcessingInstruction() {
+    for (;;) {
+        const int c = source_.Next();
+        if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+        if (c == u'?' && source_.Peek() == u'>') {
+            source_.Advance(1);
+            return;
+        }
+    }
+}
+
+void TXmlReader::ReadCData(std::u16string* out) {
+    for (;;) {
+        const int c = source_.Next();
+        if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+        if (c == u']' && source_.Peek(0) == u']' && source_.Peek(1) == u'>') {
+            source_.Advance(2);
+            return;
+        }
+        if (out) {
+            const char16_t ch = char16_t(c);
+            Append(*out, &ch, 1);
+        }
+    }
+}
+
+void TXmlReader::ReadName(std::u16string& out) {
+    out.clear();
+    for (;;) {
+        std::size_t avail = source_.Available();
+        if (avail == 0) {
+            avail = source_.Ensure(1);
+            if (avail == 0) RaiseXmlError(kXmlUnexpectedEnd);
+        }
+        const char16_t* p = source_.Data();
+        std::size_t i = 0;
+        while (i < avail && !EndsName(p[i])) ++i;
+        out.append(p, i);
+        source_.Advance(i);
+        if (out.size() > MaxNameLength) RaiseXmlError(kXmlInvalidFile);
+        if (i < avail) break;
+    }
+    if (out.empty()) RaiseXmlError(kXmlInvalidFile);
+}
+
+void TXmlReader::SplitName(const std::u16string& qualified, std::u16string& prefix, std::u16string& local) {
+    const std::size_t colon = qualified.rfind(u':');
+    if (colon == std::u16string::npos) {
+        prefix.clear();
+        local.assign(qualified);
+    } else {
+        prefix.assign(qualified, 0, colon);
+        local.assign(qualified, colon + 1, std::u16string::npos);
+    }
+}
+
+bool TXmlReader::Read() {
+    ClearTag();
+    for (;;) {
+        if (!SkipToTagStart()) {
+            // A part that stops inside an element is damaged, not finished.
+            if (openElements_ > 0) RaiseXmlError(kXmlInvalidFile);
+            return false;
+        }
+        source_.Advance(1);
+        const int c = source_.Peek();
+        if (c < 0) RaiseXmlError(kXmlInvalidFile);
+        if (c == u'!') {
+            source_.Advance(1);
+            const int d = source_.Next();
+            if (d == u'-') {
+                if (source_.Next() != u'-') RaiseXmlError(kXmlInvalidFile);
+                SkipComment();
+            } else if (d == u'[') {
+                for (const char16_t* k = u"CDATA["; *k; ++k) {
+                    const int e = source_.Next();
+                    if (e < 0) RaiseXmlError(kXmlUnexpectedEnd);
+                    if (e != *k) RaiseXmlError(kXmlInvalidFile);
+                }
+                ReadCData(nullptr);
+            } else {
+                RaiseXmlError(kXmlInvalidFile);
+            }
+            continue;
+        }
+        if (c == u'?') {
+            source_.Advance(1);
+            SkipProcessingInstruction();
+            continue;
+        }
+        if (c == u'/') {
+            source_.Advance(1);
+            if (openElements_ <= 0) RaiseXmlError(kXmlInvalidFile);
+            namespaces_.PopPending();
+            namespaces_.MarkPendingPop();
+            --openElements_;
+            isEndElement_ = true;
+            ReadName(qualifiedName_);
+            SplitName(qualifiedName_, prefix_, localName_);
+            SkipWhitespaceInTag();
+            if (source_.Next() != u'>') RaiseXmlError(kXmlInvalidFile);
+            return true;
+        }
+        namespaces_.PopPending();
+        namespaces_.Enter();
+        ++openElements_;
+        ReadName(qualifiedName_);
+        SplitName(qualifiedName_, prefix_, localName_);
+        ReadAttributes();
+        return true;
+    }
+}
+
+void TXmlReader::ReadAttributes() {
+    for (;;) {
+        SkipWhitespaceInTag();
+        const int c = source_.Peek();
+        if (c == u'/') {
+            source_.Advance(1);
+            if (source_.Next() != u'>') RaiseXmlError(kXmlInvalidFile);
+            isEmptyElement_ = true;
+            namespaces_.MarkPendingPop();
+            --openElements_;
+            break;
+        }
+        if (c == u'>') {
+            source_.Advance(1);
+            break;
+        }
+        ReadName(scratchName_);
+        SkipWhitespaceInTag();
+        if (source_.Next() != u'=') RaiseXmlError(kXmlInvalidFile);
+        SkipWhitespaceInTag();
+        const int quote = source_.Next();
+        if (quote != u'"' && quote != u'\'') RaiseXmlError(kXmlInvalidFile);
+        if (atts_.size() <= attCount_) atts_.emplace_back();
+        TXmlAtt& att = atts_[attCount_];
+        SplitName(scratchName_, att.Prefix, att.Name);
+        ReadAttributeValue(char16_t(quote), att.Value);
+        const bool prefixed = att.Prefix == u"xmlns";
+        if (prefixed || (att.Prefix.empty() && att.Name == u"xmlns")) {
+            const std::u16string prefix = prefixed ? att.Name : std::u16string();
+            namespaces_.Declare(prefix, att.Value);
+            if (declarations_.size() <= declarationCount_) declarations_.emplace_back();
+            declarations_[declarationCount_++] = {prefix, att.Value};
+        } else {
+            ++attCount_;
+        }
+    }
+    if (attCount_ > kInlineAttributes) CheckOverflowAttributes();
+}
+
+// Attributes past the inline ones are told apart by namespace URI and local name; two that
+// agree in both are the same attribute twice.
+void TXmlReader::CheckOverflowAttributes() {
+    std::unordered_set<std::u16string> keys;
+    for (std::size_t i = kInlineAttributes; i < attCount_; ++i) {
+        std::u16string key = UriOfAttribute(atts_[i]);
+        key.push_back(u':');
+        key += atts_[i].Name;
+        if (!keys.insert(std::move(key)).second) RaiseXmlError(kXmlDuplicatedKey);
+    }
+}
+
+void TXmlReader::ReadAttributeValue(char16_t quote, std::u16string& out) {
+    out.clear();
+    for (;;) {
+        std::size_t avail = source_.Available();
+        if (avail == 0) {
+            avail = source_.Ensure(1);
+            if (avail == 0) RaiseXmlError(kXmlInvalidFile);
+        }
+        const char16_t* p = source_.Data();
+        std::size_t i = 0;
+        while (i < avail && p[i] != quote && p[i] != u'&' && p[i] != u'_') ++i;
+        Append(out, p, i);
+        source_.Advance(i);
+        if (i == avail) continue;
+        const char16_t c = p[i];
+        if (c == quote) {
+            source_.Advance(1);
+            return;
+        }
+        if (c == u'&') {
+            source_.Advance(1);
+            AppendEntity(out);
+        } else {
+            TryEscape(out);
+        }
+    }
+}
+
+void TXmlReader::AppendEntity(std::u16string& out) {
+    std::u16string body;
+    while (body.size() < 11) {
+        const int c = source_.Next();
+        if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+        if (c == u';') break;
+        body.push_back(char16_t(c));
+    }
+    if (body.size() > 1 && body[0] == u'#') {
+        const bool hex = body[1] == u'x';
+        const std::size_t first = hex ? 2 : 1;
+        if (first >= body.size()) RaiseXmlConvertError(body);
+        std::uint32_t cp = 0;
+        for (std::size_t i = first; i < body.size(); ++i) {
+            const int digit = hex ? HexValue(body[i]) : (body[i] >= u'0' && body[i] <= u'9' ? body[i] - u'0' : -1);
+            if (digit < 0) RaiseXmlConvertError(body);
+            cp = cp * (hex ? 16 : 10) + std::uint32_t(digit);
+            if (cp > 0x10FFFF) RaiseXmlError(kXmlInvalidFile);
+        }
+        AppendCodePoint(out, cp);
+        return;
+    }
+    if (body == u"amp") out.push_back(u'&');
+    else if (body == u"lt") out.push_back(u'<');
+    else if (body == u"gt") out.push_back(u'>');
+    else if (body == u"quot") out.push_back(u'"');
+    else if (body == u"apos") out.push_back(u'\'');
+    else RaiseXmlError(kXmlInvalidFile);
+}
+
+// At a '_': "_xHHHH_" becomes the unit U+HHHH. Anything short of that leaves the '_' as text
+// and lets the caller go on with the character after it.
+bool TXmlReader::TryEscape(std::u16string& out) {
+    source_.Ensure(7);
+    if (source_.Peek(1) == u'x') {
+        std::uint32_t unit = 0;
+        std::size_t digits = 0;
+        while (digits < 4) {
+            const int h = HexValue(source_.Peek(2 + digits));
+            if (h < 0) break;
+            unit = unit * 16 + std::uint32_t(h);
+            ++digits;
+        }
+        if (digits == 4 && source_.Peek(6) == u'_') {
+            source_.Advance(7);
+            out.push_back(char16_t(unit));
+            return true;
+        }
+    }
+    source_.Advance(1);
+    out.push_back(u'_');
+    return false;
+}
+
+const std::u16string& TXmlReader::UriOfAttribute(const TXmlAtt& att) {
+    static const std::u16string kNone;
+    if (att.Prefix.empty()) return kNone;
+    return namespaces_.Lookup(att.Prefix);
+}
+
+const std::u16string& TXmlReader::NamespaceUri() { return namespaces_.Lookup(prefix_); }
+
+std::u16string TXmlReader::NamespaceOfPrefix(const std::u16string& prefix) {
+    if (prefix.empty()) return {};
+    return namespaces_.Lookup(prefix);
+}
+
+const std::u16string* TXmlReader::FindAttribute(const std::u16string& localName) {
+    const std::size_t inlineCount = std::min(attCount_, kInlineAttributes);
+    for (std::size_t i = 0; i < inlineCount; ++i)
+        if (atts_[i].Name == localName) return &atts_[i].Value;
+    for (std::size_t i = inlineCount; i < attCount_; ++i)
+        if (atts_[i].Prefix.empty() && atts_[i].Name == localName) return &atts_[i].Value;
+    return nullptr;
+}
+
+std::u16string TXmlReader::GetAttribute(const std::u16string& localName) {
+    const std::u16string* v = FindAttribute(localName);
+    return v ? *v : std::u16string();
+}
+
+std::u16string TXmlReader::GetAttribute(const std::u16string& localName, const std::u16string& namespaceUri) {
+    for (std::size_t i = 0; i < attCount_; ++i)
+        if (atts_[i].Name == localName && UriOfAttribute(atts_[i]) == namespaceUri) return atts_[i].Value;
+    return {};
+}
+
+std::vector<TXmlAtt> TXmlReader::GetAttributes() const {
+    return std::vector<TXmlAtt>(atts_.begin(), atts_.begin() + static_cast<std::ptrdiff_t>(attCount_));
+}
+
+bool TXmlReader::ReadTextContent(std::u16string& text) {
+    text.clear();
+    if (isEmptyElement_) return true;
+    for (;;) {
+        std::size_t avail = source_.Available();
+        if (avail == 0) {
+            avail = source_.Ensure(1);
+            if (avail == 0) RaiseXmlError(kXmlUnexpectedEnd);
+        }
+        const char16_t* p = source_.Data();
+        std::size_t i = 0;
+        while (i < avail && p[i] != u'<' && p[i] != u'&' && p[i] != u'\r' && p[i] != u'_') ++i;
+        Append(text, p, i);
+        source_.Advance(i);
+        if (i == avail) continue;
+        switch (p[i]) {
+            case u'&':
+                source_.Advance(1);
+                AppendEntity(text);
+                break;
+            case u'\r':
+                source_.Advance(1);
+                if (source_.Peek() == u'\n') source_.Advance(1);
+                text.push_back(u'\n');
+                break;
+            case u'_':
+                TryEscape(text);
+                break;
+            default: {  // '<'
+                source_.Ensure(9);
+                const int d = source_.Peek(1);
+                if (d == u'/') return true;
+                if (d == u'?') {
+                    source_.Advance(2);
+                    SkipProcessingInstruction();
+                } else if (d == u'!' && source_.Peek(2) == u'-' && source_.Peek(3) == u'-') {
+                    source_.Advance(4);
+                    SkipComment();
+                } else if (d == u'!') {
+                    const char16_t* k = u"<![CDATA[";
+                    for (std::size_t j = 0; j < 9; ++j)
+                        if (source_.Peek(j) != k[j]) RaiseXmlError(kXmlInvalidFile);
+                    source_.Advance(9);
+                    ReadCData(&text);
+                } else {
+                    text.clear();
+                    return false;
+                }
+            }
+        }
+    }
+}
+
+std::u16string TXmlReader::ReadValue() {
+    if (isEmptyElement_) {
+        Read();
+        return {};
+    }
+    std::u16string text;
+    if (!ReadTextContent(text)) RaiseXmlError(kXmlInvalidFile);
+    Read();
+    return text;
+}
+
+std::int32_t TXmlReader::ReadValueAsInt() {
+    const std::u16string raw = ReadValue();
+    std::size_t b = 0, e = raw.size();
+    while (b < e && raw[b] <= u' ') ++b;
+    while (e > b && raw[e - 1] <= u' ') --e;
+    std::size_t i = b;
+    bool negative = false;
+    if (i < e && (raw[i] == u'+' || raw[i] == u'-')) negative = raw[i++] == u'-';
+    if (i == e) RaiseXmlConvertError(raw.substr(b, e - b));
+    std::int64_t value = 0;
+    for (; i < e; ++i) {
+        if (raw[i] < u'0' || raw[i] > u'9') RaiseXmlConvertError(raw.substr(b, e - b));
+        value = value * 10 + (raw[i] - u'0');
+        if (value > std::int64_t{2147483648}) RaiseXmlConvertError(raw.substr(b, e - b));
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) RaiseXmlConvertError(raw.substr(b, e - b));
+    return static_cast<std::int32_t>(value);
+}
+
+// Scans to the end tag of the current element, tag by tag, counting every element opened and
+// closed (comments, CDATA and quoted attribute values cannot end it early). The raw text up
+// to that end tag goes to raw when asked for.
+void TXmlReader::EndCurrentElementByScan(std::u16string* raw) {
+    std::int64_t depth = 1;
+    auto copy = [&](int c) {
+        if (raw) {
+            const char16_t ch = char16_t(c);
+            Append(*raw, &ch, 1);
+        }
+    };
+    auto copyThrough = [&](const char16_t* terminator) {
+        const std::size_t len = std::char_traits<char16_t>::length(terminator);
+        for (;;) {
+            bool match = true;
+            for (std::size_t j = 0; j < len; ++j)
+                if (source_.Peek(j) != terminator[j]) {
+                    match = false;
+                    break;
+                }
+            if (match) {
+                for (std::size_t j = 0; j < len; ++j) copy(source_.Next());
+                return;
+            }
+            const int c = source_.Next();
+            if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+            copy(c);
+        }
+    };
+    for (;;) {
+        std::size_t avail = source_.Available();
+        if (avail == 0) {
+            avail = source_.Ensure(1);
+            if (avail == 0) RaiseXmlError(kXmlUnexpectedEnd);
+        }
+        const char16_t* p = source_.Data();
+        const char16_t* q = std::char_traits<char16_t>::find(p, avail, u'<');
+        const std::size_t run = q ? static_cast<std::size_t>(q - p) : avail;
+        if (raw) Append(*raw, p, run);
+        source_.Advance(run);
+        if (!q) continue;
+        source_.Ensure(9);
+        const int d = source_.Peek(1);
+        if (d == u'/') {
+            if (--depth == 0) {
+                for (;;) {  // the element's own end tag: consumed, not copied
+                    const int c = source_.Next();
+                    if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+                    if (c == u'>') break;
+                }
+                break;
+            }
+            copyThrough(u">");
+        } else if (d == u'!') {
+            if (source_.Peek(2) == u'-' && source_.Peek(3) == u'-') {
+                copy(source_.Next());
+                copyThrough(u"-->");
+            } else if (source_.Peek(2) == u'[') {
+                copy(source_.Next());
+                copyThrough(u"]]>");
+            } else {
+                RaiseXmlError(kXmlInvalidFile);
+            }
+        } else if (d == u'?') {
+            copy(source_.Next());
+            copyThrough(u"?>");
+        } else {
+            // A start tag: through its '>' outside quotes; "/>" opens nothing.
+            int quote = 0, previous = 0;
+            for (;;) {
+                const int c = source_.Next();
+                if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+                copy(c);
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == u'"' || c == u'\'') {
+                    quote = c;
+                } else if (c == u'>') {
+                    if (previous != u'/') ++depth;
+                    break;
+                }
+                previous = c;
+            }
+        }
+    }
+    namespaces_.MarkPendingPop();
+    --openElements_;
+    attCount_ = 0;
+    declarationCount_ = 0;
+    isEndElement_ = true;
+    isEmptyElement_ = false;
+}
+
+bool TXmlReader::Skip() {
+    if (!isEndElement_ && !isEmptyElement_) EndCurrentElementByScan(nullptr);
+    return Read();
+}
+
+std::u16string TXmlReader::ReadInnerXml() {
+    if (isEndElement_ || isEmptyElement_) return {};
+    std::u16string raw;
+    EndCurrentElementByScan(&raw);
+    return raw;
+}
+
+std::u16string TXmlReader::ReadOuterXml() {
+    if (isEndElement_) return {};
+    std::u16string out = u"<" + qualifiedName_;
+    for (std::size_t i = 0; i < declarationCount_; ++i) {
+        out += declarations_[i].first.empty() ? u" xmlns" : u" xmlns:" + declarations_[i].first;
+        out += u"=\"";
+        AppendEscapedAttribute(out, declarations_[i].second);
+        out += u"\"";
+    }
+    for (std::size_t i = 0; i < attCount_; ++i) {
+        out += u" ";
+        if (!atts_[i].Prefix.empty()) out += atts_[i].Prefix + u":";
+        out += atts_[i].Name + u"=\"";
+        AppendEscapedAttribute(out, atts_[i].Value);
+        out += u"\"";
+    }
+    if (isEmptyElement_) {
+        out += u"/>";
+    } else {
+        const std::u16string name = qualifiedName_;
+        out += u">";
+        out += ReadInnerXml();
+        out += u"</" + name + u">";
+    }
+    Read();
+    return out;
+}
+
+bool TXmlReader::ReadEndElement(const std::u16string& qualifiedName) {
+    if (qualifiedName_ != qualifiedName) RaiseXmlError(kXmlInvalidFile);
+    return Read();
+}
+
+}  // namespace tabulor

@@ -1,0 +1,49 @@
+#include "Core/XmlReaderNamespaces.h"
+
+#include "Core/XmlReaderErrors.h"
+
+namespace tabulor {
+
+TNamespaceStack::TNamespaceStack() {
+    Declare(u"xml", u"xml");
+    Declare(u"", u"");
+}
+
+void TNamespaceStack::PopPending() {
+    if (!pendingPop_) return;
+    pendingPop_ = false;
+    if (depth_ > 1) --depth_;
+    // The bindings made at creation (level 1) always stay.
+    while (declared_.size() > 2 && declared_.back().first > depth_) {
+        auto it = byPrefix_.find(declared_.back().second);
+        it->second.pop_back();
+        if (it->second.empty()) byPrefix_.erase(it);
+        declared_.pop_back();
+        cacheValid_ = false;
+    }
+}
+
+void TNamespaceStack::Declare(const std::u16string& prefix, const std::u16string& uri) {
+    // Vectors of bindings may reallocate: forget any pointer into them.
+    cacheValid_ = false;
+    byPrefix_[prefix].push_back(TBinding{depth_, uri});
+    declared_.emplace_back(depth_, prefix);
+}
+
+const std::u16string* TNamespaceStack::Find(const std::u16string& prefix) {
+    if (cacheValid_ && cachePrefix_ == prefix) return cacheUri_;
+    auto it = byPrefix_.find(prefix);
+    if (it == byPrefix_.end()) return nullptr;
+    cacheValid_ = true;
+    cachePrefix_ = prefix;
+    cacheUri_ = &it->second.back().Uri;
+    return cacheUri_;
+}
+
+const std::u16string& TNamespaceStack::Lookup(const std::u16string& prefix) {
+    const std::u16string* uri = Find(prefix);
+    if (!uri) RaiseXmlError(kXmlNamespaceNotFound);
+    return *uri;
+}
+
+}  // namespace tabulor

@@ -1,0 +1,41 @@
+#pragma once
+// Prefix bindings in scope while reading XML. Each prefix keeps its own stack of bindings, so a
+// lookup is one map probe however deep the document; leaving an element drops what it declared.
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tabulor {
+
+class TNamespaceStack {
+public:
+    TNamespaceStack();
+
+    void Enter() { ++depth_; }
+    // Ends are applied lazily, at the next move, so that the names of an end tag or an empty
+    // element still resolve in its own scope.
+    void MarkPendingPop() { pendingPop_ = true; }
+    void PopPending();
+    void Declare(const std::u16string& prefix, const std::u16string& uri);
+    // Raises "Namespace not found." for an unbound prefix.
+    const std::u16string& Lookup(const std::u16string& prefix);
+    const std::u16string* Find(const std::u16string& prefix);
+    int Depth() const { return depth_; }
+
+private:
+    struct TBinding {
+        int Level;
+        std::u16string Uri;
+    };
+    std::unordered_map<std::u16string, std::vector<TBinding>> byPrefix_;
+    std::vector<std::pair<int, std::u16string>> declared_;  // (level, prefix) in declaration order
+    int depth_ = 1;
+    bool pendingPop_ = false;
+    // One-entry cache: most elements of a part share one prefix.
+    bool cacheValid_ = false;
+    std::u16string cachePrefix_;
+    const std::u16string* cacheUri_ = nullptr;
+};
+
+}  // namespace tabulor

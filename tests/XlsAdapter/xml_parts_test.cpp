@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ContainerTestUtil.h"
+#include "XmlEventDigest.h"
+#include "XlsAdapter/zip/ZipReader.h"
+
+namespace tabulor {
+namespace {
+
+// Every XML part of the fixture workbooks (openpyxl, LibreOffice) and of the corpus's XLSX
+// files gives the same elements, attributes and leaf texts as Python's xml.sax.
+TEST(XmlParts, EventsMatchSax) {
+    auto rows = testutil::ReadTable(testutil::kContainerFixtures + "xml_events.tsv");
+    ASSERT_GT(rows.size(), 100u);
+    std::map<std::string, std::unique_ptr<TZippyReader>> open;
+    for (const auto& row : rows) {
+        const std::string path = (row[0] == "corpus" ? std::string(TABULOR_CORPUS) : std::string(TABULOR_FIXTURES)) + "/" + row[1];
+        auto& zip = open[path];
+        if (!zip) {
+            zip = std::make_unique<TZippyReader>();
+            zip->Open(new TFileStream(path), true);
+        }
+        auto stream = zip->GetStream(Utf8ToUtf16(row[2]));
+        std::size_t lines = 0;
+        std::string events;
+        try {
+            TXmlReader reader(*stream);
+            events = testutil::XmlEventLines(reader, &lines);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << row[1] << " " << row[2] << ": " << e.what();
+            continue;
+        }
+        std::vector<std::uint8_t> bytes(events.begin(), events.end());
+        EXPECT_EQ(std::to_string(lines), row[3]) << row[1] << " " << row[2];
+        EXPECT_EQ(testutil::Sha256Hex(bytes), row[4]) << row[1] << " " << row[2];
+    }
+}
+
+}  // namespace
+}  // namespace tabulor
