@@ -129,6 +129,116 @@ public:
     // Trims bytes 0-32 at both ends and turns each inner run of them into one blank.
     std::string Mop(std::string_view s, bool DoUpcase = false) const;
 
+    // Exactly abs(PadLen) characters: padded like Pad, or cut to the first abs(PadLen).
+    std::string PadCut(std::string_view s, int PadLen, char c = ' ') const;
+    // Pad(s, -PadLen, c); PadLen up to 32768.
+    std::string PadLeft(std::string_view s, int PadLen, char c = ' ') const;
+    std::string Center(std::string_view s, int Len, char PadChar = ' ') const;
+    std::string RepeatChar(char c, int Count) const;
+    std::string RepeatStr(std::string_view s, int Count) const;
+
+    // --- trimming and collapsing (blanks are bytes 0-32) --------------------------------------
+    std::string Trim(std::string_view s, bool DoUpcase = false) const;
+    std::string Trim(std::string_view s, const TCharSet& aTrimSet, bool DoUpcase = false) const;
+    std::string TrimLeft(std::string_view s, bool DoUpCase = false) const;
+    std::string TrimRight(std::string_view s, bool DoUpCase = false) const;
+    std::string TrimUp(std::string_view s) const { return Trim(s, true); }
+    void PTrim(std::string& s, bool DoUpcase = false) const { s = Trim(s, DoUpcase); }
+    void PTrimUp(std::string& s) const { PTrim(s, true); }
+    int TrimLen(std::string_view s) const;
+    std::string MopUp(std::string_view s) const { return Mop(s, true); }
+    void PMop(std::string& s, bool DoUpcase = false) const { s = Mop(s, DoUpcase); }
+    void PMopUp(std::string& s) const { PMop(s, true); }
+    // s without c at both ends and with each inner run of c reduced to one.
+    std::string Strip(std::string_view s, char c, bool DoUpcase = false) const;
+    std::string StripUp(std::string_view s, char c) const { return Strip(s, c, true); }
+    void PStrip(std::string& s, char c, bool DoUpcase = false) const { s = Strip(s, c, DoUpcase); }
+    void PStripUp(std::string& s, char c) const { PStrip(s, c, true); }
+    // Line lists: each returns the new line count.
+    int Trim(std::vector<std::string>* aList, bool RemoveEmptyLines) const;
+    int Mop(std::vector<std::string>* aList, bool RemoveEmptyLines) const;
+    int DelEmptyLines(std::vector<std::string>* aList) const;
+    // Drops empty lines at the end and at the start and keeps one of each inner run of them.
+    int DelExtraLines(std::vector<std::string>* aList) const;
+
+    // --- purging ------------------------------------------------------------------------------
+    std::string Purge(std::string_view s, const TCharSet& aSet, bool DoUpcase = false) const;
+    std::string Purge(std::string_view s, char c) const;
+    std::string PurgeWhile(std::string_view s, const TCharSet& aSet) const;
+    std::string PurgeWhileRev(std::string_view s, const TCharSet& aSet) const;
+    std::string PurgeWhileOuter(std::string_view s, const TCharSet& aSet) const;
+    // Merges runs of equal bytes not in IgnoreSet into one, then drops the bytes of PurgeSet.
+    std::string StripDouble(std::string_view s, const TCharSet& IgnoreSet, const TCharSet& PurgeSet,
+                            bool DoUpcase = false) const;
+    std::string GetChars(std::string_view s, std::string_view aStrSet) const
+    {
+        return GetChars(s, TCharSet::Of(aStrSet));
+    }
+    // Every byte of s1 or s2 once, in ascending order.
+    std::string GetSingleSorted(std::string_view s1, std::string_view s2) const;
+    std::string Rev(std::string_view s) const { return std::string(s.rbegin(), s.rend()); }
+    std::string Sort(std::string_view s) const;
+
+    // --- replacing front ends -----------------------------------------------------------------
+    std::string ReplaceOnce(std::string_view FindStr, std::string_view ReplaceStr, std::string_view InStr,
+                            int& StartPos, bool IgnoreCase = false, bool WholeWord = false,
+                            bool PreserveCase = false, const TCharSet& Delims = StdWordDelims) const;
+    int PReplace(std::string_view FindStr, std::string_view ReplaceStr, std::string& InStr, bool IgnoreCase = false,
+                 bool WholeWord = false, bool PreserveCase = false) const;
+    int PReplaceIC(std::string_view FindStr, std::string_view ReplaceStr, std::string& InStr, bool WholeWord = false,
+                   bool PreserveCase = false) const;
+    std::string Replace(std::string_view FindStr, std::string_view ReplaceStr, std::string_view InStr,
+                        bool IgnoreCase = false, bool WholeWord = false, bool PreserveCase = false,
+                        const TCharSet& Delims = StdWordDelims) const;
+    std::string ReplaceIC(std::string_view FindStr, std::string_view ReplaceStr, std::string_view InStr,
+                          bool WholeWord = false, bool PreserveCase = false,
+                          const TCharSet& Delims = StdWordDelims) const;
+    std::string ReplaceWord(std::string_view FindStr, std::string_view ReplaceStr, std::string_view InStr,
+                            bool IgnoreCase = false, bool PreserveCase = false,
+                            const TCharSet& Delims = StdWordDelims) const;
+    std::string ReplaceWordIC(std::string_view FindStr, std::string_view ReplaceStr, std::string_view InStr,
+                              bool PreserveCase = false, const TCharSet& Delims = StdWordDelims) const;
+    std::string Del(std::string_view SubStr, std::string_view s) const;
+    std::string DelIC(std::string_view SubStr, std::string_view s) const;
+    // SubStr as a whole word; RemoveDelim takes one neighbouring delimiter with it.
+    std::string DelWord(std::string_view SubStr, std::string_view s, bool RemoveDelim = true,
+                        const TCharSet& Delims = StdWordDelims) const;
+    std::string DelWordIC(std::string_view SubStr, std::string_view s, bool RemoveDelim = true,
+                          const TCharSet& Delims = StdWordDelims) const;
+    std::string Replace(char OldChar, char NewChar, std::string_view InStr, bool IgnoreCase = false) const;
+    std::string ReplaceIC(char OldChar, char NewChar, std::string_view InStr) const
+    {
+        return Replace(OldChar, NewChar, InStr, true);
+    }
+
+    // --- prefixes, suffixes and enclosing -----------------------------------------------------
+    std::string DelIfFirst(std::string_view SubStr, std::string_view s, bool IgnoreCase = false) const;
+    std::string DelIfLast(std::string_view SubStr, std::string_view s, bool IgnoreCase = false) const;
+    bool PDelIfFirst(std::string_view SubStr, std::string& s, bool IgnoreCase = false) const;
+    bool PDelIfLast(std::string_view SubStr, std::string& s, bool IgnoreCase = false) const;
+    std::string DelIfFirst(const TCharSet& IfInSet, std::string_view s) const;
+    std::string DelIfLast(const TCharSet& IfInSet, std::string_view s) const;
+    bool PDelIfFirst(const TCharSet& IfInSet, std::string& s) const;
+    bool PDelIfLast(const TCharSet& IfInSet, std::string& s) const;
+    std::string DelEnd(std::string_view s, int Count) const;
+    void DelEndP(std::string& s, int Count) const { s = DelEnd(s, Count); }
+    std::string EnsureFirst(std::string_view SubStr, std::string_view s) const;
+    std::string EnsureLast(std::string_view SubStr, std::string_view s) const;
+    void AddEnsureDelim(std::string& s, std::string_view AddValue, std::string_view aDelim) const;
+    std::string DelEnclosed(const TCharSet& IfInSet, std::string_view s, bool Repeatedly = false,
+                            bool CanRemoveOnlyOne = false) const;
+    std::string EnsureEnclosed(char c, std::string_view s, bool CanAddOne = false) const;
+
+    // --- quoting, paths and abbreviations -----------------------------------------------------
+    std::string Quote(std::string_view s, char aQuoteChar = '"') const;
+    std::string UnQuote(std::string_view s, char aQuoteChar = '"') const;
+    // Quotes s unless it is already enclosed in aQuoteChar.
+    std::string QuoteIfUnQuoted(std::string_view s, char aQuoteChar = '"') const;
+    std::string SlashAdd(std::string_view s) const;
+    std::string SlashDel(std::string_view s) const;
+    // Shortens a path to at most n - 4 characters after a leading "..." or "...\".
+    std::string Abridge_FileName(std::string_view s, int n) const;
+
     // --- words and character sets -------------------------------------------------------------
     // Appends every maximal run of non-delimiters to aList (never an empty word) and returns aList.
     std::vector<std::string>& ExtractWords(std::string_view s, std::vector<std::string>& aList,

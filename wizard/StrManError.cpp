@@ -1,5 +1,7 @@
 #include "wizard/StrManError.h"
 
+#include "Core/Utf.h"
+
 #include <exception>
 #include <vector>
 
@@ -96,14 +98,12 @@ void RaiseStrManError(std::string_view Msg, std::string_view Func, std::string_v
         Joined({std::string(Msg), Joined(handledLines, "\r\n"), funcLine, classLine}, "\r\n"));
 }
 
+EStringManagerError::EStringManagerError(const std::string& utf8Message)
+    : EVevaRuzException(Utf8ToUtf16(utf8Message)) {}
+
 void RaiseStrManRangeError(const std::string& what)
 {
-    throw std::out_of_range(what);
-}
-
-void RaiseStrManOverflowError(const std::string& what)
-{
-    throw std::overflow_error(what);
+    throw ERangeError(Utf8ToUtf16(what));
 }
 
 }  // namespace tabulor

@@ -21,8 +21,8 @@ TEST(StrManEdit, Pad)
         EXPECT_EQ(SM.Pad(c.s, c.len, '0'), c.want);
     }
     EXPECT_EQ(SM.Pad("", -32768, 'x').size(), 32768u);
-    EXPECT_THROW(SM.Pad("", 40000, 'x'), std::exception);
-    EXPECT_THROW(SM.Pad("", -32769, 'x'), std::exception);
+    EXPECT_THROW(SM.Pad("", 40000, 'x'), ERangeError);
+    EXPECT_THROW(SM.Pad("", -32769, 'x'), ERangeError);
 }
 
 TEST(StrManEdit, Mop)
