@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "XlsAdapter/crypto/CryptoErrors.h"
+#include "Core/Messages.h"
 #include "XlsAdapter/crypto/Md5.h"
 
 namespace tabulor {
@@ -20,7 +20,7 @@ const std::u16string& EffectivePassword(const std::u16string& password)
 void CheckPasswordLength(const std::u16string& password)
 {
     if (password.size() > kMaxPasswordLength)
-        RaiseCryptoError(CryptoError::PasswordTooLong);
+        RaiseAdapterError(XlsErr::PasswordTooLong);
 }
 
 std::uint8_t RotateLeft8(std::uint8_t b, int n) { return std::uint8_t((b << n) | (b >> (8 - n))); }
@@ -168,7 +168,7 @@ void TStandardEncryption::Decrypt(std::span<std::uint8_t> body, std::uint64_t st
 {
     std::uint64_t block = streamPosition / kRc4BlockSize;
     if (block > UINT32_MAX)
-        RaiseCryptoError(CryptoError::InvalidRecord);
+        RaiseAdapterError(XlsErr::ExcelInvalid);
     if (std::int64_t(block) == loadedBlock_ && streamPosition >= position_) {
         rc4_.Skip(streamPosition - position_);
     } else {
@@ -185,7 +185,7 @@ void TStandardEncryption::Decrypt(std::span<std::uint8_t> body, std::uint64_t st
         pos += take;
         if (pos == blockEnd && done < body.size()) {
             if (pos / kRc4BlockSize > UINT32_MAX)
-                RaiseCryptoError(CryptoError::InvalidRecord);
+                RaiseAdapterError(XlsErr::ExcelInvalid);
             LoadBlockKey(std::uint32_t(pos / kRc4BlockSize));
         }
     }
@@ -201,11 +201,11 @@ TFilePassRecord::TFilePassRecord(std::vector<std::uint8_t> body) : body_(std::mo
 TFilePassRecord::Kind TFilePassRecord::GetKind() const
 {
     if (body_.size() < 2)
-        RaiseCryptoError(CryptoError::InvalidRecord);
+        RaiseAdapterError(XlsErr::ExcelInvalid);
     if (ReadU16(body_, 0) == 0)
         return Kind::Xor;
     if (body_.size() < 6)
-        RaiseCryptoError(CryptoError::InvalidRecord);
+        RaiseAdapterError(XlsErr::ExcelInvalid);
     return ReadU16(body_, 4) == 2 ? Kind::CryptoApi : Kind::Rc4;
 }
 
@@ -214,15 +214,15 @@ std::unique_ptr<TEncryptionEngine> TFilePassRecord::CreateEngine(const std::u16s
     switch (GetKind()) {
     case Kind::Xor:
         if (body_.size() < 6)
-            RaiseCryptoError(CryptoError::InvalidRecord);
+            RaiseAdapterError(XlsErr::ExcelInvalid);
         return std::make_unique<TXorEncryption>(ReadU16(body_, 2), ReadU16(body_, 4), password);
     case Kind::CryptoApi:
-        RaiseCryptoError(CryptoError::UnsupportedMethod);
+        RaiseAdapterError(XlsErr::UnsupportedEncryption);
     case Kind::Rc4:
         break;
     }
     if (body_.size() < 54)
-        RaiseCryptoError(CryptoError::InvalidRecord);
+        RaiseAdapterError(XlsErr::ExcelInvalid);
     std::span<const std::uint8_t> bytes(body_);
     return std::make_unique<TStandardEncryption>(bytes.subspan<6, 16>(), bytes.subspan<22, 16>(),
                                                  bytes.subspan<38, 16>());
@@ -241,7 +241,7 @@ void TEncryptionData::SetUpFromFilePass(std::vector<std::uint8_t> filePassBody)
     }
     if (!engine_->CheckPassword(password_)) {
         engine_.reset();
-        RaiseCryptoError(CryptoError::WrongPassword);
+        RaiseAdapterError(XlsErr::InvalidPassword);
     }
 }
 
