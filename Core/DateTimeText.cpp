@@ -1,0 +1,175 @@
+#include "Core/DateTimeText.h"
+
+#include <cmath>
+
+#include "Core/FormatSettings.h"
+
+namespace tabulor {
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+constexpr std::int64_t kDaysTo1970 = 25569;  // from 30 December 1899
+constexpr std::int64_t kMsPerDay = 86400000;
+
+void AppendNumber(std::u16string& out, int v, int width) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + v % 10));
+        v /= 10;
+    } while (v > 0);
+    while (static_cast<int>(digits.size()) < width) digits.insert(digits.begin(), u'0');
+    out += digits;
+}
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool StartsWithNoCase(std::u16string_view s, std::size_t i, std::u16string_view what) {
+    if (i + what.size() > s.size()) return false;
+    for (std::size_t k = 0; k < what.size(); ++k)
+        if (Lower(s[i + k]) != what[k]) return false;
+    return true;
+}
+
+}  // namespace
+
+bool DecodeDateTime(TDateTime value, TDateTimeParts& p) {
+    if (!std::isfinite(value) || std::fabs(value) > 3e6) return false;
+    const auto total = static_cast<std::int64_t>(std::llround(std::fabs(value) * kMsPerDay));
+    std::int64_t days = total / kMsPerDay;
+    std::int64_t ms = total % kMsPerDay;
+    if (value < 0) days = -days;
+    CivilFromDays(days - kDaysTo1970, p.Year, p.Month, p.Day);
+    if (p.Year < 1 || p.Year > 9999) return false;
+    p.Hour = static_cast<int>(ms / 3600000);
+    ms %= 3600000;
+    p.Minute = static_cast<int>(ms / 60000);
+    ms %= 60000;
+    p.Second = static_cast<int>(ms / 1000);
+    p.Millisecond = static_cast<int>(ms % 1000);
+    p.DayOfWeek = static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
+    return true;
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& value) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+    value = static_cast<double>(DaysFromCivil(year, month, day) + kDaysTo1970);
+    return true;
+}
+
+bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& value) {
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
+        millisecond > 999)
+        return false;
+    value = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / kMsPerDay;
+    return true;
+}
+
+std::u16string FormatDateTimePattern(std::u16string_view f, const TDateTimeParts& p, const TFormatSettings& s) {
+    bool twelveHour = false;
+    for (std::size_t i = 0; i < f.size(); ++i)
+        if (StartsWithNoCase(f, i, u"ampm") || StartsWithNoCase(f, i, u"am/pm") || StartsWithNoCase(f, i, u"a/p"))
+            twelveHour = true;
+
+    std::u16string out;
+    std::size_t i = 0;
+    while (i < f.size()) {
+        const char16_t c = f[i];
+        if (c == u'"' || c == u'\'') {
+            std::size_t j = i + 1;
+            while (j < f.size() && f[j] != c) out += f[j++];
+            i = j + 1;
+            continue;
+        }
+        if (StartsWithNoCase(f, i, u"ampm")) {
+            out += p.Hour < 12 ? s.TimeAMString : s.TimePMString;
+            i += 4;
+            continue;
+        }
+        if (StartsWithNoCase(f, i, u"am/pm")) {
+            out += p.Hour < 12 ? u"am" : u"pm";
+            i += 5;
+            continue;
+        }
+        if (StartsWithNoCase(f, i, u"a/p")) {
+            out += p.Hour < 12 ? u"a" : u"p";
+            i += 3;
+            continue;
+        }
+        std::size_t n = 1;
+        while (i + n < f.size() && f[i + n] == c) ++n;
+        switch (c) {
+            case u'd':
+                if (n == 1) AppendNumber(out, p.Day, 1);
+                else if (n == 2) AppendNumber(out, p.Day, 2);
+                else if (n == 3) out += s.ShortDayNames[p.DayOfWeek - 1];
+                else out += s.LongDayNames[p.DayOfWeek - 1];
+                break;
+            case u'M':
+                if (n <= 2) AppendNumber(out, p.Month, static_cast<int>(n));
+                else if (n == 3) out += s.ShortMonthNames[p.Month - 1];
+                else out += s.LongMonthNames[p.Month - 1];
+                break;
+            case u'y':
+                if (n <= 2) AppendNumber(out, p.Year % 100, 2);
+                else AppendNumber(out, p.Year, 4);
+                break;
+            case u'h':
+            case u'H': {
+                int h = p.Hour;
+                if (twelveHour) {
+                    h %= 12;
+                    if (h == 0) h = 12;
+                }
+                AppendNumber(out, h, n >= 2 ? 2 : 1);
+                break;
+            }
+            case u'm':
+                AppendNumber(out, p.Minute, n >= 2 ? 2 : 1);
+                break;
+            case u's':
+                AppendNumber(out, p.Second, n >= 2 ? 2 : 1);
+                break;
+            case u'z':
+                AppendNumber(out, p.Millisecond, n >= 3 ? 3 : 1);
+                break;
+            case u'/':
+                for (std::size_t k = 0; k < n; ++k) out += s.DateSeparator;
+                break;
+            case u':':
+                for (std::size_t k = 0; k < n; ++k) out += s.TimeSeparator;
+                break;
+            default:
+                out.append(n, c);
+                break;
+        }
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace tabulor
