@@ -1,0 +1,63 @@
+#pragma once
+// Helpers of the number format tests: UTF-8 in and out, pinned US English settings.
+
+#include <string>
+
+#include "Core/NumFmtCompiled.h"
+#include "Core/NumFmtSettings.h"
+
+namespace tabulor::numfmt_test {
+
+inline std::u16string U16(const std::string& s) {
+  std::u16string r;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = s[i];
+    char32_t cp;
+    int len;
+    if (c < 0x80) { cp = c; len = 1; }
+    else if (c < 0xE0) { cp = c & 0x1F; len = 2; }
+    else if (c < 0xF0) { cp = c & 0x0F; len = 3; }
+    else { cp = c & 0x07; len = 4; }
+    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+    i += len;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      r += static_cast<char16_t>(0xD800 + (cp >> 10));
+      r += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      r += static_cast<char16_t>(cp);
+    }
+  }
+  return r;
+}
+
+inline std::string U8(const std::u16string& s) {
+  std::string r;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char32_t cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size()) cp = 0x10000 + ((cp - 0xD800) << 10) + (s[++i] - 0xDC00);
+    if (cp < 0x80) r += static_cast<char>(cp);
+    else if (cp < 0x800) { r += char(0xC0 | (cp >> 6)); r += char(0x80 | (cp & 0x3F)); }
+    else if (cp < 0x10000) { r += char(0xE0 | (cp >> 12)); r += char(0x80 | ((cp >> 6) & 0x3F)); r += char(0x80 | (cp & 0x3F)); }
+    else { r += char(0xF0 | (cp >> 18)); r += char(0x80 | ((cp >> 12) & 0x3F)); r += char(0x80 | ((cp >> 6) & 0x3F)); r += char(0x80 | (cp & 0x3F)); }
+  }
+  return r;
+}
+
+inline const TNumFmtSettings& UsSettings() { return TNumFmtSettings::Invariant(); }
+
+inline std::string FormatNumber(double x, const std::string& format, bool dates1904 = false,
+                                const TNumFmtSettings& s = UsSettings()) {
+  TCompiledFormat f(U16(format), s);
+  TNumFmtOutput out;
+  f.RenderNumber(x, dates1904, nullptr, out);
+  return U8(out.Text);
+}
+
+struct TCase {
+  double Value;
+  std::string Format;
+  std::string Expected;
+};
+
+}  // namespace tabulor::numfmt_test
