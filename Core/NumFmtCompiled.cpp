@@ -4,7 +4,7 @@
 
 #include "Core/NumFmtGeneral.h"
 #include "Core/NumFmtLocale.h"
-#include "Core/NumFmtSerial.h"
+#include "Core/SerialDates.h"
 
 namespace tabulor {
 namespace {
@@ -108,7 +108,7 @@ void FlushLiteral(std::vector<TStep>& steps, std::vector<std::u16string>& lits, 
   lit.clear();
 }
 
-TCompiledSection CompileNumericSection(std::u16string_view t, const TNumFmtSettings& current) {
+TCompiledSection CompileNumericSection(std::u16string_view t, const TFormatSettings& current) {
   TCompiledSection sec;
   const std::u16string u = UpperCopy(t);
   if (u.find(u"[$-F800]") != std::u16string::npos) {
@@ -121,19 +121,21 @@ TCompiledSection CompileNumericSection(std::u16string_view t, const TNumFmtSetti
   }
   sec.Colour = ReadColourTag(t);
   size_t pos = sec.Colour.Present ? sec.Colour.End : 0;
-  TNumFmtSettings s = current;
+  TFormatSettings s = current;
   const size_t n = t.size();
   size_t hourEnd = std::u16string::npos;
   std::u16string lit, pattern;
   auto flush = [&] { FlushLiteral(sec.Steps, sec.Literals, lit); };
+  // Each pass takes the first step that understands the text at pos, so brackets are always
+  // looked at by the bracket steps before a date run or digit part could swallow them.
   while (pos < n) {
-    const size_t start = pos;
     if (t[pos] == u'[') {
       TLocaleTag tag;
       if (ReadLocaleTag(t, pos, tag)) {
         ApplyLocaleTag(tag, s);
         lit += tag.Currency;
         pos = tag.End;
+        continue;
       }
     }
     if (pos < n && u[pos] == u'[') {
@@ -145,11 +147,11 @@ TCompiledSection CompileNumericSection(std::u16string_view t, const TNumFmtSetti
         sec.ShowsTime = true;
         pos = b.End;
         if (b.Unit == 'H') hourEnd = pos;
+        continue;
       }
     }
-    if (pos < n) ReadOtherBracket(t, pos, lit);
-    if (pos < n) ReadLiteral(t, pos, lit);
-    if (pos < n) {
+    if (ReadOtherBracket(t, pos, lit) || ReadLiteral(t, pos, lit)) continue;
+    {
       TDateRunFlags flags{sec.ShowsDate, sec.ShowsTime};
       size_t end = pos;
       if (BuildDateRun(t, u, pos, pos == hourEnd, s, flags, pattern, end)) {
@@ -157,26 +159,29 @@ TCompiledSection CompileNumericSection(std::u16string_view t, const TNumFmtSetti
         sec.ShowsDate = flags.ShowsDate;
         sec.ShowsTime = flags.ShowsTime;
         sec.Steps.push_back({TStepKind::Date, static_cast<uint32_t>(sec.Dates.size())});
-        sec.Dates.push_back(CompileDatePattern(pattern, std::make_shared<TNumFmtSettings>(s)));
+        sec.Dates.push_back(CompileDatePattern(pattern, std::make_shared<TFormatSettings>(s)));
         pos = end;
+        continue;
       }
     }
-    if (pos < n && !sec.ShowsDate && !sec.ShowsTime) {
+    if (!sec.ShowsDate && !sec.ShowsTime) {
       TDigitPart part;
       if (CompileDigitPart(t, pos, s, part)) {
         flush();
         sec.Steps.push_back({TStepKind::Digits, static_cast<uint32_t>(sec.Digits.size())});
         sec.Digits.push_back(std::move(part));
         pos = n;
+        continue;
       }
     }
-    if (pos < n && t[pos] == u'@') {
+    if (t[pos] == u'@') {
       flush();
       sec.Steps.push_back({TStepKind::InsertText, 0});
       sec.TextInserted = true;
       ++pos;
+      continue;
     }
-    if (pos == start) {
+    {
       flush();
       if (StartsWithUpper(u, pos, u"GENERAL")) {
         sec.Steps.push_back({TStepKind::GeneralWord, 0});
@@ -270,8 +275,8 @@ TColourTag ReadColourTag(std::u16string_view t) {
   return tag;
 }
 
-TCompiledFormat::TCompiledFormat(std::u16string_view format, const TNumFmtSettings& current)
-    : Text_(format), Sections_(format), Current_(std::make_shared<TNumFmtSettings>(current)) {
+TCompiledFormat::TCompiledFormat(std::u16string_view format, const TFormatSettings& current)
+    : Text_(format), Sections_(format), Current_(std::make_shared<TFormatSettings>(current)) {
   for (int i = 0; i < Sections_.Count(); ++i) Compiled_[i] = CompileNumericSection(Sections_.Section(i).Text, current);
   if (Sections_.Count() > 0) TextSection_ = CompileTextSection(Sections_.TextSection());
   SystemLongDate_ = CompileDatePattern(current.LongDateFormat, Current_);
@@ -297,11 +302,15 @@ void TCompiledFormat::RenderNumber(double x, bool dates1904, const INumFmtWorkbo
   const TCompiledSection& sec = Compiled_[sel.Index];
   if (sec.SystemLongDate || sec.SystemLongTime) {
     double dt;
-    if (!numfmt_serial::TrySerialToDateTime(dates1904, x, dt)) {
+    // Negative serials have no date in the 1900 system; the 1904 system shows them with a
+    // minus, as its date runs do.
+    const bool negative = x < 0;
+    if ((negative && !dates1904) || !TrySerialToDateTime(dates1904, negative ? -x : x, dt)) {
       out.Text = kNoSectionText;
       return;
     }
     RenderSystemDateTime(sec, dt, out);
+    if (negative) out.Text.insert(out.Text.begin(), u'-');
     return;
   }
   RenderSection(sel.Index, x, sel.DropMinus, dates1904, wb, out);
@@ -315,7 +324,7 @@ void TCompiledFormat::RenderDateTime(double dt, bool dates1904, const INumFmtWor
     return;
   }
   double serial;
-  if (!numfmt_serial::TryDateTimeToSerial(dates1904, dt, serial)) {
+  if (!TryDateTimeToSerial(dates1904, dt, serial)) {
     out.Text = kNoSectionText;
     return;
   }
@@ -371,7 +380,7 @@ void TCompiledFormat::RenderSection(int index, double x, bool dropMinus, bool da
       case TStepKind::Date: {
         double serial = (dates1904 && x < 0) ? -x : x;
         double dt;
-        if (serial < 0 || !numfmt_serial::TrySerialToDateTime(dates1904, serial, dt)) {
+        if (serial < 0 || !TrySerialToDateTime(dates1904, serial, dt)) {
           text = kNoSectionText;
           break;
         }

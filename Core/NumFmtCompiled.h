@@ -13,7 +13,7 @@
 #include "Core/NumFmtDates.h"
 #include "Core/NumFmtDigits.h"
 #include "Core/NumFmtSections.h"
-#include "Core/NumFmtSettings.h"
+#include "Core/FormatSettings.h"
 #include "Core/NumFmtWorkbook.h"
 
 namespace tabulor {
@@ -71,7 +71,7 @@ struct TCompiledTextSection {
 
 class TCompiledFormat {
  public:
-  TCompiledFormat(std::u16string_view format, const TNumFmtSettings& current);
+  TCompiledFormat(std::u16string_view format, const TFormatSettings& current);
 
   const std::u16string& FormatText() const { return Text_; }
   const TFormatSections& Sections() const { return Sections_; }
@@ -93,7 +93,7 @@ class TCompiledFormat {
   TFormatSections Sections_;
   std::array<TCompiledSection, 4> Compiled_;
   TCompiledTextSection TextSection_;
-  std::shared_ptr<const TNumFmtSettings> Current_;
+  std::shared_ptr<const TFormatSettings> Current_;
   TDatePattern SystemLongDate_, SystemLongTime_;
 };
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Core/NumFmtLocale.h"
-#include "Core/NumFmtSerial.h"
+#include "Core/SerialDates.h"
 
 namespace tabulor {
 namespace {
@@ -25,13 +25,13 @@ bool StartsNoCase(std::u16string_view s, size_t pos, std::u16string_view what) {
   return true;
 }
 
-const std::u16string& AmText(const TNumFmtSettings& s) {
+const std::u16string& AmText(const TFormatSettings& s) {
   static const std::u16string kAm = u"AM";
-  return s.AMDesignator.empty() ? kAm : s.AMDesignator;
+  return s.TimeAMString.empty() ? kAm : s.TimeAMString;
 }
-const std::u16string& PmText(const TNumFmtSettings& s) {
+const std::u16string& PmText(const TFormatSettings& s) {
   static const std::u16string kPm = u"PM";
-  return s.PMDesignator.empty() ? kPm : s.PMDesignator;
+  return s.TimePMString.empty() ? kPm : s.TimePMString;
 }
 
 // Whether an "h" run ending before pos shows a 12-hour clock: the first "a" after it, before
@@ -56,7 +56,7 @@ bool DesignatorFollows(std::u16string_view p, size_t pos) {
 
 class TPatternCompiler {
  public:
-  TPatternCompiler(const TNumFmtSettings& s, std::vector<TDateElement>& out) : S_(s), Out_(out) {}
+  TPatternCompiler(const TFormatSettings& s, std::vector<TDateElement>& out) : S_(s), Out_(out) {}
 
   void Compile(std::u16string_view p, int depth) {
     size_t i = 0;
@@ -211,7 +211,7 @@ class TPatternCompiler {
     LastWasHour_ = hour;
   }
 
-  const TNumFmtSettings& S_;
+  const TFormatSettings& S_;
   std::vector<TDateElement>& Out_;
   bool LastWasHour_ = false;
   bool SeenDesignator_ = false;
@@ -236,9 +236,9 @@ TCase CaseOfFirst(const std::u16string& s, char16_t letter) {
   return TCase::None;
 }
 
-void AppendCased(std::u16string& p, std::u16string_view src, const TNumFmtSettings& s) {
-  const bool both = !s.AMDesignator.empty() && !s.PMDesignator.empty();
-  const TCase a = CaseOfFirst(s.AMDesignator, u'a'), pc = CaseOfFirst(s.PMDesignator, u'p');
+void AppendCased(std::u16string& p, std::u16string_view src, const TFormatSettings& s) {
+  const bool both = !s.TimeAMString.empty() && !s.TimePMString.empty();
+  const TCase a = CaseOfFirst(s.TimeAMString, u'a'), pc = CaseOfFirst(s.TimePMString, u'p');
   bool afterP = false;
   for (char16_t c : src) {
     if (!IsAsciiLetter(c)) {
@@ -286,7 +286,7 @@ bool SecondsFollow(std::u16string_view t, std::u16string_view u, size_t pos) {
 }  // namespace
 
 TDatePattern CompileDatePattern(std::u16string_view pattern,
-                                std::shared_ptr<const TNumFmtSettings> settings) {
+                                std::shared_ptr<const TFormatSettings> settings) {
   TDatePattern p;
   p.Settings = std::move(settings);
   TPatternCompiler c(*p.Settings, p.Elements);
@@ -295,7 +295,7 @@ TDatePattern CompileDatePattern(std::u16string_view pattern,
 }
 
 void RenderDatePattern(const TDatePattern& p, const TDateTimeFields& f, std::u16string& out) {
-  const TNumFmtSettings& s = *p.Settings;
+  const TFormatSettings& s = *p.Settings;
   const auto& els = p.Elements;
   for (size_t i = 0; i < els.size(); ++i) {
     const TDateElement& e = els[i];
@@ -346,7 +346,7 @@ void RenderDatePattern(const TDatePattern& p, const TDateTimeFields& f, std::u16
 }
 
 bool BuildDateRun(std::u16string_view t, std::u16string_view u, size_t pos, bool afterHour,
-                  TNumFmtSettings& s, TDateRunFlags& flags, std::u16string& p, size_t& end) {
+                  TFormatSettings& s, TDateRunFlags& flags, std::u16string& p, size_t& end) {
   p.clear();
   bool found = false;
   const size_t n = t.size();
@@ -485,7 +485,7 @@ bool RenderElapsed(const TElapsedBracket& b, double x, bool dates1904, std::u16s
   if (b.Unit != 'S' && std::floor(mag + 1.0 / 86400) > std::floor(mag)) {
     // 0.9999999 days shows "24" hours next to ":00" minutes, not "23" next to ":00".
     double dt;
-    if (numfmt_serial::TrySerialToDateTime(dates1904, x, dt)) {
+    if (TrySerialToDateTime(dates1904, x, dt)) {
       TDateTimeFields f = DecodeDateTime(dt);
       if ((b.Unit == 'H' ? f.Minute : f.Second) == 0) mag += 1.0 / 86400;
     }

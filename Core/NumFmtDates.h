@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Core/NumFmtCalendar.h"
-#include "Core/NumFmtSettings.h"
+#include "Core/FormatSettings.h"
 
 namespace tabulor {
 
@@ -30,12 +30,12 @@ struct TDateElement {
 
 struct TDatePattern {
   std::vector<TDateElement> Elements;
-  std::shared_ptr<const TNumFmtSettings> Settings;  // names of months and days
+  std::shared_ptr<const TFormatSettings> Settings;  // names of months and days
 };
 
 // Compiles a pattern of the date-time pattern language with the given settings.
 TDatePattern CompileDatePattern(std::u16string_view pattern,
-                                std::shared_ptr<const TNumFmtSettings> settings);
+                                std::shared_ptr<const TFormatSettings> settings);
 
 void RenderDatePattern(const TDatePattern& p, const TDateTimeFields& f, std::u16string& out);
 
@@ -48,7 +48,7 @@ struct TDateRunFlags {
 // pos and builds its pattern. False when the run holds no date or time part: nothing is
 // consumed then. Locale tags inside the run update s.
 bool BuildDateRun(std::u16string_view t, std::u16string_view u, size_t pos, bool afterHour,
-                  TNumFmtSettings& s, TDateRunFlags& flags, std::u16string& pattern, size_t& end);
+                  TFormatSettings& s, TDateRunFlags& flags, std::u16string& pattern, size_t& end);
 
 struct TElapsedBracket {
   char Unit = 'H';  // 'H', 'M' or 'S'

@@ -115,7 +115,7 @@ void RoundToSignificant(TDecimal& d, int sig) {
 TDecimal DecimalFromInteger(unsigned long long n) {
   TDecimal d;
   if (n == 0) return d;
-  char buf[24];
+  char buf[24] = {};
   auto r = std::to_chars(buf, buf + sizeof buf, n);
   int len = static_cast<int>(r.ptr - buf);
   std::memcpy(d.Digits, buf, len);

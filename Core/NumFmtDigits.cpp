@@ -21,7 +21,7 @@ struct TBuild {
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
-void BuildTemplate(std::u16string_view t, size_t p, TNumFmtSettings& s, TBuild& b) {
+void BuildTemplate(std::u16string_view t, size_t p, TFormatSettings& s, TBuild& b) {
   const size_t n = t.size();
   bool inExp = false;
   size_t i = p;
@@ -152,8 +152,8 @@ void BuildTemplate(std::u16string_view t, size_t p, TNumFmtSettings& s, TBuild& 
   b.T.ThousandSeparator = s.ThousandSeparator;
 }
 
-TDigitTemplate CompilePiece(std::u16string_view text, const TNumFmtSettings& s) {
-  TNumFmtSettings copy = s;
+TDigitTemplate CompilePiece(std::u16string_view text, const TFormatSettings& s) {
+  TFormatSettings copy = s;
   TBuild b;
   BuildTemplate(text, 0, copy, b);
   return std::move(b.T);
@@ -335,7 +335,7 @@ bool RenderFraction(const TFractionPart& f, double x, std::u16string& out) {
 
 }  // namespace
 
-bool CompileDigitPart(std::u16string_view t, size_t pos, TNumFmtSettings& s, TDigitPart& out) {
+bool CompileDigitPart(std::u16string_view t, size_t pos, TFormatSettings& s, TDigitPart& out) {
   TBuild b;
   BuildTemplate(t, pos, s, b);
   if (!b.T.HasPlaceholders()) return false;

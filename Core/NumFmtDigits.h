@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Core/NumFmtSettings.h"
+#include "Core/FormatSettings.h"
 
 namespace tabulor {
 
@@ -44,7 +44,7 @@ struct TDigitPart {
 
 // Compiles the rest of section text t from pos. False when the rest holds no digit
 // placeholder (nothing is consumed then). Locale tags on the way update s.
-bool CompileDigitPart(std::u16string_view t, size_t pos, TNumFmtSettings& s, TDigitPart& out);
+bool CompileDigitPart(std::u16string_view t, size_t pos, TFormatSettings& s, TDigitPart& out);
 
 // Appends the magnitude of x as the part shows it. False when the value cannot be shown
 // (not finite, or overflowing after percent scaling): the caller shows the overflow text.

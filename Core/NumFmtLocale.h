@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Core/NumFmtSettings.h"
+#include "Core/FormatSettings.h"
 
 namespace tabulor {
 
@@ -24,6 +24,6 @@ bool ReadLocaleTag(std::u16string_view t, size_t pos, TLocaleTag& tag);
 
 // Takes month and day names, AM/PM designators and date/time formats of the locale, keeping the
 // separators. Unknown locales change nothing. Returns whether the settings changed.
-bool ApplyLocaleTag(const TLocaleTag& tag, TNumFmtSettings& s);
+bool ApplyLocaleTag(const TLocaleTag& tag, TFormatSettings& s);
 
 }  // namespace tabulor

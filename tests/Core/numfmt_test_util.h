@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Core/NumFmtCompiled.h"
-#include "Core/NumFmtSettings.h"
+#include "Core/FormatSettings.h"
 
 namespace tabulor::numfmt_test {
 
@@ -44,10 +44,10 @@ inline std::string U8(const std::u16string& s) {
   return r;
 }
 
-inline const TNumFmtSettings& UsSettings() { return TNumFmtSettings::Invariant(); }
+inline const TFormatSettings& UsSettings() { return TVevaRuzFormatSettings::GetInvariant().Settings(); }
 
 inline std::string FormatNumber(double x, const std::string& format, bool dates1904 = false,
-                                const TNumFmtSettings& s = UsSettings()) {
+                                const TFormatSettings& s = UsSettings()) {
   TCompiledFormat f(U16(format), s);
   TNumFmtOutput out;
   f.RenderNumber(x, dates1904, nullptr, out);
