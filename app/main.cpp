@@ -1,11 +1,55 @@
-// Entry point of the tabulor executable; the window and the command line live in wizard/.
+// The tabulor executable: the wizard's window, or an unattended run of the command line.
+#include "platform/AppFolders.h"
+#include "wizard/WorkbookImport.h"
+#include "wizard/ui/MainWindow.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <clocale>
 #include <cstdio>
-#include "tabulor_version.h"
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// No display to wait on: an offscreen or minimal platform, or none configured at all.
+bool IsHeadless()
+{
+    QString platform = QGuiApplication::platformName();
+    return platform == "offscreen" || platform == "minimal";
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::printf("Tabulor %s\n", TABULOR_VERSION);
-    return 0;
+    using namespace tabulor;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    // Qt takes the locale from the environment; every conversion of ours is locale-free, and the
+    // C library's must be too.
+    std::setlocale(LC_ALL, "C");
+
+    std::vector<std::string> args;
+    for (const QString& a : app.arguments().mid(1))
+        args.push_back(a.toStdString());
+
+    const bool headless = IsHeadless();
+    TUnavailableWorkbookImport workbooks;
+    TMainWindow window(TAppFolders::Resolve(), workbooks, headless);
+    const std::string cwd = CurrentDirectory();
+
+    if (headless) {
+        window.Startup(args, cwd);
+        for (const auto& f : window.flow().WrittenFiles())
+            std::printf("tabulor: wrote %s\n", f.c_str());
+        window.flow().CloseQuery();
+        return window.flow().ExitStatus();
+    }
+    window.show();
+    QTimer::singleShot(100, &window, [&] { window.Startup(args, cwd); });
+    return app.exec();
 }

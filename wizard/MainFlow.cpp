@@ -261,7 +261,7 @@ void TMainFlow::WorkbookSheetStep()
         if (done >= 1 && todo > 0)
             host_.ProgressPosition(int((double(done) / todo) * 100 + 0.5));
     });
-    NumberGridHeaders(grid_);
+    NumberTableHeaders(grid_);
     state_.page = pgSettings;
     host_.GridChanged(true);
 }
@@ -306,8 +306,10 @@ void TMainFlow::SettingsStep()
 
 void TMainFlow::ReportResult(int result)
 {
-    if (result == 1)
+    if (result == 1) {
         ++written_;
+        writtenFiles_.push_back(files_.current_file);
+    }
     else if (result == -1)
         ++failed_;
     if (params_.Has(pfFolder)) {

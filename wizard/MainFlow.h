@@ -59,6 +59,8 @@ public:
     int ConversionsFailed() const { return failed_; }
     int ConversionsWritten() const { return written_; }
     bool CloseRequested() const { return closeRequested_; }
+    // The ".dcv" files written in this run, in order.
+    const std::vector<std::string>& WrittenFiles() const { return writtenFiles_; }
 
     // ---- Start-up and closing
     // The one-shot start-up step; `args` are the program's arguments without its name.
@@ -158,6 +160,7 @@ private:
     bool closeRequested_ = false;
     bool unattended_ = false;  // an unattended run was asked for ("-c")
     int written_ = 0;
+    std::vector<std::string> writtenFiles_;
     int failed_ = 0;
 };
 

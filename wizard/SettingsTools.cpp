@@ -15,7 +15,7 @@ void NumberGridRows(TDataGrid& grid)
         grid.SetCellInt(0, i, i);
 }
 
-void NumberGridHeaders(TDataGrid& grid)
+void NumberTableHeaders(TDataGrid& grid)
 {
     NumberGridRows(grid);
     if (grid.RowCount() < 1)

@@ -11,7 +11,7 @@ class TDataGrid;
 // columns 1..ColCount-1; row 0 and column 0 hold the header numbers.
 
 // Numbers the header cells: (0, i) := i for rows 1..RowCount-1 and (j, 0) := j for columns.
-void NumberGridHeaders(TDataGrid& grid);
+void NumberTableHeaders(TDataGrid& grid);
 void NumberGridRows(TDataGrid& grid);
 
 // Removes table row `row`; false (nothing changed) for a row outside the table.

@@ -1,0 +1,81 @@
+#include "wizard/ui/GridModel.h"
+
+#include "platform/DataGrid.h"
+
+namespace tabulor {
+
+TGridModel::TGridModel(TDataGrid* grid, bool fixedHeaders, QObject* parent)
+    : QAbstractTableModel(parent), grid_(grid), offset_(fixedHeaders ? 1 : 0)
+{
+}
+
+void TGridModel::SetGrid(TDataGrid* grid)
+{
+    beginResetModel();
+    grid_ = grid;
+    endResetModel();
+}
+
+void TGridModel::Reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int TGridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !grid_)
+        return 0;
+    int n = grid_->RowCount() - offset_;
+    return n > 0 ? n : 0;
+}
+
+int TGridModel::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !grid_)
+        return 0;
+    int n = grid_->ColCount() - offset_;
+    return n > 0 ? n : 0;
+}
+
+QVariant TGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!grid_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    std::string_view text = grid_->Cell(GridCol(index), GridRow(index));
+    QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    if (role == Qt::DisplayRole)
+        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s;
+}
+
+QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (!grid_ || offset_ == 0)
+        return section + 1;
+    std::string_view text = orientation == Qt::Horizontal ? grid_->Cell(section + 1, 0)
+                                                          : grid_->Cell(0, section + 1);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (offset_ == 1 && index.isValid())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!grid_ || !index.isValid() || role != Qt::EditRole || offset_ == 0)
+        return false;
+    QByteArray utf8 = value.toString().toUtf8();
+    grid_->SetCell(GridCol(index), GridRow(index), std::string_view(utf8.constData(), size_t(utf8.size())));
+    emit dataChanged(index, index, {role});
+    return true;
+}
+
+}  // namespace tabulor

@@ -1,0 +1,806 @@
+#include "wizard/ui/MainWindow.h"
+
+#include "wizard/ui/GridModel.h"
+#include "wizard/ui/SmallDialogsUi.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDrag>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <cstdio>
+
+namespace tabulor {
+
+namespace {
+
+constexpr const char* kCellMime = "application/x-tabulor-cell";
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// Which settings control a dragged cell lands on.
+const char* kDropProperty = "tabulorDropTarget";
+
+}  // namespace
+
+TMainWindow::TMainWindow(TAppFolders folders, IWorkbookImport& workbooks, bool headless)
+    : headless_(headless)
+{
+    flow_ = std::make_unique<TMainFlow>(*this, std::move(folders), workbooks);
+
+    QFont f("Arial");
+    f.setPixelSize(13);
+    f.setBold(true);
+    setFont(f);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(BuildTop());
+
+    pages_ = new QStackedWidget(central);
+    pages_->addWidget(BuildTextPage());
+    pages_->addWidget(BuildWorkbookPage());
+    pages_->addWidget(BuildSettingsPage());
+    pages_->addWidget(BuildMaintenancePage());
+    pages_->addWidget(new QWidget(pages_));  // start page
+
+    lower_ = new QTabWidget(central);
+    help_ = new QTextBrowser(lower_);
+    help_->setOpenLinks(true);
+    info_ = new QPlainTextEdit(lower_);
+    info_->setReadOnly(true);
+    lower_->addTab(help_, "Help");
+    lower_->addTab(info_, "Info");
+
+    auto* split = new QSplitter(Qt::Vertical, central);
+    split->addWidget(pages_);
+    split->addWidget(lower_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    setCentralWidget(central);
+
+    statusLabel_ = new QLabel(this);
+    progress_ = new QProgressBar(this);
+    progress_->setMaximumWidth(260);
+    progress_->hide();
+    statusBar()->addWidget(statusLabel_, 1);
+    statusBar()->addPermanentWidget(progress_);
+
+    fileTypeUi_ = new TFileTypeDialogUi(this);
+    descUi_ = new TDescEditorUi(this, *this);
+    formatUi_ = new TFormatSettingUi(this, *this);
+
+    setWindowTitle("Tabulor");
+    resize(1000, 780);
+    StateChanged();
+}
+
+TMainWindow::~TMainWindow() = default;
+
+QWidget* TMainWindow::BuildTop()
+{
+    auto* top = new QWidget(this);
+    auto* l = new QHBoxLayout(top);
+    l->setContentsMargins(0, 0, 0, 0);
+    open_ = new QPushButton("&Open file", top);
+    back_ = new QPushButton("<< &Back", top);
+    continue_ = new QPushButton("&Continue >>", top);
+    close_ = new QPushButton("Close", top);
+    l->addWidget(open_);
+    l->addWidget(back_);
+    l->addWidget(continue_);
+    l->addWidget(close_);
+    l->addSpacing(16);
+    auto* recentBox = new QVBoxLayout;
+    recentBox->addWidget(new QLabel("Recent folders", top));
+    recent_ = new QComboBox(top);
+    recent_->setMinimumWidth(320);
+    recent_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    recentBox->addWidget(recent_);
+    l->addLayout(recentBox, 1);
+    auto* checks = new QVBoxLayout;
+    plotvue_ = new QCheckBox("Open imported file in Plotvue", top);
+    plotvueClose_ = new QCheckBox("Close after import", top);
+    checks->addWidget(plotvue_);
+    checks->addWidget(plotvueClose_);
+    l->addLayout(checks);
+
+    connect(open_, &QPushButton::clicked, this, [this] {
+        auto m = QApplication::keyboardModifiers();
+        bool all = (m & Qt::ControlModifier) && (m & Qt::ShiftModifier) && (m & Qt::AltModifier);
+        flow_->OpenClick(all);
+    });
+    connect(back_, &QPushButton::clicked, this, [this] { flow_->BackClick(); });
+    connect(continue_, &QPushButton::clicked, this, [this] {
+        SyncPreview();
+        flow_->ContinueClick();
+    });
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    connect(plotvue_, &QCheckBox::clicked, this, [this](bool on) { flow_->PlotvueClick(on); });
+    connect(plotvueClose_, &QCheckBox::clicked, this, [this](bool on) { flow_->PlotvueCloseClick(on); });
+    connect(recent_, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { flow_->RecentFolderChosen(i); });
+    return top;
+}
+
+QWidget* TMainWindow::BuildTextPage()
+{
+    auto* page = new QWidget(this);
+    auto* l = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("Text file preview", page));
+    lineLabel_ = new QLabel("Line 1", page);
+    lineLabel_->setMinimumWidth(90);
+    row->addWidget(lineLabel_);
+    auto* gotoBtn = new QPushButton("&Go to line", page);
+    gotoSpin_ = new QSpinBox(page);
+    gotoSpin_->setRange(1, 1);
+    gotoSpin_->setMinimumWidth(90);
+    row->addWidget(gotoBtn);
+    row->addWidget(gotoSpin_);
+    editCheck_ = new QCheckBox("&Editing enable", page);
+    row->addWidget(editCheck_);
+    row->addStretch();
+    l->addLayout(row);
+
+    auto* row2 = new QHBoxLayout;
+    removeDesc_ = new QPushButton("Discard external editing of description", page);
+    auto* exportBtn = new QPushButton("Export line with description for editing ", page);
+    descLineSpin_ = new QSpinBox(page);
+    descLineSpin_->setRange(1, 100);
+    row2->addWidget(exportBtn);
+    row2->addWidget(descLineSpin_);
+    row2->addWidget(removeDesc_);
+    row2->addStretch();
+    l->addLayout(row2);
+
+    preview_ = new QPlainTextEdit(page);
+    QFont mono("Courier New");
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(13);
+    preview_->setFont(mono);
+    preview_->setReadOnly(true);
+    preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    preview_->setContextMenuPolicy(Qt::CustomContextMenu);
+    l->addWidget(preview_, 1);
+
+    connect(gotoBtn, &QPushButton::clicked, this, [this] { flow_->GotoLineClick(); });
+    connect(gotoSpin_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+        if (!updating_)
+            flow_->state().gotoLine = v;
+    });
+    connect(descLineSpin_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+        if (!updating_)
+            flow_->state().descLine = v;
+    });
+    connect(editCheck_, &QCheckBox::clicked, this, [this](bool on) {
+        SyncPreview();
+        flow_->EditCheckClick(on);
+    });
+    connect(removeDesc_, &QPushButton::clicked, this, [this] { flow_->RemoveDescriptionClick(); });
+    connect(exportBtn, &QPushButton::clicked, this, [this] {
+        SyncPreview();
+        flow_->ExportDescriptionLineClick();
+    });
+    connect(preview_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!updating_)
+            flow_->CaretLineChanged(preview_->textCursor().blockNumber() + 1);
+    });
+    connect(preview_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        menu.addAction("Save file", this, [this] {
+            SyncPreview();
+            flow_->SavePreviewClick();
+        });
+        menu.exec(preview_->mapToGlobal(pos));
+    });
+    return page;
+}
+
+QWidget* TMainWindow::BuildWorkbookPage()
+{
+    auto* page = new QWidget(this);
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(new QLabel("Preview - Select sheet", page));
+    workbookTabs_ = new QTabWidget(page);
+    l->addWidget(workbookTabs_, 1);
+    connect(workbookTabs_, &QTabWidget::currentChanged, this, [this](int i) {
+        if (!updating_ && i >= 0)
+            flow_->state().activeSheet = i;
+    });
+    return page;
+}
+
+QWidget* TMainWindow::BuildSettingsPage()
+{
+    auto* page = new QWidget(this);
+    auto* l = new QVBoxLayout(page);
+    auto* panel = new QGridLayout;
+    timeformat_ = new QComboBox(page);
+    timeformat_->setEditable(true);
+    timeformat_->setInsertPolicy(QComboBox::NoInsert);
+    timeformat_->setMinimumWidth(280);
+    auto* dtEdit = new QPushButton("...", page);
+    dtEdit->setMaximumWidth(36);
+    datacolumns_ = new QLineEdit(page);
+    descRow_ = new QSpinBox(page);
+    startRow_ = new QSpinBox(page);
+    endRow_ = new QSpinBox(page);
+    for (QSpinBox* s : {descRow_, startRow_, endRow_}) {
+        s->setRange(0, INT_MAX);
+        s->setMinimumWidth(110);
+    }
+    auto* autoBtn = new QPushButton("Auto", page);
+    expand_ = new QLineEdit(page);
+    auto* lastSetting = new QPushButton("&Last setting", page);
+    showDescEditor_ = new QPushButton("Open editor of data description", page);
+    insertDesc_ = new QPushButton("Insert edited data description", page);
+
+    panel->addWidget(new QLabel("DateTime format", page), 0, 0);
+    auto* dtRow = new QHBoxLayout;
+    dtRow->addWidget(timeformat_, 1);
+    dtRow->addWidget(dtEdit);
+    panel->addLayout(dtRow, 0, 1);
+    panel->addWidget(new QLabel("Selected data columns", page), 1, 0);
+    panel->addWidget(datacolumns_, 1, 1);
+    panel->addWidget(new QLabel("Time column(s) expand mask.  ", page), 2, 0);
+    panel->addWidget(expand_, 2, 1);
+    panel->addWidget(new QLabel(QString::fromUtf8("Don\u2019t forget to perform \u201cExpand\u201d \u2013 see guide bellow."), page),
+                     3, 0, 1, 2);
+    panel->addWidget(new QLabel("Description", page), 0, 2);
+    panel->addWidget(descRow_, 0, 3);
+    panel->addWidget(new QLabel("First row", page), 1, 2);
+    panel->addWidget(startRow_, 1, 3);
+    panel->addWidget(new QLabel("Last row", page), 2, 2);
+    auto* lastRow = new QHBoxLayout;
+    lastRow->addWidget(endRow_, 1);
+    lastRow->addWidget(autoBtn);
+    panel->addLayout(lastRow, 2, 3);
+    auto* tools = new QVBoxLayout;
+    tools->addWidget(lastSetting);
+    tools->addWidget(showDescEditor_);
+    tools->addWidget(insertDesc_);
+    tools->addStretch();
+    panel->addLayout(tools, 0, 4, 4, 1);
+    panel->setColumnStretch(1, 1);
+    l->addLayout(panel);
+
+    gridView_ = new QTableView(page);
+    gridModel_ = new TGridModel(&flow_->grid(), true, gridView_);
+    gridView_->setModel(gridModel_);
+    gridView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    gridView_->verticalHeader()->setDefaultSectionSize(22);
+    gridView_->viewport()->installEventFilter(this);
+    l->addWidget(gridView_, 1);
+
+    connect(dtEdit, &QPushButton::clicked, this, [this] { flow_->DatetimeEditClick(); });
+    connect(autoBtn, &QPushButton::clicked, this, [this] { flow_->LastRowClick(); });
+    connect(lastSetting, &QPushButton::clicked, this, [this] { flow_->LastSettingClick(); });
+    connect(showDescEditor_, &QPushButton::clicked, this, [this] { flow_->ShowDescEditorClick(); });
+    connect(insertDesc_, &QPushButton::clicked, this, [this] { flow_->InsertDescriptionClick(); });
+    connect(gridView_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ShowGridMenu(pos); });
+    connect(gridView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& cur) {
+                if (cur.isValid()) {
+                    flow_->state().currentCol = gridModel_->GridCol(cur);
+                    flow_->state().currentRow = gridModel_->GridRow(cur);
+                }
+            });
+    WireSettingsEdits();
+    return page;
+}
+
+void TMainWindow::WireSettingsEdits()
+{
+    connect(timeformat_, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (!updating_)
+            flow_->state().timeformatText = S(t);
+    });
+    connect(timeformat_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        flow_->state().timeformatText = S(timeformat_->currentText());
+        flow_->TimeformatEnter();
+    });
+    connect(datacolumns_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!updating_)
+            flow_->state().datacolumns = S(t);
+    });
+    connect(expand_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!updating_)
+            flow_->state().expand = S(t);
+    });
+    connect(descRow_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+        if (!updating_)
+            flow_->state().descRow = v;
+    });
+    connect(startRow_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+        if (!updating_)
+            flow_->state().startRow = v;
+    });
+    connect(endRow_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+        if (!updating_)
+            flow_->state().endRow = v;
+    });
+    // Drop targets for cells dragged from the table.
+    struct Target {
+        QWidget* w;
+        int target;
+    } targets[] = {{startRow_, int(TMainFlow::DropTarget::StartRow)},
+                   {endRow_, int(TMainFlow::DropTarget::EndRow)},
+                   {descRow_, int(TMainFlow::DropTarget::DescRow)},
+                   {datacolumns_, int(TMainFlow::DropTarget::DataColumns)}};
+    for (const auto& t : targets) {
+        QList<QWidget*> ws{t.w};
+        if (auto* inner = t.w->findChild<QLineEdit*>())
+            ws << inner;
+        for (QWidget* w : ws) {
+            w->setAcceptDrops(true);
+            w->setProperty(kDropProperty, t.target);
+            w->installEventFilter(this);
+        }
+    }
+}
+
+QWidget* TMainWindow::BuildMaintenancePage()
+{
+    auto* page = new QWidget(this);
+    auto* l = new QVBoxLayout(page);
+    auto* clear = new QPushButton("Clear form", page);
+    l->addWidget(clear, 0, Qt::AlignLeft);
+    l->addStretch();
+    connect(clear, &QPushButton::clicked, this, [this] { flow_->ClearFormClick(); });
+    return page;
+}
+
+void TMainWindow::ShowGridMenu(const QPoint& pos)
+{
+    QModelIndex idx = gridView_->indexAt(pos);
+    if (!idx.isValid())
+        return;
+    gridView_->setCurrentIndex(idx);
+    flow_->GridContextPopup(gridModel_->GridCol(idx), gridModel_->GridRow(idx));
+    QMenu menu(this);
+    menu.addAction("Add row", this, [this] { flow_->InsertRowClick(); });
+    menu.addAction("Delete row", this, [this] { flow_->DeleteRowClick(); });
+    menu.addSeparator();
+    menu.addAction("Expand", this, [this] { flow_->ExpandClick(); });
+    QAction* undo = menu.addAction("Expand undo", this, [this] { flow_->ExpandUndoClick(); });
+    undo->setVisible(flow_->ExpandUndoOffered());
+    menu.exec(gridView_->viewport()->mapToGlobal(pos));
+}
+
+void TMainWindow::StartCellDrag()
+{
+    auto* drag = new QDrag(gridView_);
+    auto* mime = new QMimeData;
+    mime->setData(kCellMime, QByteArray::number(flow_->state().dragCol) + "," +
+                                 QByteArray::number(flow_->state().dragRow));
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (gridView_ && watched == gridView_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton) {
+                QModelIndex idx = gridView_->indexAt(me->position().toPoint());
+                if (idx.isValid()) {
+                    flow_->GridMouseDown(gridModel_->GridCol(idx), gridModel_->GridRow(idx));
+                    dragStart_ = me->position().toPoint();
+                    dragArmed_ = true;
+                }
+            }
+        } else if (event->type() == QEvent::MouseMove && dragArmed_) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if ((me->buttons() & Qt::LeftButton) &&
+                (me->position().toPoint() - dragStart_).manhattanLength() >=
+                    QApplication::startDragDistance()) {
+                dragArmed_ = false;
+                StartCellDrag();
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            dragArmed_ = false;
+        }
+        return false;
+    }
+    QVariant target = watched->property(kDropProperty);
+    if (target.isValid()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* de = static_cast<QDropEvent*>(event);
+            if (de->mimeData()->hasFormat(kCellMime) && flow_->DragAccepted())
+                de->acceptProposedAction();
+            else
+                de->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* de = static_cast<QDropEvent*>(event);
+            if (de->mimeData()->hasFormat(kCellMime)) {
+                flow_->DropOn(TMainFlow::DropTarget(target.toInt()));
+                de->acceptProposedAction();
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- Mirroring the state
+
+void TMainWindow::StateChanged()
+{
+    if (!flow_ || !pages_)
+        return;
+    const TMainState& s = flow_->state();
+    updating_ = true;
+    setWindowTitle(Q(s.caption));
+    pages_->setCurrentIndex(s.page);
+    back_->setVisible(s.backVisible);
+    continue_->setVisible(s.continueVisible);
+    plotvue_->setChecked(s.plotvue);
+    plotvueClose_->setChecked(s.plotvueClose);
+    statusLabel_->setText(Q(s.statusText));
+
+    editCheck_->setChecked(s.editEnabled);
+    preview_->setReadOnly(!s.editEnabled);
+    lineLabel_->setText(Q(s.lineLabel));
+    gotoSpin_->setRange(1, s.gotoLineMax < 1 ? 1 : s.gotoLineMax);
+    gotoSpin_->setValue(s.gotoLine);
+    descLineSpin_->setValue(s.descLine);
+    removeDesc_->setVisible(s.removeDescVisible);
+
+    QStringList formats;
+    for (const auto& f : s.timeformats)
+        formats << Q(f);
+    QStringList have;
+    for (int i = 0; i < timeformat_->count(); ++i)
+        have << timeformat_->itemText(i);
+    if (have != formats) {
+        timeformat_->clear();
+        timeformat_->addItems(formats);
+    }
+    if (timeformat_->currentText() != Q(s.timeformatText))
+        timeformat_->setEditText(Q(s.timeformatText));
+    if (datacolumns_->text() != Q(s.datacolumns))
+        datacolumns_->setText(Q(s.datacolumns));
+    if (expand_->text() != Q(s.expand))
+        expand_->setText(Q(s.expand));
+    descRow_->setValue(s.descRow);
+    startRow_->setValue(s.startRow);
+    endRow_->setValue(s.endRow);
+    showDescEditor_->setVisible(s.showDescEditorVisible);
+    insertDesc_->setVisible(s.insertDescVisible);
+    insertDesc_->setEnabled(s.insertDescEnabled);
+
+    QStringList recent;
+    for (const auto& r : s.recentDisplay)
+        recent << Q(r);
+    QStringList haveRecent;
+    for (int i = 0; i < recent_->count(); ++i)
+        haveRecent << recent_->itemText(i);
+    if (haveRecent != recent) {
+        recent_->clear();
+        recent_->addItems(recent);
+        for (int i = 0; i < recent_->count(); ++i)
+            recent_->setItemData(i, Q(flow_->recentFolders().Items()[size_t(i)]), Qt::ToolTipRole);
+    }
+    recent_->setCurrentIndex(s.recentIndex);
+
+    lower_->setCurrentIndex(s.lowerTab);
+    if (!s.helpFile.empty()) {
+        QUrl url = QUrl::fromLocalFile(Q(s.helpFile));
+        if (help_->source() != url)
+            help_->setSource(url);
+    }
+    if (info_->blockCount() != int(s.infoLog.size()) || info_->toPlainText().isEmpty() != s.infoLog.empty()) {
+        QStringList lines;
+        for (const auto& l : s.infoLog)
+            lines << Q(l);
+        info_->setPlainText(lines.join('\n'));
+    } else if (!s.infoLog.empty()) {
+        QTextBlock last = info_->document()->lastBlock();
+        if (last.text() != Q(s.infoLog.back())) {
+            QStringList lines;
+            for (const auto& l : s.infoLog)
+                lines << Q(l);
+            info_->setPlainText(lines.join('\n'));
+        }
+    }
+    if (workbookTabs_->currentIndex() != s.activeSheet && s.activeSheet < workbookTabs_->count())
+        workbookTabs_->setCurrentIndex(s.activeSheet);
+    updating_ = false;
+}
+
+void TMainWindow::GridChanged(bool sizeColumns)
+{
+    gridModel_->Reload();
+    if (sizeColumns) {
+        gridView_->resizeColumnsToContents();
+        gridView_->verticalHeader()->resizeSections(QHeaderView::Fixed);
+    }
+}
+
+void TMainWindow::PreviewChanged()
+{
+    const auto& lines = flow_->previewLines();
+    size_t total = 0;
+    for (const auto& l : lines)
+        total += l.size() + 1;
+    std::string all;
+    all.reserve(total);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            all += '\n';
+        all += lines[i];
+    }
+    updating_ = true;
+    preview_->setPlainText(Q(all));
+    preview_->document()->setModified(false);
+    updating_ = false;
+}
+
+void TMainWindow::SyncPreview()
+{
+    if (!preview_->document()->isModified())
+        return;
+    std::vector<std::string> lines;
+    QString text = preview_->toPlainText();
+    if (!text.isEmpty())
+        for (const QString& l : text.split('\n'))
+            lines.push_back(S(l));
+    flow_->SetPreviewLines(std::move(lines));
+    preview_->document()->setModified(false);
+}
+
+void TMainWindow::WorkbookChanged()
+{
+    updating_ = true;
+    while (workbookTabs_->count() > 0) {
+        QWidget* w = workbookTabs_->widget(0);
+        workbookTabs_->removeTab(0);
+        delete w;
+    }
+    sheetModels_.clear();
+    for (const auto& sheet : flow_->sheets()) {
+        auto* view = new QTableView(workbookTabs_);
+        auto* model = new TGridModel(const_cast<TDataGrid*>(&sheet.grid), false, view);
+        view->setModel(model);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->verticalHeader()->setDefaultSectionSize(22);
+        sheetModels_.push_back(model);
+        workbookTabs_->addTab(view, Q(sheet.name));
+    }
+    updating_ = false;
+}
+
+void TMainWindow::GotoPreviewLine(int line)
+{
+    QTextBlock block = preview_->document()->findBlockByNumber(line - 1);
+    if (!block.isValid())
+        return;
+    QTextCursor c(block);
+    preview_->setFocus();
+    preview_->setTextCursor(c);
+    preview_->ensureCursorVisible();
+}
+
+void TMainWindow::ProcessEvents()
+{
+    if (!headless_)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainWindow::SetBusy(bool busy)
+{
+    if (headless_)
+        return;
+    if (busy) {
+        if (busyDepth_++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TMainWindow::ProgressStart(int maximum)
+{
+    progress_->setRange(0, maximum < 1 ? 1 : maximum);
+    progress_->setValue(0);
+    progress_->show();
+}
+
+void TMainWindow::ProgressPosition(int position)
+{
+    if (progress_->value() == position)
+        return;
+    progress_->setValue(position);
+    if (!headless_)
+        progress_->repaint();
+}
+
+void TMainWindow::ProgressHide() { progress_->hide(); }
+
+void TMainWindow::CloseWindow()
+{
+    // After the step that asked for it has returned, as a folder run finishes its files first.
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+// ---------------------------------------------------------------- Boxes and dialogs
+
+void TMainWindow::Report(const char* kind, const std::string& text)
+{
+    std::fprintf(stderr, "tabulor: %s: %s\n", kind, text.c_str());
+}
+
+void TMainWindow::ShowError(const std::string& text)
+{
+    if (headless_)
+        return Report("error", text);
+    QMessageBox::critical(this, "Error", Q(text));
+}
+
+void TMainWindow::ShowInformation(const std::string& text)
+{
+    if (headless_)
+        return Report("information", text);
+    QMessageBox::information(this, "Information", Q(text));
+}
+
+void TMainWindow::ShowWarning(const std::string& text)
+{
+    if (headless_)
+        return Report("warning", text);
+    QMessageBox::warning(this, "Warning", Q(text));
+}
+
+bool TMainWindow::AskCancelIgnore(const std::string& text)
+{
+    if (headless_) {
+        Report("warning", text + " (Cancel)");
+        return false;
+    }
+    return QMessageBox::warning(this, "Warning", Q(text), QMessageBox::Cancel | QMessageBox::Ignore,
+                                QMessageBox::Cancel) == QMessageBox::Ignore;
+}
+
+bool TMainWindow::AskYesNo(const std::string& text)
+{
+    if (headless_) {
+        Report("warning", text + " (No)");
+        return false;
+    }
+    return QMessageBox::warning(this, "Warning", Q(text), QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+std::optional<std::string> TMainWindow::AskOpenFile(const TFileDialogRequest& r)
+{
+    if (headless_)
+        return std::nullopt;
+    QFileDialog dlg(this, Q(r.title), Q(r.folder), QtFileFilter(r.filter));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (!r.defaultExt.empty())
+        dlg.setDefaultSuffix(Q(r.defaultExt));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return S(dlg.selectedFiles().front());
+}
+
+std::optional<std::string> TMainWindow::AskSaveFile(const TFileDialogRequest& r)
+{
+    if (headless_)
+        return std::nullopt;
+    QFileDialog dlg(this, Q(r.title), Q(r.folder), QtFileFilter(r.filter));
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (!r.defaultExt.empty())
+        dlg.setDefaultSuffix(Q(r.defaultExt));
+    if (!r.proposedName.empty())
+        dlg.selectFile(Q(r.proposedName));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return S(dlg.selectedFiles().front());
+}
+
+void TMainWindow::RunFileTypeDialog(TSelectFileTypeDialog& dialog)
+{
+    if (headless_) {
+        Report("warning", "the file type cannot be asked without a display");
+        return;
+    }
+    fileTypeUi_->Run(dialog);
+}
+
+void TMainWindow::RunDescEditor(TEditDescDialog& dialog)
+{
+    if (headless_) {
+        dialog.Back();
+        return;
+    }
+    descUi_->Run(dialog);
+}
+
+void TMainWindow::RunFormatEditor(TFormatSettingDialog& dialog)
+{
+    if (headless_)
+        return;
+    formatUi_->Run(dialog);
+}
+
+// ---------------------------------------------------------------- Start-up and closing
+
+void TMainWindow::Startup(const std::vector<std::string>& args, const std::string& currentDir)
+{
+    flow_->StartupStep(args, currentDir);
+    if (!headless_ && !flow_->CloseRequested())
+        ApplyPlacement();
+}
+
+void TMainWindow::ApplyPlacement()
+{
+    const TWindowPlacement& p = flow_->state().placement;
+    if (p.state == 2) {
+        showMaximized();
+        return;
+    }
+    if (p.width > 100 && p.height > 100)
+        setGeometry(p.left, p.top, p.width, p.height);
+    if (p.state == 1)
+        showMinimized();
+}
+
+void TMainWindow::ReadPlacement()
+{
+    TWindowPlacement& p = flow_->state().placement;
+    p.state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    if (p.state == 0) {
+        QRect g = geometry();
+        p.top = g.top();
+        p.left = g.left();
+        p.height = g.height();
+        p.width = g.width();
+    }
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event)
+{
+    ReadPlacement();
+    flow_->CloseQuery();
+    event->accept();
+}
+
+}  // namespace tabulor
