@@ -13,7 +13,6 @@ struct THelpArchiveEntry {
 
 // Reads every entry of a zip archive held in memory (stored and deflated entries). Throws
 // std::runtime_error("Invalid zip file.") for anything malformed.
-// TODO(containers): switch to the project's zip reader in XlsAdapter/zip once it has landed.
 std::vector<THelpArchiveEntry> ReadHelpArchive(const std::string& bytes);
 
 // True for an entry name that stays inside the folder it is unpacked into: not empty, not

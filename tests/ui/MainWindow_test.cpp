@@ -1,0 +1,101 @@
+// The widgets mirror the logic: pages, buttons, the grid model, the workbook tabs, status text.
+#include "wizard/ScriptHost.h"
+#include "wizard/ui/GridModel.h"
+#include "wizard/ui/MainWindow.h"
+#include "wizard/ui/SmallDialogsUi.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace tabulor;
+using namespace tabulor::testing;
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+}  // namespace
+
+TEST(GridModel, ShowsTheStorageWithItsHeaderCells)
+{
+    App();
+    TDataGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.SetCell(0, 0, "");
+    g.SetCell(1, 0, "1");
+    g.SetCell(2, 0, "2");
+    g.SetCell(0, 1, "1");
+    g.SetCell(0, 2, "2");
+    g.SetCell(1, 1, "a");
+    g.SetCell(2, 2, "line\r\nbreak");
+    TGridModel fixed(&g, true);
+    EXPECT_EQ(fixed.rowCount(), 2);
+    EXPECT_EQ(fixed.columnCount(), 2);
+    EXPECT_EQ(fixed.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "2");
+    EXPECT_EQ(fixed.data(fixed.index(0, 0), Qt::DisplayRole).toString(), "a");
+    EXPECT_EQ(fixed.data(fixed.index(1, 1), Qt::DisplayRole).toString(), "line\nbreak");
+    EXPECT_TRUE(fixed.setData(fixed.index(1, 0), QString::fromUtf8("\u00e9t\u00e9"), Qt::EditRole));
+    EXPECT_EQ(g.CellText(1, 2), "\xc3\xa9t\xc3\xa9");
+    TGridModel plain(&g, false);
+    EXPECT_EQ(plain.rowCount(), 3);
+    EXPECT_FALSE(plain.flags(plain.index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST(MainWindow, MirrorsTheWorkbookRoad)
+{
+    App();
+    TSandbox box;
+    TFakeWorkbooks books;
+    books.book = {{"First", {{"x", "y"}}}, {"Second", {{"Time", "A"}, {"24.12.2020 10:20:30", "1,5"}}}};
+    TMainWindow w(box.folders, books, true);
+    EXPECT_EQ(w.pages()->currentIndex(), pgStart);
+    EXPECT_TRUE(w.continueButton()->isHidden());
+    std::string file = box.Write("book.xlsx", "PK");
+    w.flow().files().current_file = file;
+    w.flow().Convert(file);
+    EXPECT_EQ(w.pages()->currentIndex(), pgWorkbookPreview);
+    EXPECT_EQ(w.workbookTabs()->count(), 2);
+    EXPECT_EQ(w.workbookTabs()->tabText(1), "Second");
+    EXPECT_FALSE(w.continueButton()->isHidden());
+    EXPECT_TRUE(w.backButton()->isHidden());
+    EXPECT_EQ(w.statusLabel()->text().toStdString(), " Filename: " + file);
+    w.workbookTabs()->setCurrentIndex(1);
+    EXPECT_EQ(w.flow().state().activeSheet, 1);
+    w.continueButton()->click();
+    EXPECT_EQ(w.pages()->currentIndex(), pgSettings);
+    EXPECT_FALSE(w.backButton()->isHidden());
+    QAbstractItemModel* m = w.gridView()->model();
+    EXPECT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->columnCount(), 2);
+    EXPECT_EQ(m->data(m->index(1, 0)).toString(), "24.12.2020 10:20:30");
+    EXPECT_EQ(m->headerData(1, Qt::Vertical).toString(), "2");
+    w.backButton()->click();
+    EXPECT_EQ(w.pages()->currentIndex(), pgWorkbookPreview);
+    // A workbook that fails: the preview and grid empty, Continue hidden.
+    books.fail = true;
+    w.flow().Convert(box.Write("bad.xlsx", "x"));
+    EXPECT_EQ(w.pages()->currentIndex(), pgTextPreview);
+    EXPECT_EQ(w.workbookTabs()->count(), 0);
+    EXPECT_EQ(w.gridView()->model()->rowCount(), 0);
+    EXPECT_TRUE(w.continueButton()->isHidden());
+}
+
+TEST(MainWindow, QtFileFilters)
+{
+    EXPECT_EQ(QtFileFilter("excel or csv files|*.csv;*.txt|all files|*.*").toStdString(),
+              "excel or csv files (*.csv *.txt);;all files (*.*)");
+}
