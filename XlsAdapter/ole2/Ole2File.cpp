@@ -1,0 +1,356 @@
+#include "XlsAdapter/ole2/Ole2File.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Core/ByteHelpers.h"
+#include "Core/Exceptions.h"
+#include "Core/Messages.h"
+
+namespace tabulor {
+
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr std::size_t kHeaderSize = 512;
+constexpr std::size_t kHeaderReadSize = 76;
+constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
+constexpr unsigned kMiniShift = 6;
+constexpr std::uint32_t kMiniSectorSize = 1u << kMiniShift;
+constexpr std::size_t kDirEntrySize = 128;
+constexpr std::size_t kHeaderDifatEntries = 109;
+
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+bool SameNameIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+void TOle2File::Damaged() const { RaiseAdapterError(XlsErr::ExcelInvalid); }
+
+TOle2File::TOle2File(TStream& stream, bool detect) : source_(stream) {
+    startPos_ = source_.Position();
+    containerSize_ = source_.Size() - startPos_;
+    std::uint8_t header[kHeaderSize] = {};
+    bool isOle2 = containerSize_ >= std::int64_t(kHeaderReadSize);
+    if (isOle2) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(containerSize_, kHeaderSize));
+        isOle2 = source_.Read(header, want) == want && std::memcmp(header, kSignature, 8) == 0;
+    }
+    if (!isOle2) {
+        if (!detect) throw EVevaRuzException(FormatAdapterMessage(XlsErr::NotXls5OrUp));
+        notOle2_ = true;
+        source_.Seek(startPos_, TSeekOrigin::Begin);
+        return;
+    }
+    // A signature with less than a whole header behind it is a damaged compound file.
+    if (containerSize_ < std::int64_t(kHeaderSize)) Damaged();
+    ReadHeader(header);
+    cache_.resize(sectorSize_);
+    ReadFat(header);
+    ReadMiniFat();
+    ReadDirectory();
+}
+
+void TOle2File::ReadHeader(const std::uint8_t* header) {
+    const TByteView h(header, kHeaderSize);
+    sectorShift_ = GetUInt16At(h, 30);
+    const unsigned miniShift = GetUInt16At(h, 32);
+    if ((sectorShift_ != 9 && sectorShift_ != 12) || miniShift != kMiniShift) Damaged();
+    sectorSize_ = 1u << sectorShift_;
+    // Sector n starts (n + 1) sector sizes into the container: the header fills sector -1.
+    const std::int64_t body = containerSize_ - sectorSize_;
+    sectorCount_ = body <= 0 ? 0
+                             : static_cast<std::uint32_t>(
+                                   std::min<std::int64_t>((body + sectorSize_ - 1) / sectorSize_, 0xFFFFFFF0));
+    const std::uint32_t fatCount = GetUInt32At(h, 44);
+    firstDirSector_ = GetUInt32At(h, 48);
+    miniCutoff_ = GetUInt32At(h, 56);
+    firstMiniFatSector_ = GetUInt32At(h, 60);
+    miniFatCount_ = GetUInt32At(h, 64);
+    firstDifatSector_ = GetUInt32At(h, 68);
+    difatCount_ = GetUInt32At(h, 72);
+    if (fatCount > sectorCount_ || miniFatCount_ > sectorCount_ || difatCount_ > sectorCount_) Damaged();
+}
+
+// Reads one whole sector; a sector cut by the end of the file is zero-filled, one wholly past
+// it is damage.
+void TOle2File::ReadSectorInto(std::uint32_t sector, std::uint8_t* out) {
+    if (sector >= sectorCount_) Damaged();
+    const std::int64_t offset = (std::int64_t(sector) + 1) * sectorSize_;
+    source_.Seek(startPos_ + offset, TSeekOrigin::Begin);
+    const std::size_t got = source_.Read(out, sectorSize_);
+    if (got == 0) Damaged();
+    std::memset(out + got, 0, sectorSize_ - got);
+}
+
+const std::uint8_t* TOle2File::LoadSector(std::uint32_t sector) {
+    if (cachedSector_ != sector) {
+        cachedSector_ = -1;
+        ReadSectorInto(sector, cache_.data());
+        cachedSector_ = sector;
+    }
+    return cache_.data();
+}
+
+// The FAT is the concatenation of the sectors the DIFAT lists: the 109 entries of the header,
+// then the DIFAT chain. A free entry stands for a FAT sector of free entries. Only as much of
+// the FAT as the file has sectors is kept: entries past that could only point past the end.
+void TOle2File::ReadFat(const std::uint8_t* header) {
+    const std::uint32_t perSector = sectorSize_ / 4;
+    std::vector<std::uint32_t> listed;
+    auto take = [&](TByteView block, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t v = GetUInt32At(block, i * 4);
+            if (v == kEndOfChain) return;  // ends this block, not the DIFAT chain
+            listed.push_back(v);
+        }
+    };
+    take(TByteView(header + kHeaderReadSize, kHeaderDifatEntries * 4), kHeaderDifatEntries);
+    std::vector<bool> seen(sectorCount_);
+    std::vector<std::uint8_t> sector(sectorSize_);
+    const TByteView view(sector.data(), sectorSize_);
+    std::uint32_t next = firstDifatSector_;
+    for (std::uint32_t k = 0; k < difatCount_; ++k) {
+        if (next >= sectorCount_ || seen[next]) Damaged();  // the chain ends early, leaves the file or loops
+        seen[next] = true;
+        ReadSectorInto(next, sector.data());
+        take(view, perSector - 1);
+        next = GetUInt32At(view, sectorSize_ - 4);
+    }
+    while (!listed.empty() && listed.back() == kFreeSector) listed.pop_back();
+    const std::size_t neededFatSectors = (std::size_t(sectorCount_) + perSector - 1) / perSector;
+    if (listed.size() > neededFatSectors) listed.resize(neededFatSectors);
+    fat_.assign(listed.size() * perSector, kFreeSector);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (listed[i] == kFreeSector) continue;
+        ReadSectorInto(listed[i], sector.data());
+        for (std::uint32_t j = 0; j < perSector; ++j) fat_[i * perSector + j] = GetUInt32At(view, j * 4);
+    }
+}
+
+// Follows a chain through a table with a visited set: it ends at an end mark, at any entry
+// that is no index below limit, at a repeat, or once `needed` entries are collected. Reads
+// that need more than the chain holds then fail with reader error 4.
+std::vector<std::uint32_t> TOle2File::FollowChain(const std::vector<std::uint32_t>& table, std::uint32_t start,
+                                                  std::size_t needed, std::uint64_t limit) const {
+    std::vector<std::uint32_t> chain;
+    std::vector<bool> seen(limit);
+    std::uint32_t s = start;
+    while (chain.size() < needed && s < limit && !seen[s]) {
+        seen[s] = true;
+        chain.push_back(s);
+        if (chain.size() == needed) break;
+        if (s >= table.size()) break;
+        s = table[s];
+    }
+    return chain;
+}
+
+void TOle2File::ReadMiniFat() {
+    if (miniFatCount_ == 0) return;
+    const std::vector<std::uint32_t> chain = FollowChain(fat_, firstMiniFatSector_, miniFatCount_, sectorCount_);
+    // A mini FAT chain that ends before its count is reported with the text alone.
+    if (chain.size() < miniFatCount_) throw EVevaRuzException(FormatAdapterMessage(XlsErr::ExcelInvalid));
+    const std::uint32_t perSector = sectorSize_ / 4;
+    miniFat_.reserve(std::size_t(miniFatCount_) * perSector);
+    std::vector<std::uint8_t> sector(sectorSize_);
+    const TByteView view(sector.data(), sectorSize_);
+    for (std::uint32_t s : chain) {
+        ReadSectorInto(s, sector.data());
+        for (std::uint32_t j = 0; j < perSector; ++j) miniFat_.push_back(GetUInt32At(view, j * 4));
+    }
+}
+
+void TOle2File::ReadDirectory() {
+    std::vector<bool> seen(sectorCount_);
+    std::vector<std::uint8_t> sector(sectorSize_);
+    const TByteView view(sector.data(), sectorSize_);
+    std::uint32_t s = firstDirSector_;
+    while (s != kEndOfChain) {
+        if (s >= sectorCount_ || seen[s]) {
+            // Entries read so far stay usable; a lookup that does not find its name among
+            // them reports the damage.
+            directoryBroken_ = true;
+            break;
+        }
+        seen[s] = true;
+        ReadSectorInto(s, sector.data());
+        for (std::size_t off = 0; off + kDirEntrySize <= sectorSize_; off += kDirEntrySize) {
+            TOle2DirEntry e;
+            const unsigned nameBytes = GetUInt16At(view, off + 64) & 0xFF;
+            if (nameBytes >= 2 && nameBytes <= 64)
+                for (unsigned i = 0; i + 2 <= nameBytes - 2; i += 2) e.Name.push_back(char16_t(GetUInt16At(view, off + i)));
+            e.ObjectType = view[off + 66];
+            e.Colour = view[off + 67];
+            e.Left = GetInt32At(view, off + 68);
+            e.Right = GetInt32At(view, off + 72);
+            e.Child = GetInt32At(view, off + 76);
+            e.FirstSector = GetUInt32At(view, off + 116);
+            e.Size = GetUInt32At(view, off + 120);
+            entries_.push_back(std::move(e));
+        }
+        s = s < fat_.size() ? fat_[s] : kFreeSector;
+    }
+    if (entries_.empty()) Damaged();
+}
+
+// The stream of that name among the root's children (walking the sibling tree), so that a
+// stream of the same name inside an embedded storage never shadows the workbook's own; then,
+// for a damaged tree, the first stream of that name anywhere in the directory.
+std::optional<std::size_t> TOle2File::FindByName(const std::u16string& name) const {
+    const std::size_t n = entries_.size();
+    auto isWanted = [&](std::size_t i) {
+        return entries_[i].ObjectType == StreamObject && SameNameIgnoringAsciiCase(entries_[i].Name, name);
+    };
+    std::optional<std::size_t> best;
+    std::vector<bool> seen(n);
+    std::vector<std::int32_t> pending{entries_[0].Child};
+    while (!pending.empty()) {
+        const std::int32_t i = pending.back();
+        pending.pop_back();
+        if (i < 0 || std::size_t(i) >= n || seen[i]) continue;
+        seen[i] = true;
+        if (isWanted(i) && (!best || std::size_t(i) < *best)) best = std::size_t(i);
+        pending.push_back(entries_[i].Left);
+        pending.push_back(entries_[i].Right);
+    }
+    if (best) return best;
+    for (std::size_t i = 0; i < n; ++i)
+        if (isWanted(i)) return i;
+    return std::nullopt;
+}
+
+// Parts after the leading NUL name the root, then each storage down to the entry. At each
+// level the sibling tree is searched node, left subtree, right subtree.
+std::optional<std::size_t> TOle2File::FindByPath(const std::u16string& path) const {
+    std::vector<std::u16string> parts;
+    std::size_t from = 1;
+    for (;;) {
+        const std::size_t nul = path.find(u'\0', from);
+        parts.push_back(path.substr(from, nul == std::u16string::npos ? std::u16string::npos : nul - from));
+        if (nul == std::u16string::npos) break;
+        from = nul + 1;
+    }
+    const std::size_t n = entries_.size();
+    std::int32_t node = 0;
+    for (std::size_t depth = 0; depth < parts.size(); ++depth) {
+        std::optional<std::size_t> match;
+        std::vector<bool> seen(n);
+        std::vector<std::int32_t> pending{node};
+        while (!pending.empty()) {
+            const std::int32_t i = pending.back();
+            pending.pop_back();
+            if (i < 0 || std::size_t(i) >= n || seen[i]) continue;
+            seen[i] = true;
+            if (SameNameIgnoringAsciiCase(entries_[i].Name, parts[depth])) {
+                match = std::size_t(i);
+                break;
+            }
+            pending.push_back(entries_[i].Right);
+            pending.push_back(entries_[i].Left);
+        }
+        if (!match) return std::nullopt;
+        if (depth + 1 == parts.size()) return match;
+        node = entries_[*match].Child;
+    }
+    return std::nullopt;
+}
+
+bool TOle2File::TrySelectStream(const std::u16string& name, bool mayFail) {
+    selected_.reset();
+    selectedChain_.clear();
+    position_ = 0;
+    const std::optional<std::size_t> found = !name.empty() && name[0] == u'\0' ? FindByPath(name) : FindByName(name);
+    if (!found) {
+        if (directoryBroken_) Damaged();
+        if (mayFail) return false;
+        RaiseAdapterError(XlsErr::NotXls5OrUp);
+    }
+    const TOle2DirEntry& e = entries_[*found];
+    if (e.ObjectType == StreamObject && e.Size > 0) {
+        selectedSmall_ = e.Size < miniCutoff_;
+        if (selectedSmall_) {
+            selectedChain_ = FollowChain(miniFat_, e.FirstSector,
+                                         (std::size_t(e.Size) + kMiniSectorSize - 1) >> kMiniShift, miniFat_.size());
+        } else {
+            selectedChain_ = FollowChain(fat_, e.FirstSector, (std::size_t(e.Size) + sectorSize_ - 1) >> sectorShift_,
+                                         sectorCount_);
+        }
+    }
+    selected_ = e;
+    return true;
+}
+
+// The mini stream lives in the root entry's chain.
+const std::vector<std::uint32_t>& TOle2File::MiniStreamChain() {
+    if (!miniStreamChain_) {
+        const TOle2DirEntry& root = entries_[0];
+        miniStreamChain_ = FollowChain(fat_, root.FirstSector,
+                                       (std::size_t(root.Size) + sectorSize_ - 1) >> sectorShift_, sectorCount_);
+    }
+    return *miniStreamChain_;
+}
+
+std::int64_t TOle2File::GetStreamSize() const {
+    return selected_ && selected_->ObjectType == StreamObject ? std::int64_t(selected_->Size) : 0;
+}
+
+void TOle2File::Read(void* buffer, std::size_t count) {
+    if (count == 0 || !selected_) return;
+    const std::int64_t size = GetStreamSize();
+    if (count > std::uint64_t(size - position_))
+        RaiseAdapterError(XlsErr::EndOfStream, position_ + std::int64_t(count) - size);
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    while (count > 0) {
+        std::size_t n;
+        if (selectedSmall_) {
+            const std::uint64_t index = std::uint64_t(position_) >> kMiniShift;
+            if (index >= selectedChain_.size()) Damaged();
+            const std::uint32_t inMini = std::uint32_t(position_) & (kMiniSectorSize - 1);
+            const std::uint64_t byte = (std::uint64_t(selectedChain_[index]) << kMiniShift) + inMini;
+            const std::vector<std::uint32_t>& container = MiniStreamChain();
+            const std::uint64_t rootIndex = byte >> sectorShift_;
+            if (rootIndex >= container.size()) Damaged();
+            n = std::min<std::size_t>(kMiniSectorSize - inMini, count);
+            if (out) std::memcpy(out, LoadSector(container[rootIndex]) + (byte & (sectorSize_ - 1)), n);
+        } else {
+            const std::uint64_t index = std::uint64_t(position_) >> sectorShift_;
+            if (index >= selectedChain_.size()) Damaged();
+            const std::uint32_t offset = std::uint32_t(position_) & (sectorSize_ - 1);
+            n = std::min<std::size_t>(sectorSize_ - offset, count);
+            if (out) std::memcpy(out, LoadSector(selectedChain_[index]) + offset, n);
+        }
+        if (out) out += n;
+        position_ += std::int64_t(n);
+        count -= n;
+    }
+}
+
+void TOle2File::SeekForward(std::int64_t target) {
+    if (target < position_) Damaged();
+    Read(nullptr, static_cast<std::size_t>(target - position_));
+}
+
+void TOle2File::SetPosition(std::int64_t value) {
+    if (value < 0 || value > GetStreamSize()) RaiseAdapterError(XlsErr::InvalidOleStreamOperation, std::u16string());
+    position_ = value;
+}
+
+std::vector<std::uint8_t> TOle2File::ReadWholeStream() {
+    position_ = 0;
+    // The size is the file's word: allocate only what the chain can actually deliver.
+    const std::uint64_t unit = selectedSmall_ ? kMiniSectorSize : sectorSize_;
+    if (std::uint64_t(GetStreamSize()) > selectedChain_.size() * unit) Damaged();
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(GetStreamSize()));
+    Read(out.data(), out.size());
+    return out;
+}
+
+}  // namespace tabulor
