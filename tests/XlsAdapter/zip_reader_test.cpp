@@ -50,6 +50,23 @@ TEST(ZipReader, EntriesMatchZipfile) {
     }
 }
 
+// Every entry of every corpus XLSX file, binary parts included.
+TEST(ZipReader, CorpusEntriesMatchZipfile) {
+    auto rows = testutil::ReadTable(kContainerFixtures + "zip_corpus_expected.tsv");
+    ASSERT_GT(rows.size(), 500u);
+    std::map<std::string, std::unique_ptr<TZippyReader>> open;
+    for (const auto& row : rows) {
+        auto& zip = open[row[0]];
+        if (!zip) {
+            zip = std::make_unique<TZippyReader>();
+            zip->Open(new TFileStream(std::string(TABULOR_CORPUS) + "/" + row[0]), true);
+        }
+        auto bytes = ReadEntry(*zip, Utf8ToUtf16(row[1]), 65536);
+        EXPECT_EQ(std::to_string(bytes.size()), row[2]) << row[0] << " " << row[1];
+        EXPECT_EQ(testutil::Sha256Hex(bytes), row[3]) << row[0] << " " << row[1];
+    }
+}
+
 TEST(ZipReader, NamesAndDirectory) {
     OpenZip zip("basic.zip");
     const auto& files = zip.reader.Files();
