@@ -10,21 +10,19 @@ namespace {
 // Reads "d.ddddde+XX" as produced by std::to_chars in scientific form.
 TDecimal ParseScientific(const char* p, const char* end) {
   TDecimal d;
-  int exp = 0;
-  const char* e = static_cast<const char*>(std::memchr(p, 'e', end - p));
-  if (e) {
-    bool neg = e[1] == '-';
-    for (const char* q = e + 2; q < end; ++q) exp = exp * 10 + (*q - '0');
-    if (neg) exp = -exp;
-    end = e;
-  }
-  for (const char* q = p; q < end; ++q) {
+  const char* q = p;
+  for (; q < end && *q != 'e'; ++q) {
     if (*q == '.') continue;
     if (d.Count < static_cast<int>(sizeof d.Digits)) d.Digits[d.Count++] = *q;
   }
+  int exp = 0;
+  if (q < end) {
+    const bool neg = q[1] == '-';
+    for (const char* r = q + 2; r < end; ++r) exp = exp * 10 + (*r - '0');
+    if (neg) exp = -exp;
+  }
   while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
-  d.HiPow = exp;
-  if (d.Count == 0) d.HiPow = 0;
+  d.HiPow = d.Count ? exp : 0;
   return d;
 }
 
@@ -55,27 +53,27 @@ void IncrementLast(TDecimal& d, int last) {
 TDecimal ToDecimal15(double v) {
   v = std::fabs(v);
   if (v == 0 || !std::isfinite(v)) return TDecimal{};
-  char buf[64];
-  // The shortest round-trip form, when it has at most 15 digits, is the 15-digit rounding.
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  // Sixteen digits decide the rounding to fifteen, except when the sixteenth reads '5': that
+  // one may have been rounded up from a '4', and only the exact expansion can tell.
+  char buf[128];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 15);
   TDecimal d = ParseScientific(buf, r.ptr);
-  if (d.Count <= 15) return d;
-  // A tie at the 16th digit is only possible when the shortest form is that tie; to_chars
-  // rounds exact ties to even, and the spreadsheet rounds them away from zero.
-  bool maybeTie = d.Count == 16 && d.Digits[15] == '5';
-  if (maybeTie) {
-    char wide[128];
-    auto w = std::to_chars(wide, wide + sizeof wide, v, std::chars_format::scientific, 60);
-    // wide is "d." then 60 digits; the tie is exact when every digit after the 16th is 0.
-    bool exact = true;
-    for (const char* q = wide + 17; q < w.ptr && *q != 'e'; ++q) exact = exact && *q == '0';
-    if (exact) {
-      IncrementLast(d, 14);
-      return d;
+  if (d.Count == 16 && d.Digits[15] == '5') {
+    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 40);
+    TDecimal exact = ParseScientific(buf, r.ptr);
+    if (exact.Count > 15) {
+      if (exact.Digits[15] >= '5') IncrementLast(exact, 14);
+      else exact.Count = 15;
     }
+    while (exact.Count > 0 && exact.Digits[exact.Count - 1] == '0') --exact.Count;
+    return exact;
   }
-  r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-  return ParseScientific(buf, r.ptr);
+  if (d.Count > 15) {
+    if (d.Digits[15] >= '5') IncrementLast(d, 14);
+    else d.Count = 15;
+  }
+  while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
+  return d;
 }
 
 void RoundAtPower(TDecimal& d, int pow) {

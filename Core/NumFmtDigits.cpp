@@ -223,15 +223,28 @@ bool RenderTemplate(const TDigitTemplate& t, double x, std::u16string& out, bool
   size_t mi = 0, xi = 0;
   int trailingSpaces = 0;
 
+  // Written into a buffer sized for the worst case: every template character, every integer
+  // digit with a separator, the exponent and its sign.
+  const size_t intDigits = zero || hi < 0 ? 0 : static_cast<size_t>(hi) + 1;
+  const size_t bound = len + 2 * intDigits + 2 * static_cast<size_t>(ed.Count) + 8;
+  char16_t local[256];
+  std::u16string heap;
+  char16_t* buf = local;
+  if (bound > sizeof local / sizeof local[0]) {
+    heap.resize(bound);
+    buf = heap.data();
+  }
+  char16_t* w = buf;
+
   auto emitExtraDigits = [&]() {
     for (int pow = zero ? -1 : hi; pow >= t.IntCount && pow >= 0; --pow) {
-      out += static_cast<char16_t>(u'0' + m.DigitAt(pow));
-      if (sep && pow > 0 && pow % 3 == 0) out += sep;
+      *w++ = static_cast<char16_t>(u'0' + m.DigitAt(pow));
+      if (sep && pow > 0 && pow % 3 == 0) *w++ = sep;
     }
   };
   auto emitExtraExpDigits = [&]() {
     if (ed.IsZero()) return;
-    for (int pow = ed.HiPow; pow >= expCount; --pow) out += static_cast<char16_t>(u'0' + ed.DigitAt(pow));
+    for (int pow = ed.HiPow; pow >= expCount; --pow) *w++ = static_cast<char16_t>(u'0' + ed.DigitAt(pow));
   };
 
   for (uint32_t j = 0; j <= len; ++j) {
@@ -243,14 +256,14 @@ bool RenderTemplate(const TDigitTemplate& t, double x, std::u16string& out, bool
       const int pow = t.IntCount - static_cast<int>(mi) - 1;
       ++mi;
       if (significant(pow) || forceDigits) {
-        out += static_cast<char16_t>(u'0' + m.DigitAt(pow));
-        if (sep && pow > 0 && pow % 3 == 0) out += sep;
+        *w++ = static_cast<char16_t>(u'0' + m.DigitAt(pow));
+        if (sep && pow > 0 && pow % 3 == 0) *w++ = sep;
       } else if (c == u'0') {
-        out += u'0';
-        if (sep && pow > 0 && pow % 3 == 0) out += sep;
+        *w++ = u'0';
+        if (sep && pow > 0 && pow % 3 == 0) *w++ = sep;
       } else if (c == u'?') {
         if (leftAlignQ) ++trailingSpaces;
-        else out += u' ';
+        else *w++ = u' ';
       }
       continue;
     }
@@ -258,18 +271,19 @@ bool RenderTemplate(const TDigitTemplate& t, double x, std::u16string& out, bool
       const int pow = expCount - static_cast<int>(xi) - 1;
       ++xi;
       const bool sig = !ed.IsZero() && pow <= ed.HiPow;
-      if (sig) out += static_cast<char16_t>(u'0' + ed.DigitAt(pow));
-      else if (c == u'0') out += u'0';
-      else if (c == u'?') out += u' ';
+      if (sig) *w++ = static_cast<char16_t>(u'0' + ed.DigitAt(pow));
+      else if (c == u'0') *w++ = u'0';
+      else if (c == u'?') *w++ = u' ';
       continue;
     }
-    out += c;
+    *w++ = c;
     if (static_cast<int>(j) == t.ExpPos) {
-      if (e < 0) out += u'-';
-      else if (!t.MinusOnly) out += u'+';
+      if (e < 0) *w++ = u'-';
+      else if (!t.MinusOnly) *w++ = u'+';
     }
   }
-  out.append(trailingSpaces, u' ');
+  out.append(buf, static_cast<size_t>(w - buf));
+  out.append(static_cast<size_t>(trailingSpaces), u' ');
   return true;
 }
 
