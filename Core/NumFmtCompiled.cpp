@@ -355,7 +355,12 @@ void TCompiledFormat::RenderDateTime(double dt, bool dates1904, const INumFmtWor
 void TCompiledFormat::RenderSystemDateTime(const TCompiledSection& sec, double dt, TNumFmtOutput& out) const {
   out.ShowsDate = sec.SystemLongDate;
   out.ShowsTime = sec.SystemLongTime;
-  RenderDatePattern(sec.SystemLongDate ? SystemLongDate_ : SystemLongTime_, DecodeDateTime(dt), out.Text);
+  TDateTimeParts parts;
+  if (!DecodeDateTime(dt, parts)) {
+    out.Text = kNoSectionText;
+    return;
+  }
+  RenderDatePattern(sec.SystemLongDate ? SystemLongDate_ : SystemLongTime_, parts, out.Text);
 }
 
 void TCompiledFormat::RenderSection(int index, double x, bool dropMinus, bool dates1904,
@@ -380,11 +385,12 @@ void TCompiledFormat::RenderSection(int index, double x, bool dropMinus, bool da
       case TStepKind::Date: {
         double serial = (dates1904 && x < 0) ? -x : x;
         double dt;
-        if (serial < 0 || !TrySerialToDateTime(dates1904, serial, dt)) {
+        TDateTimeParts parts;
+        if (serial < 0 || !TrySerialToDateTime(dates1904, serial, dt) || !DecodeDateTime(dt, parts)) {
           text = kNoSectionText;
           break;
         }
-        RenderDatePattern(sec.Dates[step.Index], DecodeDateTime(dt), text);
+        RenderDatePattern(sec.Dates[step.Index], parts, text);
         break;
       }
       case TStepKind::Elapsed:

@@ -294,7 +294,7 @@ TDatePattern CompileDatePattern(std::u16string_view pattern,
   return p;
 }
 
-void RenderDatePattern(const TDatePattern& p, const TDateTimeFields& f, std::u16string& out) {
+void RenderDatePattern(const TDatePattern& p, const TDateTimeParts& f, std::u16string& out) {
   const TFormatSettings& s = *p.Settings;
   const auto& els = p.Elements;
   for (size_t i = 0; i < els.size(); ++i) {
@@ -302,8 +302,8 @@ void RenderDatePattern(const TDatePattern& p, const TDateTimeFields& f, std::u16
     switch (e.Kind) {
       case TDateElementKind::Text: out += e.Text; break;
       case TDateElementKind::Day: AppendNumber(out, f.Day, e.Width); break;
-      case TDateElementKind::DayShort: out += s.ShortDayNames[f.DayOfWeek]; break;
-      case TDateElementKind::DayLong: out += s.LongDayNames[f.DayOfWeek]; break;
+      case TDateElementKind::DayShort: out += s.ShortDayNames[f.DayOfWeek - 1]; break;
+      case TDateElementKind::DayLong: out += s.LongDayNames[f.DayOfWeek - 1]; break;
       case TDateElementKind::Month: AppendNumber(out, f.Month, e.Width); break;
       case TDateElementKind::MonthShort: out += s.ShortMonthNames[f.Month - 1]; break;
       case TDateElementKind::MonthLong: out += s.LongMonthNames[f.Month - 1]; break;
@@ -338,7 +338,7 @@ void RenderDatePattern(const TDatePattern& p, const TDateTimeFields& f, std::u16
       }
       case TDateElementKind::AmPm: out += f.Hour < 12 ? e.Text : e.Text2; break;
       case TDateElementKind::TimeIfNotMidnight:
-        if (!f.HasTime()) i = e.Jump;
+        if (!(f.Hour || f.Minute || f.Second || f.Millisecond)) i = e.Jump;
         break;
       case TDateElementKind::EndTime: break;
     }
@@ -486,8 +486,8 @@ bool RenderElapsed(const TElapsedBracket& b, double x, bool dates1904, std::u16s
     // 0.9999999 days shows "24" hours next to ":00" minutes, not "23" next to ":00".
     double dt;
     if (TrySerialToDateTime(dates1904, x, dt)) {
-      TDateTimeFields f = DecodeDateTime(dt);
-      if ((b.Unit == 'H' ? f.Minute : f.Second) == 0) mag += 1.0 / 86400;
+      TDateTimeParts f;
+      if (DecodeDateTime(dt, f) && (b.Unit == 'H' ? f.Minute : f.Second) == 0) mag += 1.0 / 86400;
     }
   }
   double whole = std::floor(mag);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Core/NumFmtCalendar.h"
+#include "Core/DateTimeText.h"
 #include "Core/FormatSettings.h"
 
 namespace tabulor {
@@ -37,7 +37,7 @@ struct TDatePattern {
 TDatePattern CompileDatePattern(std::u16string_view pattern,
                                 std::shared_ptr<const TFormatSettings> settings);
 
-void RenderDatePattern(const TDatePattern& p, const TDateTimeFields& f, std::u16string& out);
+void RenderDatePattern(const TDatePattern& p, const TDateTimeParts& f, std::u16string& out);
 
 struct TDateRunFlags {
   bool ShowsDate = false;

@@ -1,0 +1,38 @@
+#include "Core/NumFmtCache.h"
+
+namespace tabulor {
+
+std::shared_ptr<const TCompiledFormat> TNumberFormatCache::Get(std::u16string_view format,
+                                                               const TFormatSettings& settings) {
+  std::lock_guard<std::mutex> lock(Mutex_);
+  if (Settings_ != &settings) {
+    Entries_.clear();
+    Settings_ = &settings;
+  }
+  // Lookup by a temporary key; formats are short and a hit is the common case.
+  std::u16string key(format);
+  auto it = Entries_.find(key);
+  if (it != Entries_.end()) return it->second;
+  if (Entries_.size() >= kMaxEntries) Entries_.clear();
+  auto compiled = std::make_shared<const TCompiledFormat>(format, settings);
+  Entries_.emplace(std::move(key), compiled);
+  return compiled;
+}
+
+void TNumberFormatCache::Clear() {
+  std::lock_guard<std::mutex> lock(Mutex_);
+  Entries_.clear();
+  Settings_ = nullptr;
+}
+
+size_t TNumberFormatCache::Size() const {
+  std::lock_guard<std::mutex> lock(Mutex_);
+  return Entries_.size();
+}
+
+TNumberFormatCache& TNumberFormatCache::Shared() {
+  static TNumberFormatCache cache;
+  return cache;
+}
+
+}  // namespace tabulor

@@ -1,0 +1,37 @@
+#pragma once
+// Compiled number formats, kept by format text so that a sheet of a million cells in a handful
+// of formats compiles each format once.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "Core/FormatSettings.h"
+#include "Core/NumFmtCompiled.h"
+
+namespace tabulor {
+
+class TNumberFormatCache {
+ public:
+  // More distinct formats than this (a hostile file can hold tens of thousands) start the
+  // cache afresh rather than letting it grow without bound.
+  static constexpr size_t kMaxEntries = 4096;
+
+  // The format compiled with `settings`. Entries compiled with other settings are dropped: a
+  // host that changes the settings record in place calls Clear().
+  std::shared_ptr<const TCompiledFormat> Get(std::u16string_view format, const TFormatSettings& settings);
+  void Clear();
+  size_t Size() const;
+
+  // The cache of the number format engine's entry points.
+  static TNumberFormatCache& Shared();
+
+ private:
+  mutable std::mutex Mutex_;
+  const TFormatSettings* Settings_ = nullptr;
+  std::unordered_map<std::u16string, std::shared_ptr<const TCompiledFormat>> Entries_;
+};
+
+}  // namespace tabulor
