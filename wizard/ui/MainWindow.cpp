@@ -73,6 +73,10 @@ TMainWindow::TMainWindow(TAppFolders folders, IWorkbookImport& workbooks, bool h
     lower_ = new QTabWidget(central);
     help_ = new QTextBrowser(lower_);
     help_->setOpenLinks(true);
+    // The window's bold caption font would make running help text hard to read.
+    QFont plain = help_->font();
+    plain.setBold(false);
+    help_->setFont(plain);
     info_ = new QPlainTextEdit(lower_);
     info_->setReadOnly(true);
     lower_->addTab(help_, "Help");
@@ -83,6 +87,7 @@ TMainWindow::TMainWindow(TAppFolders folders, IWorkbookImport& workbooks, bool h
     split->addWidget(lower_);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    split->setSizes({520, 230});
     layout->addWidget(split, 1);
     setCentralWidget(central);
 
@@ -185,6 +190,7 @@ QWidget* TMainWindow::BuildTextPage()
     QFont mono("Courier New");
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(13);
+    mono.setBold(false);
     preview_->setFont(mono);
     preview_->setReadOnly(true);
     preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
