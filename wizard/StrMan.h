@@ -9,7 +9,12 @@
 #include "wizard/StrManTables.h"
 #include "wizard/StrManTypes.h"
 
+#include <concepts>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +23,10 @@ namespace tabulor {
 
 // Asked by WordCase for each word after the first of a segment (lower-case text): capitalise it?
 using TAskUpCaseWord = std::function<bool(const std::string& Word)>;
+
+// The currency format of StrCur: the process currency symbol, quoted, then "###,##0.00"; built
+// on first use from the regional settings in force then.
+const std::u16string& DefaultCurrencyFormat();
 
 class TStringManager {
 public:
@@ -357,6 +366,153 @@ public:
     {
         return FindSameIC(s, aList) >= 0;
     }
+
+    // --- values to text -----------------------------------------------------------------------
+    // PadLen pads the text to abs(PadLen) with PadChar: on the left when positive, on the right
+    // when negative; -32768 raises ERangeError. A zero fill goes after a minus sign ("-0012").
+    std::string Str(bool Value) const { return Value ? "True" : "False"; }
+    template <std::integral T>
+        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
+    std::string Str(T Value, int PadLen = 0, char PadChar = ' ') const
+    {
+        if constexpr (std::is_signed_v<T>)
+            return StrInt(static_cast<std::int64_t>(Value), PadLen, PadChar);
+        else
+            return StrUInt(static_cast<std::uint64_t>(Value), PadLen, PadChar);
+    }
+    // The number format "0.00###" with the process separators; empty when it cannot be formatted.
+    std::string Str(double Value, int PadLen = 0, char PadChar = ' ') const;
+    std::string Str(long double Value, int PadLen = 0, char PadChar = ' ') const
+    {
+        return Str(static_cast<double>(Value), PadLen, PadChar);
+    }
+    std::string StrFloat(double Value, std::string_view aFormatStr, int PadLen = 0, char PadChar = ' ') const;
+    std::string StrCur(TCurrency Value, int PadLen = 0, char PadChar = ' ') const;
+    std::string Str(TCurrency Value, int PadLen = 0, char PadChar = ' ') const { return StrCur(Value, PadLen, PadChar); }
+    // The address in hexadecimal, two digits per byte of a pointer.
+    std::string Str(const void* Value) const;
+    // printf-style formatting of typed values: %d %i %u %x %X %c %s %p %e %f %g %n %m %%, with
+    // an optional "index:", '-', width and precision ('*' takes them from the list). The format
+    // is interpreted here and never handed to the C library; a mismatch raises the class error.
+    std::string Str(std::string_view Format, std::span<const TStrArg> Args) const;
+    std::string Str(std::string_view Format, std::initializer_list<TStrArg> Args) const
+    {
+        return Str(Format, std::span<const TStrArg>(Args.begin(), Args.size()));
+    }
+    // Decimal text with the process thousands separator.
+    std::string FormatSize(std::int64_t Value) const;
+    // Rounded to vals significant digits; -1.1E38 when that fails.
+    double Valdig(double num, int vals) const;
+    std::string RealToStr(double num, int vals) const;
+    std::string RealToSciStr(double num, int vals, int ex) const;
+    std::string RealToEngStr(double num, int vals, int ex) const;
+    std::string RealToXEngStr(double num, int vals, int ex, int lim) const;
+
+    // --- text to values -----------------------------------------------------------------------
+    // The sign and digit characters of s, read up to the first one out of place; 0 when none
+    // read or the value leaves 32 bits.
+    std::int32_t ToI(std::string_view s) const;
+    // As ToI in 64 bits; a value outside 0..4294967295 raises ERangeError.
+    std::uint32_t ToL(std::string_view s) const;
+    // The sign and digit characters as a 64-bit integer; EConvertError when they do not form one.
+    std::int64_t ToI64(std::string_view s) const;
+    // The numeric characters as currency or floating point with the process decimal separator;
+    // 0 when they do not read.
+    TCurrency ToC(std::string_view s) const;
+    double ToF(std::string_view s) const;
+    bool ToBool(std::string_view s) const;
+    TCharSet ToSet(std::string_view s, bool FromVisualSet) const;
+    // The lines of s (CR LF, CR or LF end a line; a final break adds no empty line).
+    std::vector<std::string> ToSL(std::string_view s) const;
+    void Val(std::string_view s, std::int32_t& Value) const { Value = ToI(s); }
+    void Val(std::string_view s, std::uint32_t& Value) const;
+    void Val(std::string_view s, std::int16_t& Value) const;
+    void Val(std::string_view s, std::uint16_t& Value) const;
+    void Val(std::string_view s, std::uint8_t& Value) const;
+    void Val(std::string_view s, std::int64_t& Value) const { Value = ToI64(s); }
+    void Val(std::string_view s, double& Value) const { Value = ToF(s); }
+    void Val(std::string_view s, TCurrency& Value) const { Value = ToC(s); }
+    void Val(std::string_view s, bool& Value) const { Value = ToBool(s); }
+    void Val(std::string_view s, TCharSet& Value, bool FromVisualSet) const { Value = ToSet(s, FromVisualSet); }
+
+    // --- sets and choices ---------------------------------------------------------------------
+    std::string Str(const TCharSet& Value, bool AsVisual) const;
+    // Every character that has one of aFlags, in ascending order.
+    std::string StrOfFlags(TCharTypeFlags aFlags) const { return Str(ToSet(aFlags), false); }
+    // "a..c,#44": members ascending, ',' between, ranges of two or more with DoRange.
+    std::string CharSetToVisualStr(const TCharSet& aSet, bool DoRange) const;
+    TCharSet VisualStrToCharSet(std::string_view s) const;
+    std::string IIF(bool Condition, std::string_view sTrue, std::string_view sFalse) const
+    {
+        return std::string(Condition ? sTrue : sFalse);
+    }
+    TCharSet IIF(bool Condition, const TCharSet& sTrue, const TCharSet& sFalse) const
+    {
+        return Condition ? sTrue : sFalse;
+    }
+
+    // --- number bases and hashes --------------------------------------------------------------
+    // Value in base length(Key) with Key's characters as digits; Digits > 0 pads with Key[0] or
+    // cuts to that many characters. Negative values and unusable keys raise the class error.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    std::string BaseToStr(T Value, std::string_view Key, int Digits = 0) const
+    {
+        if constexpr (std::is_signed_v<T>)
+            return BaseToStrSigned(static_cast<std::int64_t>(Value), Key, Digits, "BaseToStr");
+        else
+            return BaseToStrU64(static_cast<std::uint64_t>(Value), Key, Digits, "BaseToStr");
+    }
+    // Padded to the digits of the type's largest value; negative 8- to 32-bit values are written
+    // as the unsigned number with the same bits.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    std::string BaseStr(T Value, std::string_view Key) const
+    {
+        const int digits = BaseStrLen(Key, sizeof(T));
+        if constexpr (std::is_signed_v<T> && sizeof(T) < 8)
+            return BaseToStrU64(static_cast<std::make_unsigned_t<T>>(Value), Key, digits, "BaseToStr");
+        else if constexpr (std::is_signed_v<T>)
+            return BaseToStrSigned(Value, Key, digits, "BaseToStr");
+        else
+            return BaseToStrU64(static_cast<std::uint64_t>(Value), Key, digits, "BaseToStr");
+    }
+    std::string BaseStrR(std::int64_t Value, std::string_view Key, int Digits = 0) const;
+    std::int64_t BaseVal(std::string_view s, std::string_view Key) const;
+    std::int64_t BaseVal(std::string_view s, const TCharSet& Key) const;
+    std::int64_t BaseRange(std::string_view Key, int Digits) const;
+    std::int64_t BaseRange(const TCharSet& Key, int Digits) const;
+    int BaseStrLen(std::string_view Key, int ByteSize) const;
+    // ELF hash of the bytes; -1 in place of 0.
+    std::int32_t Hash(std::string_view s) const;
+    // The value of s over the alphabet ValidChars, unique for each string.
+    std::uint32_t HashUnique(std::string_view s, std::string_view ValidChars) const;
+
+    // --- raw buffers and string storage -------------------------------------------------------
+    // Bytes of Source up to the first of Terminators (an empty set: exactly Count bytes), never
+    // more than Count nor beyond the buffer. A Count of -1 lifts the count limit; then an empty
+    // Terminators means the byte 0.
+    std::string StrVar(std::span<const std::uint8_t> Source, int Count, const TCharSet& Terminators) const;
+    // Copies Source into Target (ClearData zero-fills it first); EnsureAsciiZ keeps room for a
+    // terminating byte 0.
+    void ToVar(std::string_view Source, std::span<std::uint8_t> Target, bool EnsureAsciiZ, bool ClearData) const;
+    char* MakePChar(std::string_view s) const;
+    void FreePChar(char*& p) const;
+    int NTLen(std::string_view s) const;
+    int NTLen(const char* p) const;
+    int EnsureNTLen(std::string& s) const;
+    std::optional<TAnsiStrHeader> StrHeader(std::string_view s) const;
+    int RefCount(std::string_view s) const { return s.empty() ? 0 : 1; }
+    void MakeUnique(std::string&) const {}
+    std::string AsUnique(std::string_view s) const { return std::string(s); }
+    // True when the first value is an 8-bit string; an empty list raises ERangeError.
+    bool IsShortAnsiString(std::span<const TStrArg> Values) const;
+
+private:
+    std::string StrInt(std::int64_t Value, int PadLen, char PadChar) const;
+    std::string StrUInt(std::uint64_t Value, int PadLen, char PadChar) const;
+    std::string BaseToStrU64(std::uint64_t Value, std::string_view Key, int Digits, const char* Func) const;
+    std::string BaseToStrSigned(std::int64_t Value, std::string_view Key, int Digits, const char* Func) const;
 };
 
 extern const TStringManager StringManager;

@@ -114,3 +114,49 @@ inline constexpr TCharSet StdWordDelims =
     TCharSet::Range(1, 47) | TCharSet::Range(58, 64) | TCharSet::Range(91, 95) | TCharSet::Range(123, 126);
 
 }  // namespace tabulor
+
+#include <span>
+#include <string>
+#include <variant>
+
+namespace tabulor {
+
+// A fixed-point currency amount in ten-thousandths.
+struct TCurrency {
+    std::int64_t Units = 0;
+    friend constexpr bool operator==(const TCurrency&, const TCurrency&) = default;
+};
+
+// What a shared string buffer would carry in front of its bytes. Our strings never share
+// buffers, so every non-empty string counts one reference.
+struct TAnsiStrHeader {
+    std::int32_t RefCount = 0;
+    std::int32_t Length = 0;
+};
+
+// One value of a typed argument list (the formatter's arguments, IsShortAnsiString).
+class TStrArg {
+public:
+    using Value = std::variant<std::int64_t, std::uint64_t, double, std::string, char, const void*, bool>;
+
+    TStrArg(bool v) : v_(v) {}
+    TStrArg(char v) : v_(v) {}
+    TStrArg(int v) : v_(std::int64_t{v}) {}
+    TStrArg(long v) : v_(std::int64_t{v}) {}
+    TStrArg(long long v) : v_(std::int64_t{v}) {}
+    TStrArg(unsigned v) : v_(std::uint64_t{v}) {}
+    TStrArg(unsigned long v) : v_(std::uint64_t{v}) {}
+    TStrArg(unsigned long long v) : v_(std::uint64_t{v}) {}
+    TStrArg(double v) : v_(v) {}
+    TStrArg(std::string_view v) : v_(std::string(v)) {}
+    TStrArg(const std::string& v) : v_(v) {}
+    TStrArg(const char* v) : v_(std::string(v ? v : "")) {}
+    TStrArg(const void* v) : v_(v) {}
+
+    const Value& Get() const { return v_; }
+
+private:
+    Value v_;
+};
+
+}  // namespace tabulor
