@@ -87,28 +87,42 @@ std::u16string Scientific(const TDecimalDigits& d, int minMantissaDigits, bool p
 
 }  // namespace
 
-TDecimalDigits RoundToSignificant(double x, int precision) {
-    if (precision < 1) precision = 1;
+namespace {
+// x to 15 significant digits: the decimal value a spreadsheet sees in a double.
+TDecimalDigits Decimal15(double x) {
     TDecimalDigits d;
     if (x == 0) return d;
-    // For normal numbers and up to 15 digits, the shortest round-trip text already is the
-    // correctly rounded result: the double's half-ulp is far below half a step of the
+    // For normal numbers the shortest round-trip text, when it has at most 15 digits, already
+    // is the correctly rounded result: the double's half-ulp is far below half a step of the
     // 15-digit grid. Everything else takes the exact expansion.
-    if (precision <= 15 && std::fabs(x) >= std::numeric_limits<double>::min()) {
+    if (std::fabs(x) >= std::numeric_limits<double>::min()) {
         char buf[64];
         auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
         d = FromScientific(buf, res.ptr);
-        if (static_cast<int>(d.Digits.size()) <= precision) return d;
+        if (d.Digits.size() <= 15) return d;
     }
     d = ExactDigits(x);
+    KeepDigits(d, 15);
+    return d;
+}
+
+// The digits that later rounding starts from: the 15-digit value for up to 15 digits, the
+// exact expansion beyond.
+TDecimalDigits BaseDigits(double x, int precision) { return precision <= 15 ? Decimal15(x) : ExactDigits(x); }
+}  // namespace
+
+TDecimalDigits RoundToSignificant(double x, int precision) {
+    if (precision < 1) precision = 1;
+    if (x == 0) return {};
+    TDecimalDigits d = BaseDigits(x, precision);
     KeepDigits(d, precision);
     return d;
 }
 
 TDecimalDigits RoundToDecimals(double x, int decimals, int maxSignificant) {
-    TDecimalDigits d;
-    if (x == 0) return d;
-    d = ExactDigits(x);
+    if (maxSignificant < 1) maxSignificant = 1;
+    if (x == 0) return {};
+    TDecimalDigits d = BaseDigits(x, maxSignificant);
     const int byDecimals = d.Exponent + decimals;
     const int keep = byDecimals < maxSignificant ? byDecimals : maxSignificant;
     if (keep == 0) {

@@ -1,7 +1,8 @@
 #pragma once
-// The one place where a double becomes decimal text. Digits are taken from the exact binary
-// value and rounded half away from zero, so results never depend on the C library's
-// rounding mode or the process locale.
+// The one place where a double becomes decimal text. A double stands for its value to 15
+// significant digits, as a spreadsheet shows it (2.675 is 2.67500000000000), and is rounded
+// from there half away from zero; asking for more than 15 digits starts from the exact binary
+// value. Results never depend on the C library's rounding mode or the process locale.
 #include <string>
 
 namespace tabulor {
@@ -14,7 +15,7 @@ struct TDecimalDigits {
     bool IsZero() const { return Digits.empty(); }
 };
 
-// x (finite) rounded to `precision` significant digits (1 to 40).
+// x (finite) rounded to `precision` significant digits.
 TDecimalDigits RoundToSignificant(double x, int precision);
 // x (finite) rounded to `decimals` places after the point and to at most `maxSignificant`
 // significant digits, whichever keeps fewer.
