@@ -5,6 +5,7 @@
 #include "Core/CellFormat.h"
 #include "Core/Gradient.h"
 #include "Core/Messages.h"
+#include "PinnedSettings.h"
 
 namespace tabulor {
 namespace {
@@ -15,6 +16,7 @@ std::vector<TGradientStop> TwoStops() {
 }
 
 TEST(Gradient, StopPositionsAndEdgesAreChecked) {
+    const PinnedProcessSettings us("en_US");
     TGradientStop s = TGradientStop::Create(TExcelColor::Automatic(), 0);
     s.SetPosition(1);
     EXPECT_EQ(s.Position, 1);

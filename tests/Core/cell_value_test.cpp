@@ -3,6 +3,7 @@
 #include "Core/CellValue.h"
 #include "Core/FormatSettings.h"
 #include "Core/Messages.h"
+#include "PinnedSettings.h"
 
 namespace tabulor {
 namespace {
@@ -52,6 +53,7 @@ TEST(CellValue, Equality) {
 }
 
 TEST(CellValue, TextWithRegionalSettings) {
+    const PinnedProcessSettings us("en_US");
     struct Case { TCellValue value; std::u16string text; };
     const Case cases[] = {
         {TCellValue::CreateNumber(0.1), u"0.1"},
@@ -74,14 +76,13 @@ TEST(CellValue, TextWithRegionalSettings) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.value.ToRichString().Value, c.text);
 
-    TFormatSettings& live = ProcessFormatSettings();
-    const TFormatSettings saved = live;
-    live.DecimalSeparator = u',';
+    const PinnedProcessSettings german("de_DE");
     EXPECT_EQ(CellValueToText(TCellValue::CreateNumber(0.5)), u"0,5");
-    live = saved;
+    EXPECT_EQ(CellValueToText(TCellValue::CreateDateTime(45351.75)), u"29.02.2024 18:00:00");
 }
 
 TEST(CellValue, ToDateTime) {
+    const PinnedProcessSettings us("en_US");
     EXPECT_EQ(TCellValue::CreateNumber(59).ToDateTime(false), 60);
     EXPECT_EQ(TCellValue::CreateNumber(0).ToDateTime(true), 1462);
     EXPECT_EQ(TCellValue::CreateNumber(1e9).ToDateTime(false), 0);

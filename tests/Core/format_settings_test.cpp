@@ -4,6 +4,7 @@
 
 #include "Core/FormatSettings.h"
 #include "Core/ProcessSettingsSource.h"
+#include "PinnedSettings.h"
 #include "platform/RegionalSettings.h"
 
 namespace tabulor {
@@ -26,7 +27,7 @@ TEST(FormatSettings, InvariantValues) {
 }
 
 TEST(FormatSettings, CurrentFollowsTheLiveProcessRecord) {
-    // The tests run with LC_ALL=C, which means US English.
+    const PinnedProcessSettings us("en_US");
     TFormatSettings& live = ProcessFormatSettings();
     EXPECT_EQ(live.ShortDateFormat, u"M/d/yyyy");
     EXPECT_EQ(live.LongTimeFormat, u"h:mm:ss AMPM");

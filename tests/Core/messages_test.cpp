@@ -5,6 +5,7 @@
 #include "Core/ErrorInfo.h"
 #include "Core/MessageTables.h"
 #include "Core/Messages.h"
+#include "PinnedSettings.h"
 
 namespace tabulor {
 namespace {
@@ -16,6 +17,7 @@ TEST(Messages, TablesHaveTheirSizes) {
 }
 
 TEST(Messages, FillsPlaceholders) {
+    const PinnedProcessSettings us("en_US");
     struct Case {
         bool core;
         int number;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Core/Placeholders.h"
+#include "PinnedSettings.h"
 
 namespace tabulor {
 namespace {
@@ -41,6 +42,7 @@ TEST(Placeholders, HexadecimalForEveryIntegerWidth) {
 }
 
 TEST(Placeholders, FloatsUseGeneralAndCustomFormats) {
+    const PinnedProcessSettings us("en_US");
     EXPECT_EQ(FormatPlaceholders(u"{0}", {-657435.0}), u"-657435");
     EXPECT_EQ(FormatPlaceholders(u"{0}", {0.1}), u"0.1");
     EXPECT_EQ(FormatPlaceholders(u"{0}", {1e20}), u"1E20");
@@ -52,6 +54,12 @@ TEST(Placeholders, FloatsUseGeneralAndCustomFormats) {
     EXPECT_EQ(FormatPlaceholders(u"{0:0.##}", {2.0}), u"2");
     EXPECT_EQ(FormatPlaceholders(u"{0:0;(0)}", {-5.0}), u"(5)");
     EXPECT_EQ(FormatPlaceholders(u"{0:'v='0}", {5.0}), u"v=5");
+}
+
+TEST(Placeholders, FloatsFollowTheCurrentSettings) {
+    const PinnedProcessSettings german("de_DE");
+    EXPECT_EQ(FormatPlaceholders(u"{0}", {2.5}), u"2,5");
+    EXPECT_EQ(FormatPlaceholders(u"{0:#,##0.00}", {1234.5}), u"1.234,50");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Core/Messages.h"
 #include "Core/SerialDates.h"
 #include "Core/SheetLimits.h"
+#include "PinnedSettings.h"
 
 namespace tabulor {
 namespace {
@@ -72,6 +73,7 @@ TEST(SerialDates, ValidRange) {
 }
 
 TEST(SerialDates, OutOfRangeRaisesCoreError5) {
+    const PinnedProcessSettings us("en_US");
     try {
         SerialToDateTime(false, 3000000);
         FAIL();
