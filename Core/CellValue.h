@@ -71,6 +71,10 @@ struct TRichString {
     static TRichString CreateWithRuns(std::u16string value, const std::vector<TRTFRun>& runs) {
         return TRichString{std::move(value), runs};
     }
+    // Takes over the runs without copying them.
+    static TRichString CreateSharingRuns(std::u16string value, std::vector<TRTFRun>&& runs) {
+        return TRichString{std::move(value), std::move(runs)};
+    }
     // Four bytes per run (FirstChar, font index; little-endian words); trailing bytes short of
     // a whole run are ignored. Runs stay in file order.
     static TRichString CreateFromBiff8Runs(std::u16string text, TByteView runBytes, const IFontSource& fonts);
@@ -80,6 +84,7 @@ struct TRichString {
     std::int32_t RTFRunCount() const { return static_cast<std::int32_t>(RTFRuns.size()); }
     std::int32_t Length() const { return static_cast<std::int32_t>(Value.size()); }
     const std::u16string& ToString() const { return Value; }
+    const std::u16string& AsString() const { return Value; }
 
     friend bool operator==(const TRichString& a, const TRichString& b) {
         return a.Value == b.Value && a.RTFRuns == b.RTFRuns;

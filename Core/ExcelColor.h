@@ -28,6 +28,9 @@ struct TUIColor {
     std::uint8_t R() const { return static_cast<std::uint8_t>(ToArgb() >> 16); }
     std::uint8_t G() const { return static_cast<std::uint8_t>(ToArgb() >> 8); }
     std::uint8_t B() const { return static_cast<std::uint8_t>(ToArgb()); }
+    double RedF() const { return R() / 255.0; }
+    double GreenF() const { return G() / 255.0; }
+    double BlueF() const { return B() / 255.0; }
     // Windows BGR value; $1FFFFFFF for no colour.
     std::uint32_t ToTColor() const;
 
