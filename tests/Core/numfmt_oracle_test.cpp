@@ -1,0 +1,64 @@
+// Number formats against the texts LibreOffice shows for the same value and format, exported
+// "as shown" (tests/fixtures/numfmt/make_numfmt_table.py). Rows where the engine deliberately
+// differs carry the engine's text and the reason in the table itself.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "numfmt_test_util.h"
+
+namespace tabulor {
+namespace {
+
+struct TRow {
+  std::string Group, System, Value, Format, Expected, LibreOffice, Why;
+};
+
+std::string Unescape(const std::string& s) {
+  std::string r;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      char c = s[++i];
+      r += c == 't' ? '\t' : c == 'n' ? '\n' : c;
+    } else {
+      r += s[i];
+    }
+  }
+  return r;
+}
+
+std::vector<TRow> ReadTable() {
+  std::ifstream in(std::string(TABULOR_FIXTURES) + "/numfmt/numfmt_libreoffice.tsv", std::ios::binary);
+  std::vector<TRow> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      f.push_back(Unescape(line.substr(start, tab - start)));
+    f.push_back(Unescape(line.substr(start)));
+    if (f.size() < 7) f.resize(7);
+    rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
+  }
+  return rows;
+}
+
+TEST(NumFmtOracle, MatchesLibreOfficeAsShown) {
+  const std::vector<TRow> rows = ReadTable();
+  ASSERT_GT(rows.size(), 100u);
+  for (const TRow& r : rows) {
+    double value = 0;
+    std::from_chars(r.Value.data(), r.Value.data() + r.Value.size(), value);
+    EXPECT_EQ(numfmt_test::FormatNumber(value, r.Format, r.System == "1904"), r.Expected)
+        << r.Group << ": value " << r.Value << " format '" << r.Format << "' (" << r.System << ")"
+        << (r.Why.empty() ? "" : " differs from LibreOffice's '" + r.LibreOffice + "': " + r.Why);
+  }
+}
+
+}  // namespace
+}  // namespace tabulor
