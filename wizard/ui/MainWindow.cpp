@@ -603,6 +603,7 @@ void TMainWindow::WorkbookChanged()
         view->setModel(model);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->verticalHeader()->setDefaultSectionSize(22);
+        view->resizeColumnsToContents();
         sheetModels_.push_back(model);
         workbookTabs_->addTab(view, Q(sheet.name));
     }
