@@ -1,7 +1,6 @@
-// Not part of the suite: run by hand under a real X server to look at every page and dialog,
-//   TABULOR_SHOTS=/tmp/shots xvfb-run -a -s "-screen 0 1280x900x24" \
-//     env QT_QPA_PLATFORM=xcb build/release/tests/test_ui --gtest_also_run_disabled_tests \
-//     --gtest_filter='Screenshots.*'
+// Not part of the suite: run by hand under a real X server to look at every page and dialog:
+//   TABULOR_SHOTS=/tmp/shots xvfb-run -a -s "-screen 0 1280x900x24" env QT_QPA_PLATFORM=xcb
+//     build/release/tests/test_ui --gtest_also_run_disabled_tests --gtest_filter='Screenshots.*'
 // Each picture is taken of the whole screen with ImageMagick's `import`.
 #include "wizard/ScriptHost.h"
 #include "wizard/ui/MainWindow.h"

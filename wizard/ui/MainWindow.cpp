@@ -1,6 +1,7 @@
 #include "wizard/ui/MainWindow.h"
 
 #include "wizard/ui/GridModel.h"
+#include "wizard/ui/PreviewModel.h"
 #include "wizard/ui/SmallDialogsUi.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -186,16 +188,25 @@ QWidget* TMainWindow::BuildTextPage()
     row2->addStretch();
     l->addLayout(row2);
 
-    preview_ = new QPlainTextEdit(page);
     QFont mono("Courier New");
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(13);
     mono.setBold(false);
+    previewStack_ = new QStackedWidget(page);
+    previewList_ = new QListView(previewStack_);
+    previewModel_ = new TPreviewModel(&flow_->previewLines(), previewList_);
+    previewList_->setModel(previewModel_);
+    previewList_->setFont(mono);
+    previewList_->setUniformItemSizes(true);
+    previewList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    previewList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    preview_ = new QPlainTextEdit(previewStack_);
     preview_->setFont(mono);
-    preview_->setReadOnly(true);
     preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
     preview_->setContextMenuPolicy(Qt::CustomContextMenu);
-    l->addWidget(preview_, 1);
+    previewStack_->addWidget(previewList_);
+    previewStack_->addWidget(preview_);
+    l->addWidget(previewStack_, 1);
 
     connect(gotoBtn, &QPushButton::clicked, this, [this] { flow_->GotoLineClick(); });
     connect(gotoSpin_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
@@ -219,14 +230,21 @@ QWidget* TMainWindow::BuildTextPage()
         if (!updating_)
             flow_->CaretLineChanged(preview_->textCursor().blockNumber() + 1);
     });
-    connect(preview_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        QMenu menu(this);
-        menu.addAction("Save file", this, [this] {
-            SyncPreview();
-            flow_->SavePreviewClick();
+    connect(previewList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& cur) {
+                if (!updating_ && cur.isValid())
+                    flow_->CaretLineChanged(cur.row() + 1);
+            });
+    for (QWidget* w : {static_cast<QWidget*>(preview_), static_cast<QWidget*>(previewList_)}) {
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) {
+            QMenu menu(this);
+            menu.addAction("Save file", this, [this] {
+                SyncPreview();
+                flow_->SavePreviewClick();
+            });
+            menu.exec(w->mapToGlobal(pos));
         });
-        menu.exec(preview_->mapToGlobal(pos));
-    });
+    }
     return page;
 }
 
@@ -478,7 +496,7 @@ void TMainWindow::StateChanged()
     statusLabel_->setText(Q(s.statusText));
 
     editCheck_->setChecked(s.editEnabled);
-    preview_->setReadOnly(!s.editEnabled);
+    ShowPreviewEditor(s.editEnabled);
     lineLabel_->setText(Q(s.lineLabel));
     gotoSpin_->setRange(1, s.gotoLineMax < 1 ? 1 : s.gotoLineMax);
     gotoSpin_->setValue(s.gotoLine);
@@ -558,6 +576,13 @@ void TMainWindow::GridChanged(bool sizeColumns)
 
 void TMainWindow::PreviewChanged()
 {
+    previewModel_->Reload();
+    if (previewStack_->currentWidget() == preview_)
+        FillPreviewEditor();
+}
+
+void TMainWindow::FillPreviewEditor()
+{
     const auto& lines = flow_->previewLines();
     size_t total = 0;
     for (const auto& l : lines)
@@ -569,15 +594,34 @@ void TMainWindow::PreviewChanged()
             all += '\n';
         all += lines[i];
     }
+    bool was = updating_;
     updating_ = true;
     preview_->setPlainText(Q(all));
     preview_->document()->setModified(false);
-    updating_ = false;
+    updating_ = was;
+}
+
+// The editor holds a copy of the lines only while editing is enabled; reading them is the list's
+// job, which costs nothing however long the file.
+void TMainWindow::ShowPreviewEditor(bool editing)
+{
+    bool showing = previewStack_->currentWidget() == preview_;
+    if (editing == showing)
+        return;
+    if (editing) {
+        FillPreviewEditor();
+        previewStack_->setCurrentWidget(preview_);
+    } else {
+        SyncPreview();
+        preview_->clear();
+        previewStack_->setCurrentWidget(previewList_);
+        previewModel_->Reload();
+    }
 }
 
 void TMainWindow::SyncPreview()
 {
-    if (!preview_->document()->isModified())
+    if (previewStack_->currentWidget() != preview_ || !preview_->document()->isModified())
         return;
     std::vector<std::string> lines;
     QString text = preview_->toPlainText();
@@ -612,6 +656,15 @@ void TMainWindow::WorkbookChanged()
 
 void TMainWindow::GotoPreviewLine(int line)
 {
+    if (previewStack_->currentWidget() == previewList_) {
+        QModelIndex idx = previewModel_->index(line - 1, 0);
+        if (!idx.isValid())
+            return;
+        previewList_->setFocus();
+        previewList_->setCurrentIndex(idx);
+        previewList_->scrollTo(idx, QAbstractItemView::PositionAtCenter);
+        return;
+    }
     QTextBlock block = preview_->document()->findBlockByNumber(line - 1);
     if (!block.isValid())
         return;

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -26,6 +27,7 @@ class TDescEditorUi;
 class TFileTypeDialogUi;
 class TFormatSettingUi;
 class TGridModel;
+class TPreviewModel;
 class TSeparatorDialogUi;
 
 // The main window: shows the logic's state and forwards the user's actions to it. It is also the
@@ -74,7 +76,8 @@ public:
     QPushButton* continueButton() const { return continue_; }
     QTableView* gridView() const { return gridView_; }
     QTabWidget* workbookTabs() const { return workbookTabs_; }
-    QPlainTextEdit* preview() const { return preview_; }
+    QPlainTextEdit* previewEditor() const { return preview_; }
+    QListView* previewList() const { return previewList_; }
     QLabel* statusLabel() const { return statusLabel_; }
     QTextBrowser* helpBrowser() const { return help_; }
     QPlainTextEdit* infoLog() const { return info_; }
@@ -92,6 +95,8 @@ private:
     QWidget* BuildMaintenancePage();
     void WireSettingsEdits();
     void SyncPreview();
+    void FillPreviewEditor();
+    void ShowPreviewEditor(bool editing);
     void ApplyPlacement();
     void ReadPlacement();
     void ShowGridMenu(const QPoint& pos);
@@ -124,7 +129,10 @@ private:
     QCheckBox* editCheck_ = nullptr;
     QPushButton* removeDesc_ = nullptr;
     QSpinBox* descLineSpin_ = nullptr;
-    QPlainTextEdit* preview_ = nullptr;
+    QStackedWidget* previewStack_ = nullptr;
+    QListView* previewList_ = nullptr;
+    TPreviewModel* previewModel_ = nullptr;
+    QPlainTextEdit* preview_ = nullptr;  // the editor, while editing is enabled
     // Page 1
     QTabWidget* workbookTabs_ = nullptr;
     std::vector<TGridModel*> sheetModels_;

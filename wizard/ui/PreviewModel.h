@@ -1,0 +1,39 @@
+#pragma once
+#include <QAbstractListModel>
+
+#include <string>
+#include <vector>
+
+namespace tabulor {
+
+// The text preview's lines as a list, read straight from the logic's line list: a million lines
+// show at once, where a text document would first lay every line out.
+class TPreviewModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    TPreviewModel(const std::vector<std::string>* lines, QObject* parent)
+        : QAbstractListModel(parent), lines_(lines)
+    {
+    }
+    void Reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(lines_->size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= lines_->size())
+            return QVariant();
+        const std::string& l = (*lines_)[size_t(index.row())];
+        return QString::fromUtf8(l.data(), qsizetype(l.size()));
+    }
+
+private:
+    const std::vector<std::string>* lines_;
+};
+
+}  // namespace tabulor
