@@ -9,6 +9,8 @@
 #include "wizard/StrManTables.h"
 #include "wizard/StrManTypes.h"
 
+#include "Core/Stream.h"
+
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -507,6 +509,39 @@ public:
     std::string AsUnique(std::string_view s) const { return std::string(s); }
     // True when the first value is an 8-bit string; an empty list raises ERangeError.
     bool IsShortAnsiString(std::span<const TStrArg> Values) const;
+
+    // --- files and streams (file names are UTF-8 paths) ----------------------------------------
+    // Replaces the file's content; the old content stays whole if writing fails.
+    void FileWrite(const std::string& aFileName, std::string_view aText) const;
+    // Appends aText (after CR LF when EnsureOnNewLine and the file does not end a line); a
+    // missing file is created. A failed append leaves the file as it was.
+    void FileAppend(const std::string& aFileName, std::string_view aText, bool EnsureOnNewLine = false) const;
+    // The first (last) min(file size, MaxLen) bytes.
+    std::string FileRead(const std::string& aFileName, std::int64_t MaxLen) const;
+    std::string FileReadEnd(const std::string& aFileName, std::int64_t MaxLen) const;
+    // A 32-bit little-endian length, then the bytes.
+    void StreamWrite(TStream& aStream, std::string_view aText) const;
+    // Reads what StreamWrite wrote; a length beyond the bytes left raises EReadError.
+    std::string StreamRead(TStream& aStream) const;
+
+    // --- text ciphers -------------------------------------------------------------------------
+    // A keyed stream cipher over the bytes of aText, in place. The key length counts modulo 256:
+    // a key of 0, 256, ... bytes raises the class error "Missing Key".
+    void Encrypt(std::span<const std::uint8_t> Keys, std::span<std::uint8_t> aText) const;
+    void Decrypt(std::span<const std::uint8_t> Keys, std::span<std::uint8_t> aText) const;
+    // The same on a copy of s with the bytes of aKey (at most 255 used) as the key.
+    std::string Encrypt(std::string_view s, std::string_view aKey) const;
+    std::string Decrypt(std::string_view s, std::string_view aKey) const;
+    // A table cipher that maps the table's last 32 entries to bytes 0-31 and the others to bytes
+    // 32-255. The table's first 256 entries must be a permutation.
+    void Encrypt224(std::span<const std::uint8_t> Keys, std::span<std::uint8_t> aText,
+                    const TCharByteArray& EncryptTable) const;
+    void Decrypt224(std::span<const std::uint8_t> Keys, std::span<std::uint8_t> aText,
+                    const TCharByteArray& EncryptTable) const;
+    std::string Encrypt224(std::string_view s, std::string_view aKey, const TCharSet& EncryptSet) const;
+    std::string Decrypt224(std::string_view s, std::string_view aKey, const TCharSet& EncryptSet) const;
+    // The members of aCharSet ascending from entry 0, then (AppendExcludedChars) all other codes.
+    TCharByteArray ToCharArray(const TCharSet& aCharSet, bool AppendExcludedChars) const;
 
 private:
     std::string StrInt(std::int64_t Value, int PadLen, char PadChar) const;

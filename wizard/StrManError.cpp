@@ -101,6 +101,8 @@ void RaiseStrManError(std::string_view Msg, std::string_view Func, std::string_v
 EStringManagerError::EStringManagerError(const std::string& utf8Message)
     : EVevaRuzException(Utf8ToUtf16(utf8Message)) {}
 
+EStrManFileError::EStrManFileError(const std::string& utf8Message) : EVevaRuzException(Utf8ToUtf16(utf8Message)) {}
+
 void RaiseStrManRangeError(const std::string& what)
 {
     throw ERangeError(Utf8ToUtf16(what));

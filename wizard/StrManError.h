@@ -16,6 +16,12 @@ public:
     explicit EStringManagerError(const std::string& utf8Message);
 };
 
+// A file that cannot be created, opened, read or written.
+class EStrManFileError : public EVevaRuzException {
+public:
+    explicit EStrManFileError(const std::string& utf8Message);
+};
+
 // Raises EStringManagerError for operation Func. Called inside a catch block, the handled
 // exception's text is folded in (its own Func:/Class: names first). An empty ClassName stands for a
 // failure raised outside an instance.

@@ -5,7 +5,10 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <string>
 #include <string_view>
+#include <variant>
 
 namespace tabulor {
 
@@ -113,13 +116,6 @@ using TReplaceFlags = unsigned;
 inline constexpr TCharSet StdWordDelims =
     TCharSet::Range(1, 47) | TCharSet::Range(58, 64) | TCharSet::Range(91, 95) | TCharSet::Range(123, 126);
 
-}  // namespace tabulor
-
-#include <span>
-#include <string>
-#include <variant>
-
-namespace tabulor {
 
 // A fixed-point currency amount in ten-thousandths.
 struct TCurrency {
@@ -133,6 +129,10 @@ struct TAnsiStrHeader {
     std::int32_t RefCount = 0;
     std::int32_t Length = 0;
 };
+
+// The substitution table of the table cipher: the first 256 entries hold a permutation of the
+// byte values; the rest stay 0.
+using TCharByteArray = std::array<std::uint8_t, 730>;
 
 // One value of a typed argument list (the formatter's arguments, IsShortAnsiString).
 class TStrArg {
