@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "XlsAdapter/BaseRecordLists.h"
+#include "XlsAdapter/BaseRecords.h"
+
+namespace tabulor {
+
+class TBiff8XFMap;
+class TSST;
+
+struct TRecordHeader {
+  uint16_t Id = 0;
+  uint16_t Size = 0;
+};
+
+// Base of the record-stream loaders (BIFF8, BIFF5/7, Pocket Excel). The sections look at the
+// current header's id, then ask for the record; the loader reads the next header as it goes.
+class TBaseRecordLoader : public TNextRecordSource {
+ public:
+  TBaseRecordLoader(TSST* sst, TBiff8XFMap* xfMap, int32_t xfExtSetting = 0)
+      : SST(sst), XFMap(xfMap), XFExtSetting(xfExtSetting) {}
+  ~TBaseRecordLoader() override = default;
+
+  virtual bool IsBiff8() const = 0;
+  // The current record as its record object, or nullptr for a record the loader drops. rcx,
+  // when given, receives row, column and mapped XF of cell records.
+  virtual std::unique_ptr<TBaseRecord> LoadRecord(TRCX* rcx, bool inGlobals) = 0;
+  // The current record as a BOF, an EOF or a raw record, with no rule applied.
+  virtual std::unique_ptr<TBaseRecord> LoadUnparsedRecord() = 0;
+  virtual void ReadHeader() = 0;
+  virtual bool Eof() const = 0;
+  virtual void AfterLoad() {}
+  virtual void SeekToSheet(int32_t sheetIndex) {}
+
+  std::unique_ptr<TBaseRecord> ReadRecord(bool inGlobals) { return LoadRecord(nullptr, inGlobals); }
+  std::unique_ptr<TBaseRecord> ReadNextRecord() override { return ReadRecord(true); }
+
+  TRecordHeader RecordHeader;
+  TSST* SST;
+  TBiff8XFMap* XFMap;
+  // Running CRC and count of the XF records read, compared with the XFCRC record.
+  int32_t XFCrc = 0;
+  int32_t XFCount = 0;
+  // 1 keeps the globals from applying XFEXT records.
+  int32_t XFExtSetting;
+};
+
+// The load context of one globals load.
+class TWorkbookLoader {
+ public:
+  explicit TWorkbookLoader(TBaseRecordLoader* loader) : Loader(loader) {}
+  int32_t XFCrcCount = -1;
+  int32_t XFCrcValue = 0;
+  TMiscRecordList XFExtList;
+  TBaseRecordLoader* Loader;
+};
+
+}  // namespace tabulor
