@@ -322,9 +322,7 @@ void TMainFlow::ReportResult(int result)
             state_.infoLog.back() += " OK";
             Changed();
         }
-        return;
-    }
-    if (result == -1) {
+    } else if (result == -1) {
         host_.ShowInformation(msg::kConversionError);
     } else if (result == 1) {
         if (state_.plotvue)
@@ -332,6 +330,7 @@ void TMainFlow::ReportResult(int result)
         else if (!params_.Has(pfExit))
             host_.ShowInformation("File " + ExtractFileName(files_.current_file) + " saved.");
     }
+    // The window closes once the step has returned, so a folder run still converts every file.
     if (state_.plotvueClose && result == 1) {
         closeRequested_ = true;
         host_.CloseWindow();
@@ -512,7 +511,18 @@ std::optional<std::string> TMainFlow::AskSaveFile(const std::string& folder,
     req.proposedName = proposedName;
     req.filter = "dcv files|*.dcv|all files|*.*";
     req.defaultExt = "dcv";
-    return host_.AskSaveFile(req);
+    std::optional<std::string> chosen = host_.AskSaveFile(req);
+    // Replacing the table being converted would lose it: the dialog's overwrite question is not
+    // enough protection for the one file the conversion reads.
+    if (chosen) {
+        std::error_code ec;
+        if (std::filesystem::exists(*chosen, ec) &&
+            std::filesystem::equivalent(*chosen, files_.current_file, ec)) {
+            host_.ShowError(msg::kOutputIsInput);
+            return std::nullopt;
+        }
+    }
+    return chosen;
 }
 
 }  // namespace tabulor

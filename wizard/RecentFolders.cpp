@@ -2,46 +2,19 @@
 
 #include "platform/AppFolders.h"
 #include "platform/IniFile.h"
+#include "wizard/SmallDialogs.h"
 
 namespace tabulor {
 
-namespace {
 
-std::string TrimBlanks(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
-
-bool SameTextAscii(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 void TRecentFolders::Add(const std::string& folder)
 {
-    if (TrimBlanks(folder).empty())
+    if (TrimControlAndBlanks(folder).empty())
         return;
     std::string f = IncludeTrailingDelimiter(folder);
     for (auto it = items_.begin(); it != items_.end();) {
-        if (SameTextAscii(*it, f))
+        if (SameTextIgnoringCase(*it, f))
             it = items_.erase(it);
         else
             ++it;

@@ -281,6 +281,22 @@ TEST(MainFlow, DcvOptionNeverOverwritesTheInput)
     EXPECT_FALSE(t.flow->params().Has(pfContinue));
 }
 
+TEST(MainFlow, SaveDialogCannotPickTheInput)
+{
+    Flow t;
+    std::string book = t.box.Write("book.xlsx", "PK-original");
+    t.host.openFiles.push_back(book);
+    t.flow->OpenClick();
+    t.flow->state().activeSheet = 1;
+    t.flow->ContinueClick();
+    t.Settings();
+    t.host.saveFiles.push_back(book);
+    t.flow->ContinueClick();
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: The output file cannot be the input file."}));
+    EXPECT_EQ(Slurp(book), "PK-original");
+    EXPECT_EQ(t.flow->files().current_file, book);
+}
+
 TEST(MainFlow, MissingViewerIsAskedForAndKept)
 {
     Flow t;
