@@ -19,7 +19,11 @@ namespace {
 constexpr std::size_t kInlineAttributes = 11;
 
 inline bool IsWhitespace(int c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D || c == 0x10; }
-inline bool EndsName(char16_t c) { return IsWhitespace(c) || c == u'/' || c == u'=' || c == u'>'; }
+
+// Characters that end a name: whitespace, '/', '=' and '>', all below 0x40.
+constexpr std::uint64_t kNameEnds = (1ull << 0x20) | (1ull << 0x09) | (1ull << 0x0A) | (1ull << 0x0D) |
+                                    (1ull << 0x10) | (1ull << '/') | (1ull << '=') | (1ull << '>');
+inline bool EndsName(char16_t c) { return c < 64 && ((kNameEnds >> c) & 1); }
 inline int HexValue(int c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -87,10 +91,16 @@ bool TXmlReader::SkipToTagStart() {
 
 void TXmlReader::SkipWhitespaceInTag() {
     for (;;) {
-        const int c = source_.Peek();
-        if (c < 0) RaiseXmlError(kXmlInvalidFile);
-        if (!IsWhitespace(c)) return;
-        source_.Advance(1);
+        std::size_t avail = source_.Available();
+        if (avail == 0) {
+            avail = source_.Ensure(1);
+            if (avail == 0) RaiseXmlError(kXmlInvalidFile);
+        }
+        const char16_t* p = source_.Data();
+        std::size_t i = 0;
+        while (i < avail && IsWhitespace(p[i])) ++i;
+        source_.Advance(i);
+        if (i < avail) return;
     }
 }
 
@@ -132,8 +142,10 @@ void TXmlReader::ReadCData(std::u16string* out) {
     }
 }
 
+// Also notes where the last ':' stands, for SplitName.
 void TXmlReader::ReadName(std::u16string& out) {
     out.clear();
+    lastColon_ = std::u16string::npos;
     for (;;) {
         std::size_t avail = source_.Available();
         if (avail == 0) {
@@ -142,7 +154,8 @@ void TXmlReader::ReadName(std::u16string& out) {
         }
         const char16_t* p = source_.Data();
         std::size_t i = 0;
-        while (i < avail && !EndsName(p[i])) ++i;
+        for (; i < avail && !EndsName(p[i]); ++i)
+            if (p[i] == u':') lastColon_ = out.size() + i;
         out.append(p, i);
         source_.Advance(i);
         if (out.size() > MaxNameLength) RaiseXmlError(kXmlInvalidFile);
@@ -152,7 +165,7 @@ void TXmlReader::ReadName(std::u16string& out) {
 }
 
 void TXmlReader::SplitName(const std::u16string& qualified, std::u16string& prefix, std::u16string& local) {
-    const std::size_t colon = qualified.rfind(u':');
+    const std::size_t colon = lastColon_;
     if (colon == std::u16string::npos) {
         prefix.clear();
         local.assign(qualified);

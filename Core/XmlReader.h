@@ -80,6 +80,7 @@ private:
     void SkipProcessingInstruction();
     void ReadCData(std::u16string* out);
     void ReadName(std::u16string& out);
+    // Splits the name ReadName read last.
     void SplitName(const std::u16string& qualified, std::u16string& prefix, std::u16string& local);
     void ReadAttributes();
     void ReadAttributeValue(char16_t quote, std::u16string& out);
@@ -101,6 +102,7 @@ private:
     std::vector<std::pair<std::u16string, std::u16string>> declarations_;  // on the current tag
     std::size_t declarationCount_ = 0;
     std::u16string scratchName_;
+    std::size_t lastColon_ = std::u16string::npos;
     std::int64_t openElements_ = 0;
     std::size_t maxValueLength_ = DefaultMaxValueLength;
 };

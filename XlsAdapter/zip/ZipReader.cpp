@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Core/ByteHelpers.h"
 #include "Core/Exceptions.h"
 #include "Core/Utf.h"
 #include "XlsAdapter/zip/Cp437.h"
@@ -23,11 +24,8 @@ constexpr std::int64_t kCentralHeaderSize = 46;
 constexpr std::int64_t kLocalHeaderSize = 30;
 constexpr std::int64_t kMaxCommentLength = 65535;
 
-std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
+std::uint16_t U16(const std::uint8_t* p) { return GetUInt16At(TByteView(p, 2), 0); }
+std::uint32_t U32(const std::uint8_t* p) { return GetUInt32At(TByteView(p, 4), 0); }
 
 void ReadExactAt(TStream& s, std::int64_t offset, std::uint8_t* buffer, std::size_t count,
                  const char16_t* error) {
