@@ -334,12 +334,10 @@ T CheckedNarrow(std::int32_t v, const char* type)
 }
 }  // namespace
 
+// Read in 64 bits, so that the whole unsigned range arrives; ToL refuses what does not fit.
 void TStringManager::Val(std::string_view s, std::uint32_t& Value) const
 {
-    const std::int32_t v = ToI(s);
-    if (v < 0)
-        RaiseStrManRangeError("Val: " + std::to_string(v) + " is negative");
-    Value = static_cast<std::uint32_t>(v);
+    Value = ToL(s);
 }
 
 void TStringManager::Val(std::string_view s, std::int16_t& Value) const

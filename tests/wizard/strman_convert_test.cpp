@@ -174,6 +174,9 @@ TEST(StrManConvert, TextToValues)
     EXPECT_THROW(SM.Val("-1", u32), ERangeError);
     SM.Val("77", u32);
     EXPECT_EQ(u32, 77u);
+    SM.Val("4000000000", u32);
+    EXPECT_EQ(u32, 4000000000u);
+    EXPECT_THROW(SM.Val("4294967296", u32), ERangeError);
     std::int16_t i16 = 0;
     EXPECT_THROW(SM.Val("40000", i16), ERangeError);
     SM.Val("-300", i16);
