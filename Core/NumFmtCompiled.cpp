@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Core/CellValue.h"
+#include "Core/FloatText.h"
 #include "Core/NumFmtGeneral.h"
 #include "Core/NumFmtLocale.h"
 #include "Core/SerialDates.h"
@@ -283,6 +285,19 @@ TCompiledFormat::TCompiledFormat(std::u16string_view format, const TFormatSettin
   SystemLongTime_ = CompileDatePattern(current.LongTimeFormat, Current_);
 }
 
+const TCompiledSection* TCompiledFormat::Choose(double x, TSelectedSection& sel, TNumFmtOutput& out) const {
+  if (IsGeneral()) {
+    AppendGeneralNumber(x, Current_->DecimalSeparator, out.Text);
+    return nullptr;
+  }
+  sel = Sections_.SelectSection(x);
+  if (!sel.Found) {
+    out.Text = kNoSectionText;
+    return nullptr;
+  }
+  return &Compiled_[sel.Index];
+}
+
 void TCompiledFormat::RenderNumber(double x, bool dates1904, const INumFmtWorkbook* wb,
                                    TNumFmtOutput& out) const {
   out.Clear();
@@ -290,17 +305,10 @@ void TCompiledFormat::RenderNumber(double x, bool dates1904, const INumFmtWorkbo
     out.Text = kNumOverflowText;
     return;
   }
-  if (IsGeneral()) {
-    AppendGeneralNumber(x, Current_->DecimalSeparator, out.Text);
-    return;
-  }
-  TSelectedSection sel = Sections_.SelectSection(x);
-  if (!sel.Found) {
-    out.Text = kNoSectionText;
-    return;
-  }
-  const TCompiledSection& sec = Compiled_[sel.Index];
-  if (sec.SystemLongDate || sec.SystemLongTime) {
+  TSelectedSection sel;
+  const TCompiledSection* sec = Choose(x, sel, out);
+  if (!sec) return;
+  if (sec->SystemLongDate || sec->SystemLongTime) {
     double dt;
     // Negative serials have no date in the 1900 system; the 1904 system shows them with a
     // minus, as its date runs do.
@@ -309,7 +317,7 @@ void TCompiledFormat::RenderNumber(double x, bool dates1904, const INumFmtWorkbo
       out.Text = kNoSectionText;
       return;
     }
-    RenderSystemDateTime(sec, dt, out);
+    RenderSystemDateTime(*sec, dt, out);
     if (negative) out.Text.insert(out.Text.begin(), u'-');
     return;
   }
@@ -319,27 +327,20 @@ void TCompiledFormat::RenderNumber(double x, bool dates1904, const INumFmtWorkbo
 void TCompiledFormat::RenderDateTime(double dt, bool dates1904, const INumFmtWorkbook* wb,
                                      TNumFmtOutput& out) const {
   out.Clear();
+  double serial;
   if (!std::isfinite(dt)) {
     out.Text = kNumOverflowText;
     return;
   }
-  double serial;
   if (!TryDateTimeToSerial(dates1904, dt, serial)) {
     out.Text = kNoSectionText;
     return;
   }
-  if (IsGeneral()) {
-    AppendGeneralNumber(serial, Current_->DecimalSeparator, out.Text);
-    return;
-  }
-  TSelectedSection sel = Sections_.SelectSection(serial);
-  if (!sel.Found) {
-    out.Text = kNoSectionText;
-    return;
-  }
-  const TCompiledSection& sec = Compiled_[sel.Index];
-  if (sec.SystemLongDate || sec.SystemLongTime) {
-    RenderSystemDateTime(sec, dt, out);
+  TSelectedSection sel;
+  const TCompiledSection* sec = Choose(serial, sel, out);
+  if (!sec) return;
+  if (sec->SystemLongDate || sec->SystemLongTime) {
+    RenderSystemDateTime(*sec, dt, out);
     return;
   }
   if (serial >= 0) {
@@ -400,14 +401,13 @@ void TCompiledFormat::RenderSection(int index, double x, bool dropMinus, bool da
         }
         break;
       case TStepKind::InsertText:
-        AppendGeneral15(x, Current_->DecimalSeparator, text);
+        text += TCellValue::CreateNumber(x).ToRichString().Value;
         break;
       case TStepKind::GeneralWord:
-        AppendGeneral15(std::fabs(x), Current_->DecimalSeparator, text);
+        text += FloatToGeneral(std::fabs(x), 15, 0, Current_->DecimalSeparator);
         break;
       case TStepKind::Fallback:
-        text.clear();
-        AppendGeneral15(std::fabs(x), Current_->DecimalSeparator, text);
+        text = FloatToGeneral(std::fabs(x), 15, 0, Current_->DecimalSeparator);
         break;
     }
     if (overflow) return;

@@ -85,6 +85,8 @@ class TCompiledFormat {
   void RenderString(std::u16string_view s, const INumFmtWorkbook* wb, TNumFmtOutput& out) const;
 
  private:
+  // The section of x, or null when the General text or the no-section text is already out.
+  const TCompiledSection* Choose(double x, TSelectedSection& sel, TNumFmtOutput& out) const;
   void RenderSection(int index, double x, bool dropMinus, bool dates1904, const INumFmtWorkbook* wb,
                      TNumFmtOutput& out) const;
   void RenderSystemDateTime(const TCompiledSection& sec, double dt, TNumFmtOutput& out) const;

@@ -16,8 +16,7 @@ void AppendInt(int v, std::u16string& out) {
 
 // d rounded to at most `digits` significant digits; fixed unless it has more integer digits
 // than that or lies below 0.0001.
-void AppendDigits(double x, const TDecimal& d, int digits, char16_t sep, bool plusExponent,
-                  std::u16string& out) {
+void AppendDigits(double x, const TDecimal& d, int digits, char16_t sep, std::u16string& out) {
   if (x < 0 && !d.IsZero()) out += u'-';
   if (d.IsZero()) {
     out += u'0';
@@ -31,7 +30,7 @@ void AppendDigits(double x, const TDecimal& d, int digits, char16_t sep, bool pl
     }
     out += u'E';
     if (d.HiPow < 0) out += u'-';
-    else if (plusExponent) out += u'+';
+    else out += u'+';
     AppendInt(d.HiPow < 0 ? -d.HiPow : d.HiPow, out);
     return;
   }
@@ -51,17 +50,12 @@ void AppendDigits(double x, const TDecimal& d, int digits, char16_t sep, bool pl
 
 }  // namespace
 
-void AppendGeneral15(double x, char16_t sep, std::u16string& out) {
-  TDecimal d = ToDecimal15(x);
-  AppendDigits(x, d, 15, sep, false, out);
-}
-
 void AppendGeneralNumber(double x, char16_t sep, std::u16string& out) {
   const double ax = std::fabs(x);
   const int precision = ax < 1e10 ? 10 : ax < 1e11 ? 11 : 6;
   TDecimal d = ToDecimal15(x);
   RoundToSignificant(d, precision);
-  AppendDigits(x, d, precision, sep, true, out);
+  AppendDigits(x, d, precision, sep, out);
 }
 
 }  // namespace tabulor

@@ -8,13 +8,9 @@ namespace tabulor {
 namespace {
 
 using numfmt_test::FormatNumber;
+using numfmt_test::RunTable;
 using numfmt_test::TCase;
 
-void RunTable(const std::vector<TCase>& cases, bool dates1904 = false) {
-  for (const TCase& c : cases)
-    EXPECT_EQ(FormatNumber(c.Value, c.Format, dates1904), c.Expected)
-        << "value " << c.Value << " format " << c.Format << (dates1904 ? " (1904)" : "");
-}
 
 const std::string kHashes(19, '#');
 

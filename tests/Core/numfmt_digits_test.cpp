@@ -12,12 +12,9 @@ namespace tabulor {
 namespace {
 
 using numfmt_test::FormatNumber;
+using numfmt_test::RunTable;
 using numfmt_test::TCase;
 
-void RunTable(const std::vector<TCase>& cases) {
-  for (const TCase& c : cases)
-    EXPECT_EQ(FormatNumber(c.Value, c.Format), c.Expected) << "value " << c.Value << " format " << c.Format;
-}
 
 TEST(NumFmtDigits, PlaceholdersAndDecimals) {
   RunTable({

@@ -12,17 +12,7 @@ namespace {
 
 using numfmt_test::U8;
 
-class TWorkbook : public INumFmtWorkbook {
- public:
-  bool HideZeros = false;
-  bool Use1904 = false;
-  bool HideZeroValues() const override { return HideZeros; }
-  bool Dates1904() const override { return Use1904; }
-  bool PaletteColor(int n, uint32_t& argb) const override {
-    argb = 0xFF112200u + static_cast<uint32_t>(n);
-    return true;
-  }
-};
+using TWorkbook = numfmt_test::TTestWorkbook;
 
 // Pins the settings in force to US English for every test of this file.
 class NumFmtEntry : public ::testing::Test {

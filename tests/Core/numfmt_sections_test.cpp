@@ -9,27 +9,14 @@ namespace tabulor {
 namespace {
 
 using numfmt_test::FormatNumber;
+using numfmt_test::RunTable;
 using numfmt_test::TCase;
 using numfmt_test::U16;
 using numfmt_test::U8;
 using numfmt_test::UsSettings;
 
-void RunTable(const std::vector<TCase>& cases) {
-  for (const TCase& c : cases)
-    EXPECT_EQ(FormatNumber(c.Value, c.Format), c.Expected) << "value " << c.Value << " format " << c.Format;
-}
 
-class TTestWorkbook : public INumFmtWorkbook {
- public:
-  bool HideZeros = false;
-  bool Use1904 = false;
-  bool HideZeroValues() const override { return HideZeros; }
-  bool Dates1904() const override { return Use1904; }
-  bool PaletteColor(int n, uint32_t& argb) const override {
-    argb = 0xFF000000u | static_cast<uint32_t>(n);
-    return true;
-  }
-};
+using numfmt_test::TTestWorkbook;
 
 TEST(NumFmtSections, Splitting) {
   TFormatSections s(u"0;-0;;@");
@@ -90,7 +77,7 @@ TEST(NumFmtSections, ColoursAndBrackets) {
   TTestWorkbook wb;
   palette.RenderNumber(5, false, &wb, out);
   EXPECT_TRUE(out.ColourSet);
-  EXPECT_EQ(out.ColourArgb, 0xFF000003u);
+  EXPECT_EQ(out.ColourArgb, 0xFF112203u);
 
   for (const char* f : {"[COLOR0]0", "[COLOR57]0", "[COLOR0003]0", "[>0][Red]0"}) {
     TCompiledFormat c(U16(f), UsSettings());

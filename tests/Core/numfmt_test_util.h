@@ -1,7 +1,10 @@
 #pragma once
 // Helpers of the number format tests: UTF-8 in and out, pinned US English settings.
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 #include "Core/NumFmtCompiled.h"
 #include "Core/FormatSettings.h"
@@ -58,6 +61,26 @@ struct TCase {
   double Value;
   std::string Format;
   std::string Expected;
+};
+
+// Each row's value rendered with its format gives its expected text.
+inline void RunTable(const std::vector<TCase>& cases, bool dates1904 = false) {
+  for (const TCase& c : cases)
+    EXPECT_EQ(FormatNumber(c.Value, c.Format, dates1904), c.Expected)
+        << "value " << c.Value << " format " << c.Format << (dates1904 ? " (1904)" : "");
+}
+
+// A workbook whose questions the test sets; palette colour n is ARGB FF1122nn.
+class TTestWorkbook : public INumFmtWorkbook {
+ public:
+  bool HideZeros = false;
+  bool Use1904 = false;
+  bool HideZeroValues() const override { return HideZeros; }
+  bool Dates1904() const override { return Use1904; }
+  bool PaletteColor(int n, uint32_t& argb) const override {
+    argb = 0xFF112200u + static_cast<uint32_t>(n);
+    return true;
+  }
 };
 
 }  // namespace tabulor::numfmt_test
