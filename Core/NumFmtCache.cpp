@@ -9,13 +9,11 @@ std::shared_ptr<const TCompiledFormat> TNumberFormatCache::Get(std::u16string_vi
     Entries_.clear();
     Settings_ = &settings;
   }
-  // Lookup by a temporary key; formats are short and a hit is the common case.
-  std::u16string key(format);
-  auto it = Entries_.find(key);
+  auto it = Entries_.find(format);
   if (it != Entries_.end()) return it->second;
   if (Entries_.size() >= kMaxEntries) Entries_.clear();
   auto compiled = std::make_shared<const TCompiledFormat>(format, settings);
-  Entries_.emplace(std::move(key), compiled);
+  Entries_.emplace(std::u16string(format), compiled);
   return compiled;
 }
 

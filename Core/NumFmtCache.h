@@ -29,9 +29,14 @@ class TNumberFormatCache {
   static TNumberFormatCache& Shared();
 
  private:
+  // Lookups by string_view, so that a hit allocates nothing.
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+  };
   mutable std::mutex Mutex_;
   const TFormatSettings* Settings_ = nullptr;
-  std::unordered_map<std::u16string, std::shared_ptr<const TCompiledFormat>> Entries_;
+  std::unordered_map<std::u16string, std::shared_ptr<const TCompiledFormat>, THash, std::equal_to<>> Entries_;
 };
 
 }  // namespace tabulor

@@ -53,6 +53,8 @@ void IncrementLast(TDecimal& d, int last) {
 TDecimal ToDecimal15(double v) {
   v = std::fabs(v);
   if (v == 0 || !std::isfinite(v)) return TDecimal{};
+  // Whole numbers of at most 15 digits are exact as they are (fraction parts, counts).
+  if (v < 1e15 && v == std::floor(v)) return DecimalFromInteger(static_cast<unsigned long long>(v));
   // Sixteen digits decide the rounding to fifteen, except when the sixteenth reads '5': that
   // one may have been rounded up from a '4', and only the exact expansion can tell.
   char buf[128];

@@ -7,8 +7,9 @@ namespace tabulor {
 void TVrzNumberFormat::FormatValueEx(const TCellValue& original, std::u16string_view format, TUIColor& colour,
                                      TRichString& text, bool& showsTime, bool& showsDate,
                                      const INumFmtWorkbook* wb) {
-  const TCellValue value =
-      original.IsFormula() ? TCellValue::FromFormulaValue(original.FormulaResult) : original;
+  TCellValue cached;
+  if (original.IsFormula()) cached = TCellValue::FromFormulaValue(original.FormulaResult);
+  const TCellValue& value = original.IsFormula() ? cached : original;
   showsTime = showsDate = false;
   if (value.IsNumber() && value.Number == 0 && wb && wb->HideZeroValues()) {
     text = TRichString::CreateEmpty();

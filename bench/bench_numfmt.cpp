@@ -9,6 +9,7 @@
 
 #include "Core/FormatSettings.h"
 #include "Core/NumFmtCompiled.h"
+#include "Core/NumberFormat.h"
 
 using namespace tabulor;
 
@@ -50,6 +51,21 @@ int main(int argc, char** argv) {
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%-26s %10ld values  %6.3f s  %6.2f M values/s  (checksum %zu)\n", r.Name, count, secs,
                 count / secs / 1e6, checksum);
+  }
+  // The same through the cell-value entry point: a cache lookup by format text per value.
+  const long entryCount = count / 5;
+  for (const TRun& r : runs) {
+    size_t checksum = 0;
+    double x = r.First;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < entryCount; ++i) {
+      checksum += TVrzNumberFormat::FormatValueToString(TCellValue::CreateNumber(x), r.Format, nullptr).size();
+      x = (r.First == 1e-20) ? x * r.Step : x + r.Step;
+      if (r.First == 1e-20 && x > 1e20) x = 1e-20;
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("entry %-20s %10ld values  %6.3f s  %6.2f M values/s  (checksum %zu)\n", r.Name, entryCount, secs,
+                entryCount / secs / 1e6, checksum);
   }
   return 0;
 }
