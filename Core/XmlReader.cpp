@@ -67,6 +67,16 @@ void TXmlReader::ClearTag() {
     isEmptyElement_ = false;
 }
 
+// The units ready in the buffer, refilled when it is empty; the end of the data raises atEnd.
+std::size_t TXmlReader::Buffered(const char16_t* atEnd) {
+    std::size_t avail = source_.Available();
+    if (avail == 0) {
+        avail = source_.Ensure(1);
+        if (avail == 0) RaiseXmlError(atEnd);
+    }
+    return avail;
+}
+
 void TXmlReader::Append(std::u16string& out, const char16_t* p, std::size_t n) {
     if (n > maxValueLength_ - std::min(out.size(), maxValueLength_)) RaiseXmlError(kXmlInvalidFile);
     out.append(p, n);
@@ -91,11 +101,7 @@ bool TXmlReader::SkipToTagStart() {
 
 void TXmlReader::SkipWhitespaceInTag() {
     for (;;) {
-        std::size_t avail = source_.Available();
-        if (avail == 0) {
-            avail = source_.Ensure(1);
-            if (avail == 0) RaiseXmlError(kXmlInvalidFile);
-        }
+        const std::size_t avail = Buffered(kXmlInvalidFile);
         const char16_t* p = source_.Data();
         std::size_t i = 0;
         while (i < avail && IsWhitespace(p[i])) ++i;
@@ -147,11 +153,7 @@ void TXmlReader::ReadName(std::u16string& out) {
     out.clear();
     lastColon_ = std::u16string::npos;
     for (;;) {
-        std::size_t avail = source_.Available();
-        if (avail == 0) {
-            avail = source_.Ensure(1);
-            if (avail == 0) RaiseXmlError(kXmlUnexpectedEnd);
-        }
+        const std::size_t avail = Buffered(kXmlUnexpectedEnd);
         const char16_t* p = source_.Data();
         std::size_t i = 0;
         for (; i < avail && !EndsName(p[i]); ++i)
@@ -286,11 +288,7 @@ void TXmlReader::CheckOverflowAttributes() {
 void TXmlReader::ReadAttributeValue(char16_t quote, std::u16string& out) {
     out.clear();
     for (;;) {
-        std::size_t avail = source_.Available();
-        if (avail == 0) {
-            avail = source_.Ensure(1);
-            if (avail == 0) RaiseXmlError(kXmlInvalidFile);
-        }
+        const std::size_t avail = Buffered(kXmlInvalidFile);
         const char16_t* p = source_.Data();
         std::size_t i = 0;
         while (i < avail && p[i] != quote && p[i] != u'&' && p[i] != u'_') ++i;
@@ -406,11 +404,7 @@ bool TXmlReader::ReadTextContent(std::u16string& text) {
     text.clear();
     if (isEmptyElement_) return true;
     for (;;) {
-        std::size_t avail = source_.Available();
-        if (avail == 0) {
-            avail = source_.Ensure(1);
-            if (avail == 0) RaiseXmlError(kXmlUnexpectedEnd);
-        }
+        const std::size_t avail = Buffered(kXmlUnexpectedEnd);
         const char16_t* p = source_.Data();
         std::size_t i = 0;
         while (i < avail && p[i] != u'<' && p[i] != u'&' && p[i] != u'\r' && p[i] != u'_') ++i;
@@ -516,11 +510,7 @@ void TXmlReader::EndCurrentElementByScan(std::u16string* raw) {
         }
     };
     for (;;) {
-        std::size_t avail = source_.Available();
-        if (avail == 0) {
-            avail = source_.Ensure(1);
-            if (avail == 0) RaiseXmlError(kXmlUnexpectedEnd);
-        }
+        const std::size_t avail = Buffered(kXmlUnexpectedEnd);
         const char16_t* p = source_.Data();
         const char16_t* q = std::char_traits<char16_t>::find(p, avail, u'<');
         const std::size_t run = q ? static_cast<std::size_t>(q - p) : avail;

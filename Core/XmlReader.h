@@ -25,7 +25,7 @@ class TXmlReader {
 public:
     // Longest text a single value, attribute value or raw inner XML may have, in UTF-16
     // units; longer ones raise "Invalid XML file." instead of exhausting memory.
-    static constexpr std::size_t DefaultMaxValueLength = std::size_t{64} << 20;
+    static constexpr std::size_t DefaultMaxValueLength = std::size_t{16} << 20;
     static constexpr std::size_t MaxNameLength = 64 * 1024;
 
     // Reads from the stream's current position; the stream must outlive the reader.
@@ -90,6 +90,7 @@ private:
     void CheckOverflowAttributes();
     void EndCurrentElementByScan(std::u16string* raw);
     void Append(std::u16string& out, const char16_t* p, std::size_t n);
+    std::size_t Buffered(const char16_t* atEnd);
     const std::u16string& UriOfAttribute(const TXmlAtt& att);
 
     TXmlStreamReader source_;

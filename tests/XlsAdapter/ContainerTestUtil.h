@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,7 +51,15 @@ inline std::vector<std::vector<std::string>> ReadTable(const std::string& path) 
     return rows;
 }
 
-inline std::string MessageOf(const std::exception& e) { return e.what(); }
+// The text of the workbook error f raises, or "no error".
+inline std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EVevaRuzException& e) {
+        return e.what();
+    }
+    return "no error";
+}
 
 inline const std::string kContainerFixtures = std::string(TABULOR_FIXTURES) + "/containers/";
 

@@ -9,16 +9,8 @@
 namespace tabulor {
 namespace {
 
+using testutil::ErrorOf;
 using testutil::kContainerFixtures;
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EVevaRuzException& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 struct OpenPackage {
     explicit OpenPackage(const std::string& path) : file(path), package(file) {}

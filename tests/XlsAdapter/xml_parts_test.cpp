@@ -40,3 +40,63 @@ TEST(XmlParts, EventsMatchSax) {
 
 }  // namespace
 }  // namespace tabulor
+
+namespace tabulor {
+namespace {
+
+std::unique_ptr<TStream> HostilePart(TZippyReader& zip, const std::string& name) {
+    zip.Open(new TFileStream(testutil::kContainerFixtures + "xml/" + name), true);
+    return zip.GetStream(u"part.xml");
+}
+
+// Hostile parts end in a plain error or read through, in bounded memory and without recursion.
+TEST(XmlParts, HostileParts) {
+    {
+        TZippyReader zip;
+        auto part = HostilePart(zip, "h_deep_nesting.zip");
+        TXmlReader xml(*part);
+        std::size_t tags = 0;
+        while (xml.Read()) {
+            if (++tags == 999999) {
+                EXPECT_EQ(xml.NamespaceUri(), u"urn:p");
+            }
+        }
+        EXPECT_EQ(tags, 2000000u);
+    }
+    {
+        TZippyReader zip;
+        auto part = HostilePart(zip, "h_endless_text.zip");
+        TXmlReader xml(*part);
+        xml.Read();
+        xml.Read();
+        EXPECT_EQ(testutil::ErrorOf([&] { xml.ReadValue(); }), "Invalid XML file.");  // longer than any value may be
+    }
+    {
+        TZippyReader zip;
+        auto part = HostilePart(zip, "h_endless_text.zip");
+        TXmlReader xml(*part);
+        EXPECT_EQ(testutil::ErrorOf([&] {
+                      while (xml.Read()) {
+                      }
+                  }),
+                  "Invalid XML file.");  // the part ends inside open elements
+    }
+    {
+        TZippyReader zip;
+        auto part = HostilePart(zip, "h_billion_laughs.zip");
+        TXmlReader xml(*part);
+        EXPECT_EQ(testutil::ErrorOf([&] { xml.Read(); }), "Invalid XML file.");  // no document types at all
+    }
+    {
+        TZippyReader zip;
+        auto part = HostilePart(zip, "h_many_attributes.zip");
+        TXmlReader xml(*part);
+        ASSERT_TRUE(xml.Read());
+        EXPECT_EQ(xml.AttributeCount(), 20000u);
+        EXPECT_EQ(xml.GetAttribute(u"n19999"), u"19999");
+        EXPECT_FALSE(xml.Read());
+    }
+}
+
+}  // namespace
+}  // namespace tabulor

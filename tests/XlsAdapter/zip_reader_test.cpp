@@ -8,6 +8,7 @@
 namespace tabulor {
 namespace {
 
+using testutil::ErrorOf;
 using testutil::kContainerFixtures;
 
 struct OpenZip {
@@ -20,15 +21,6 @@ std::vector<std::uint8_t> ReadEntry(TZippyReader& reader, const std::u16string& 
     std::vector<std::uint8_t> out, buffer(chunk);
     while (std::size_t n = stream->Read(buffer.data(), buffer.size())) out.insert(out.end(), buffer.begin(), buffer.begin() + n);
     return out;
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EVevaRuzException& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 // Every entry of every fixture archive gives the bytes Python's zipfile reads, by name (the
