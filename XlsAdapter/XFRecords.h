@@ -25,6 +25,8 @@ class TFontRecordList;
 class TFormatRecordList;
 class TStyleRecordList;
 class TXFRecordList;
+class TXFExtRecord;
+class TMiscRecordList;
 
 // A colour that an XFEXT record put in place of an Indexed colour, with what it replaced.
 struct TXFExtColor {
@@ -51,6 +53,10 @@ class TXFFormatTarget {
   virtual TStyleRecordList& Styles() = 0;
   virtual TBorderList& Borders() = 0;
   virtual TPatternList& Fills() = 0;
+  // Palette and theme colours for resolving the colours that XFEXT records replace.
+  virtual const IColorSource* Colors() const { return nullptr; }
+  // The palette version of a workbook with its own PALETTE record, else 0.
+  virtual std::int32_t WorkbookPaletteVersion() const { return 0; }
 };
 
 // XF: one cell format (or style format): font, number format, border set, fill, alignment and
@@ -125,6 +131,9 @@ class TXFRecord : public TBaseRecord {
 
   bool Equals(const TXFRecord& other) const;
   std::size_t GetHashCode() const;
+  // Refines the XF with the full colours, gradient, font colour or scheme and indent of an XFEXT
+  // record; border set and fill are put back into their tables.
+  void ApplyXFExt(const TXFExtRecord& ext, TXFFormatTarget& target);
 
  private:
   TXFRecord() { LinkedStyle = NewLinkedStyle(); }
@@ -177,6 +186,8 @@ class TBiff8XFMap {
   std::int32_t XFCount() const { return styleXFs_.Count() + cellXFs_.Count(); }
   std::int32_t PositionCount() const { return static_cast<std::int32_t>(positions_.size()); }
   TXFRecordList& ListOf(bool isStyle) const { return isStyle ? styleXFs_ : cellXFs_; }
+  // Applies XFEXT records in file order to the XFs they name; numbers outside the XFs read are skipped.
+  void ApplyXFExt(const TMiscRecordList& records, TXFFormatTarget& target);
 
  private:
   TXFRecordList& styleXFs_;
