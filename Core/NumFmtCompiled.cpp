@@ -387,7 +387,8 @@ void TCompiledFormat::RenderSection(int index, double x, bool dropMinus, bool da
         double serial = (dates1904 && x < 0) ? -x : x;
         double dt;
         TDateTimeParts parts;
-        if (serial < 0 || !TrySerialToDateTime(dates1904, serial, dt) || !DecodeDateTime(dt, parts)) {
+        if (serial < 0 || !TrySerialToDateTime(dates1904, serial, dt) ||
+            !DecodeForPattern(sec.Dates[step.Index], dt, parts)) {
           text = kNoSectionText;
           break;
         }

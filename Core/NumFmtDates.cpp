@@ -291,7 +291,19 @@ TDatePattern CompileDatePattern(std::u16string_view pattern,
   p.Settings = std::move(settings);
   TPatternCompiler c(*p.Settings, p.Elements);
   c.Compile(pattern, 0);
+  for (const TDateElement& e : p.Elements)
+    if (e.Kind == TDateElementKind::SecondFraction && e.Width < 3 && e.Width > p.FractionDigits)
+      p.FractionDigits = e.Width;
   return p;
+}
+
+bool DecodeForPattern(const TDatePattern& p, double dt, TDateTimeParts& parts) {
+  if (p.FractionDigits > 0 && std::isfinite(dt)) {
+    const double steps = 86400.0 * (p.FractionDigits == 1 ? 10 : 100);
+    const double rounded = std::round(std::fabs(dt) * steps) / steps;
+    dt = dt < 0 ? -rounded : rounded;
+  }
+  return DecodeDateTime(dt, parts);
 }
 
 void RenderDatePattern(const TDatePattern& p, const TDateTimeParts& f, std::u16string& out) {

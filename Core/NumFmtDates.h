@@ -31,7 +31,13 @@ struct TDateElement {
 struct TDatePattern {
   std::vector<TDateElement> Elements;
   std::shared_ptr<const TFormatSettings> Settings;  // names of months and days
+  int FractionDigits = 0;  // 1 or 2: the shown fraction of the second ("ss.0", "ss.00")
 };
+
+// The calendar fields of date-time dt as pattern p shows them: a fraction of a second shown
+// with one or two digits is rounded at that digit (carrying into the seconds), everything else
+// comes from the time taken to the nearest millisecond. False when dt has no date.
+bool DecodeForPattern(const TDatePattern& p, double dt, TDateTimeParts& parts);
 
 // Compiles a pattern of the date-time pattern language with the given settings.
 TDatePattern CompileDatePattern(std::u16string_view pattern,

@@ -59,12 +59,17 @@ TEST(NumFmtDates, Times) {
   });
 }
 
-// "ss.0" shows tenths of a second, as the spreadsheet does, not the milliseconds.
+// "ss.0" shows tenths of a second, as the spreadsheet does, not the milliseconds; the shown
+// fraction is rounded at its last digit and carries into the seconds.
 TEST(NumFmtDates, SecondFractions) {
   RunTable({
       {12.3456 / 86400, "ss.0", "12.3"},
-      {12.3456 / 86400, "ss.00", "12.34"},
+      {12.3456 / 86400, "ss.00", "12.35"},
       {(60 + 5.25) / 86400, "mm:ss.00", "01:05.25"},
+      {12.96 / 86400, "ss.0", "13.0"},
+      {59.96 / 86400, "mm:ss.0", "01:00.0"},
+      {12.9996 / 86400, "ss.000", "13.000"},
+      {12.6 / 86400, "hh:mm:ss", "00:00:12"},
   });
 }
 
