@@ -8,6 +8,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -92,6 +96,39 @@ TEST(MainWindow, MirrorsTheWorkbookRoad)
     EXPECT_EQ(w.workbookTabs()->count(), 0);
     EXPECT_EQ(w.gridView()->model()->rowCount(), 0);
     EXPECT_TRUE(w.continueButton()->isHidden());
+}
+
+TEST(MainWindow, PreviewListAndEditor)
+{
+    App();
+    TSandbox box;
+    TFakeWorkbooks books;
+    TMainWindow w(box.folders, books, true);
+    std::string csv = box.Write("a.csv", "one\ntwo\nthree\n");
+    w.flow().files().current_file = csv;
+    w.flow().Convert(csv);
+    EXPECT_EQ(w.previewList()->model()->rowCount(), 3);
+    EXPECT_EQ(w.previewList()->model()->data(w.previewList()->model()->index(1, 0)).toString(), "two");
+    // Going to a line moves the list's current row; the label follows.
+    w.flow().state().gotoLine = 3;
+    w.flow().GotoLineClick();
+    EXPECT_EQ(w.previewList()->currentIndex().row(), 2);
+    EXPECT_EQ(w.flow().state().lineLabel, "Line 3");
+    // Editing enabled: the editor holds the lines; an edit reaches the logic when editing ends.
+    w.flow().EditCheckClick(true);
+    ASSERT_TRUE(w.previewEditor()->isVisibleTo(&w) || w.previewEditor()->parentWidget());
+    EXPECT_EQ(w.previewEditor()->toPlainText(), "one\ntwo\nthree");
+    QTextCursor c(w.previewEditor()->document()->findBlockByNumber(1));
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    c.insertText("TWO");  // as typed: the document is modified
+    w.flow().EditCheckClick(false);
+    EXPECT_EQ(w.flow().previewLines(), (std::vector<std::string>{"one", "TWO", "three"}));
+    EXPECT_EQ(w.previewList()->model()->data(w.previewList()->model()->index(1, 0)).toString(), "TWO");
+    // A new file replaces what the editor shows.
+    w.flow().EditCheckClick(true);
+    w.flow().Convert(box.Write("b.csv", "x\n"));
+    EXPECT_EQ(w.previewEditor()->toPlainText(), "x");
+    EXPECT_EQ(w.previewList()->model()->rowCount(), 1);
 }
 
 TEST(MainWindow, QtFileFilters)
