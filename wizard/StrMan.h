@@ -29,6 +29,9 @@ using TAskUpCaseWord = std::function<bool(const std::string& Word)>;
 // The currency format of StrCur: the process currency symbol, quoted, then "###,##0.00"; built
 // on first use from the regional settings in force then.
 const std::u16string& DefaultCurrencyFormat();
+// The same format for any symbol; quoting keeps '.', ',' or digits in it from acting as
+// placeholders.
+std::u16string CurrencyFormatFor(std::u16string_view symbol);
 
 class TStringManager {
 public:

@@ -136,9 +136,14 @@ std::string_view IntPrefix(std::string_view s)
 
 }  // namespace
 
+std::u16string CurrencyFormatFor(std::u16string_view symbol)
+{
+    return QuotedLiteral(symbol) + u"###,##0.00";
+}
+
 const std::u16string& DefaultCurrencyFormat()
 {
-    static const std::u16string format = QuotedLiteral(ProcessFormatSettings().CurrencyString) + u"###,##0.00";
+    static const std::u16string format = CurrencyFormatFor(ProcessFormatSettings().CurrencyString);
     return format;
 }
 

@@ -107,9 +107,15 @@ TEST(StrManConvert, CurrencySymbolIsLiteral)
     PinnedSettings pin(u'.', u',');
     // A symbol holding '.', ',' or digits must print as it is and leave the number alone.
     EXPECT_EQ(Utf16ToUtf8(DefaultCurrencyFormat()).substr(0, 1), "\"");
-    const std::string kr = "\"kr.\"###,##0.00";
-    EXPECT_EQ(SM.StrFloat(1234.5, kr, 0, ' '), "kr.1,234.50");
-    EXPECT_EQ(SM.StrFloat(-3, "\"1,0\"###,##0.00", 0, ' '), "-1,03.00");
+    auto withSymbol = [](std::u16string_view symbol, double v) {
+        return SM.StrFloat(v, Utf16ToUtf8(CurrencyFormatFor(symbol)), 0, ' ');
+    };
+    EXPECT_EQ(withSymbol(u"kr.", 1234.5), "kr.1,234.50");
+    EXPECT_EQ(withSymbol(u"Fr.", 0.5), "Fr.0.50");
+    EXPECT_EQ(withSymbol(u"1,0", -3), "-1,03.00");
+    EXPECT_EQ(withSymbol(u"$", 1e6), "$1,000,000.00");
+    EXPECT_EQ(withSymbol(u"\u20ac", 2), "\u20ac" "2.00");
+    EXPECT_EQ(withSymbol(u"a\"b", 2), "a\"b2.00");
     const std::string cur = SM.StrCur(TCurrency{12345678}, 0, ' ');
     EXPECT_TRUE(cur.ends_with("1,234.57")) << cur;
     EXPECT_EQ(SM.Str(TCurrency{-5000}), SM.StrCur(TCurrency{-5000}));
