@@ -306,7 +306,7 @@ void TOle2File::Read(void* buffer, std::size_t count) {
     if (count == 0 || !selected_) return;
     const std::int64_t size = GetStreamSize();
     if (count > std::uint64_t(size - position_))
-        RaiseAdapterError(XlsErr::EndOfStream, position_ + std::int64_t(count) - size);
+        RaiseAdapterError(XlsErr::EndOfStream, std::uint64_t(position_) + count - std::uint64_t(size));
     auto* out = static_cast<std::uint8_t*>(buffer);
     while (count > 0) {
         std::size_t n;
