@@ -1,6 +1,6 @@
 // Number formats against the texts LibreOffice shows for the same value and format, exported
-// "as shown" (tests/fixtures/numfmt/make_numfmt_table.py). Rows where the engine deliberately
-// differs carry the engine's text and the reason in the table itself.
+// "as shown" (tests/fixtures/numfmt/make_*.py). Rows where the engine deliberately differs
+// carry the engine's text and the reason in the table itself.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ std::string Unescape(const std::string& s) {
   return r;
 }
 
-std::vector<TRow> ReadTable() {
-  std::ifstream in(std::string(TABULOR_FIXTURES) + "/numfmt/numfmt_libreoffice.tsv", std::ios::binary);
+std::vector<TRow> ReadTable(const char* name) {
+  std::ifstream in(std::string(TABULOR_FIXTURES) + "/numfmt/" + name, std::ios::binary);
   std::vector<TRow> rows;
   std::string line;
   while (std::getline(in, line)) {
@@ -48,9 +48,9 @@ std::vector<TRow> ReadTable() {
   return rows;
 }
 
-TEST(NumFmtOracle, MatchesLibreOfficeAsShown) {
-  const std::vector<TRow> rows = ReadTable();
-  ASSERT_GT(rows.size(), 100u);
+void CheckTable(const char* name, size_t minRows) {
+  const std::vector<TRow> rows = ReadTable(name);
+  ASSERT_GT(rows.size(), minRows) << name;
   for (const TRow& r : rows) {
     double value = 0;
     std::from_chars(r.Value.data(), r.Value.data() + r.Value.size(), value);
@@ -59,6 +59,13 @@ TEST(NumFmtOracle, MatchesLibreOfficeAsShown) {
         << (r.Why.empty() ? "" : " differs from LibreOffice's '" + r.LibreOffice + "': " + r.Why);
   }
 }
+
+// Values and formats of chosen cases (make_numfmt_table.py).
+TEST(NumFmtOracle, MatchesLibreOfficeAsShown) { CheckTable("numfmt_libreoffice.tsv", 100); }
+
+// Every number with a custom format or General in real workbooks of the corpus
+// (make_corpus_table.py).
+TEST(NumFmtOracle, CorpusWorkbooksMatchLibreOffice) { CheckTable("numfmt_corpus.tsv", 1000); }
 
 }  // namespace
 }  // namespace tabulor
