@@ -1,5 +1,7 @@
 #include "XlsAdapter/ExcelString.h"
 
+#include "Core/Exceptions.h"
+
 #include <algorithm>
 
 #include "Core/Messages.h"

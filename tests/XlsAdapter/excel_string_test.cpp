@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "XlsAdapter/ExcelString.h"
+#include "biff_walk.h"
 #include "record_test_util.h"
 
 namespace tabulor {
@@ -182,3 +183,45 @@ TEST(BiffString, TextHelpers) {
 
 }  // namespace
 }  // namespace tabulor
+
+namespace tabulor {
+namespace {
+
+// The shared strings of the LibreOffice and Gnumeric fixtures (long texts, 16-bit characters and
+// rich runs crossing CONTINUE records) read as xlrd reads them.
+TEST(ExcelString, SharedStringsOfRealFilesAgreeWithXlrd) {
+  for (const char* name : testing::kRecordFixtures) {
+    auto records = testing::WalkRecords(testing::ReadFileBytes(testing::RecordsFixture(std::string(name) + ".workbook.bin")));
+    std::vector<TExcelString> strings;
+    std::size_t continued = 0;
+    for (auto& rec : records) {
+      if (rec->Id != 0x00FC) continue;
+      continued = rec->PieceCount() - 1;
+      TRecordReader reader(*rec, 8);
+      std::int64_t unique = rec->GetCardinal(4);
+      for (std::int64_t i = 0; i < unique; ++i) {
+        strings.emplace_back();
+        strings.back().ReadFromRecords(2, reader);
+      }
+      EXPECT_EQ(reader.BytesLeft(), 0) << name;
+    }
+    EXPECT_GT(continued, 2u) << name << ": the fixture must cross CONTINUE records";
+    auto expected = testing::ReadExpected(testing::RecordsFixture(std::string(name) + ".expected.tsv")).Of("sst");
+    ASSERT_EQ(strings.size(), expected.size()) << name;
+    for (const auto& row : expected) {
+      const TExcelString& s = strings.at(std::stoul(row[0]));
+      ASSERT_EQ(s.Text, testing::Utf8HexToU16(row[1])) << name << " string " << row[0];
+      std::string runs;
+      for (int r = 0; r < s.RunCount(); ++r) {
+        if (!runs.empty()) runs += ",";
+        runs += std::to_string(s.Runs[4 * r] | (s.Runs[4 * r + 1] << 8)) + ":" +
+                std::to_string(s.Runs[4 * r + 2] | (s.Runs[4 * r + 3] << 8));
+      }
+      EXPECT_EQ(runs.empty() ? "-" : runs, row[2]) << name << " string " << row[0];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tabulor
+
