@@ -12,7 +12,7 @@ namespace {
 // Template plus what a fraction needs to know, in positions of the section text.
 struct TBuild {
   TDigitTemplate T;
-  int MantCount = 0, ExpCount = 0, ExpIntCount = -1;
+  int MantCount = 0, ExpCount = 0;
   std::vector<uint32_t> Commas;
   int SlashPos = -1, DenFirst = -1, DenLast = -1, NumStart = -1, PrevPh = -1;
   bool HasInteger = false, DenOpen = false;
@@ -57,8 +57,8 @@ void BuildTemplate(std::u16string_view t, size_t p, TFormatSettings& s, TBuild& 
       }
       case u'0': case u'#': case u'?': {
         uint32_t pos = static_cast<uint32_t>(b.T.Tmpl.size());
-        if (inExp) { b.T.Expo.push_back(pos); ++b.ExpCount; }
-        else { b.T.Mant.push_back(pos); ++b.MantCount; }
+        if (inExp) { b.T.Exponent.Positions.push_back(pos); ++b.ExpCount; }
+        else { b.T.Mantissa.Positions.push_back(pos); ++b.MantCount; }
         b.T.Tmpl += c;
         const int ti = static_cast<int>(i);
         if (b.SlashPos < 0) {
@@ -91,10 +91,13 @@ void BuildTemplate(std::u16string_view t, size_t p, TFormatSettings& s, TBuild& 
         break;
       case u'.':
         if (inExp) {
-          if (b.ExpIntCount < 0) b.ExpIntCount = b.ExpCount;
-        } else if (b.T.IntCount < 0) {
-          b.T.IntCount = b.MantCount;
-          b.T.DecimalPos = static_cast<uint32_t>(b.T.Tmpl.size());
+          if (b.T.Exponent.IntegerCount < 0) {
+            b.T.Exponent.IntegerCount = b.ExpCount;
+            b.T.Exponent.DecimalPos = static_cast<uint32_t>(b.T.Tmpl.size());
+          }
+        } else if (b.T.Mantissa.IntegerCount < 0) {
+          b.T.Mantissa.IntegerCount = b.MantCount;
+          b.T.Mantissa.DecimalPos = static_cast<uint32_t>(b.T.Tmpl.size());
         }
         b.T.Tmpl += s.DecimalSeparator;
         ++i;
@@ -135,13 +138,15 @@ void BuildTemplate(std::u16string_view t, size_t p, TFormatSettings& s, TBuild& 
         break;
     }
   }
-  if (b.T.IntCount < 0) {
-    b.T.IntCount = b.MantCount;
-    if (b.T.ExpPos >= 0) b.T.DecimalPos = b.T.ExpPos > 0 ? b.T.ExpPos - 1 : 0;
-    else b.T.DecimalPos = static_cast<uint32_t>(b.T.Tmpl.size());
+  // Exponent digits are all integer places.
+  b.T.Exponent.IntegerCount = b.ExpCount;
+  if (b.T.Mantissa.IntegerCount < 0) {
+    b.T.Mantissa.IntegerCount = b.MantCount;
+    if (b.T.ExpPos >= 0) b.T.Mantissa.DecimalPos = b.T.ExpPos > 0 ? b.T.ExpPos - 1 : 0;
+    else b.T.Mantissa.DecimalPos = static_cast<uint32_t>(b.T.Tmpl.size());
   }
   // Commas right of the last mantissa placeholder scale; one left of it groups thousands.
-  const long long lastPh = b.T.Mant.empty() ? -1 : b.T.Mant.back();
+  const long long lastPh = b.T.Mantissa.Positions.empty() ? -1 : b.T.Mantissa.Positions.back();
   for (auto it = b.Commas.rbegin(); it != b.Commas.rend(); ++it) {
     if (static_cast<long long>(*it) < lastPh) {
       b.T.Grouping = true;
@@ -181,13 +186,13 @@ bool RenderTemplate(const TDigitTemplate& t, double x, std::u16string& out, bool
   if (!std::isfinite(x)) return false;
   const double ax = std::fabs(x);
   const bool hasExp = t.ExpPos >= 0;
-  const int mantCount = static_cast<int>(t.Mant.size());
-  const int decimals = std::min(std::max(mantCount - t.IntCount, 0), 15);
+  const int mantCount = static_cast<int>(t.Mantissa.Positions.size());
+  const int decimals = std::min(std::max(mantCount - t.Mantissa.IntegerCount, 0), 15);
   TDecimal m;
   int e = 0;
   if (hasExp) {
     TDecimal d = ToDecimal15(ax);
-    const int k = std::max(1, t.IntCount);
+    const int k = std::max(1, t.Mantissa.IntegerCount);
     e = d.IsZero() ? 0 : FloorDiv(d.HiPow, k) * k;
     // When rounding the mantissa reaches 10^k, the exponent moves on and the mantissa is
     // rounded again from the unrounded digits.
@@ -214,12 +219,12 @@ bool RenderTemplate(const TDigitTemplate& t, double x, std::u16string& out, bool
   const char16_t sep = t.Grouping ? t.ThousandSeparator : 0;
 
   TDecimal ed = DecimalFromInteger(static_cast<unsigned long long>(e < 0 ? -e : e));
-  const int expCount = static_cast<int>(t.Expo.size());
+  const int expCount = t.Exponent.IntegerCount;
 
   const uint32_t len = static_cast<uint32_t>(t.Tmpl.size());
-  uint32_t insertPos = t.DecimalPos;
-  if (!t.Mant.empty()) insertPos = std::min(insertPos, t.Mant.front());
-  const uint32_t expInsertPos = t.Expo.empty() ? UINT32_MAX : t.Expo.front();
+  uint32_t insertPos = t.Mantissa.DecimalPos;
+  if (!t.Mantissa.Positions.empty()) insertPos = std::min(insertPos, t.Mantissa.Positions.front());
+  const uint32_t expInsertPos = t.Exponent.Positions.empty() ? UINT32_MAX : t.Exponent.Positions.front();
   size_t mi = 0, xi = 0;
   int trailingSpaces = 0;
 
@@ -237,7 +242,7 @@ bool RenderTemplate(const TDigitTemplate& t, double x, std::u16string& out, bool
   char16_t* w = buf;
 
   auto emitExtraDigits = [&]() {
-    for (int pow = zero ? -1 : hi; pow >= t.IntCount && pow >= 0; --pow) {
+    for (int pow = zero ? -1 : hi; pow >= t.Mantissa.IntegerCount && pow >= 0; --pow) {
       *w++ = static_cast<char16_t>(u'0' + m.DigitAt(pow));
       if (sep && pow > 0 && pow % 3 == 0) *w++ = sep;
     }
@@ -252,8 +257,8 @@ bool RenderTemplate(const TDigitTemplate& t, double x, std::u16string& out, bool
     if (j == expInsertPos) emitExtraExpDigits();
     if (j == len) break;
     const char16_t c = t.Tmpl[j];
-    if (mi < t.Mant.size() && t.Mant[mi] == j) {
-      const int pow = t.IntCount - static_cast<int>(mi) - 1;
+    if (mi < t.Mantissa.Positions.size() && t.Mantissa.Positions[mi] == j) {
+      const int pow = t.Mantissa.IntegerCount - static_cast<int>(mi) - 1;
       ++mi;
       if (significant(pow) || forceDigits) {
         *w++ = static_cast<char16_t>(u'0' + m.DigitAt(pow));
@@ -267,7 +272,7 @@ bool RenderTemplate(const TDigitTemplate& t, double x, std::u16string& out, bool
       }
       continue;
     }
-    if (xi < t.Expo.size() && t.Expo[xi] == j) {
+    if (xi < t.Exponent.Positions.size() && t.Exponent.Positions[xi] == j) {
       const int pow = expCount - static_cast<int>(xi) - 1;
       ++xi;
       const bool sig = !ed.IsZero() && pow <= ed.HiPow;
@@ -309,7 +314,7 @@ void Approximate(double v, double maxDen, double& num, double& den) {
   }
 }
 
-bool RenderFraction(const TFractionPart& f, double x, std::u16string& out) {
+bool RenderFraction(const TFraction& f, double x, std::u16string& out) {
   double v = std::fabs(x) * Pow100(f.PercentCount);
   if (!std::isfinite(v)) return false;
   double ip = 0, num = 0, den = 1;
@@ -359,7 +364,7 @@ bool CompileDigitPart(std::u16string_view t, size_t pos, TFormatSettings& s, TDi
     return true;
   }
   out.IsFraction = true;
-  TFractionPart& f = out.Fraction;
+  TFraction& f = out.Fraction;
   f.PercentCount = b.T.PercentCount;
   f.HasInteger = b.HasInteger;
   const size_t slash = static_cast<size_t>(b.SlashPos);

@@ -12,22 +12,30 @@
 
 namespace tabulor {
 
+// A growable list of template positions.
+using UInt32List = std::vector<uint32_t>;
+
+// The placeholders of one number part (mantissa or exponent).
+struct TDigitCollection {
+  UInt32List Positions;            // template positions of the placeholders, in order
+  int IntegerCount = -1;           // placeholders before the decimal point; -1 until known
+  uint32_t DecimalPos = 0;         // template position of the decimal separator
+};
+
 struct TDigitTemplate {
   std::u16string Tmpl;             // literal text with the placeholders left in place
-  std::vector<uint32_t> Mant;      // template positions of the mantissa placeholders
-  std::vector<uint32_t> Expo;      // template positions of the exponent placeholders
-  int IntCount = -1;               // mantissa placeholders before the decimal point
-  uint32_t DecimalPos = 0;
+  TDigitCollection Mantissa;
+  TDigitCollection Exponent;
   int ExpPos = -1;                 // template position of the "E"; -1 without exponent
   bool MinusOnly = false;          // "E-": no sign for positive exponents
   int PercentCount = 0;
   int CommaDivs = 0;               // each trailing comma divides by 1000
   bool Grouping = false;
   char16_t ThousandSeparator = 0;  // from the section settings in force at the end
-  bool HasPlaceholders() const { return !Mant.empty() || !Expo.empty(); }
+  bool HasPlaceholders() const { return !Mantissa.Positions.empty() || !Exponent.Positions.empty(); }
 };
 
-struct TFractionPart {
+struct TFraction {
   bool HasInteger = false;
   double FixedDenominator = -1;
   double MaxDenominator = 9;
@@ -39,7 +47,7 @@ struct TFractionPart {
 struct TDigitPart {
   bool IsFraction = false;
   TDigitTemplate Number;
-  TFractionPart Fraction;
+  TFraction Fraction;
 };
 
 // Compiles the rest of section text t from pos. False when the rest holds no digit

@@ -44,7 +44,7 @@ bool ReadThreshold(std::u16string_view t, double& out) {
 
 }  // namespace
 
-bool TFormatCondition::Holds(double x) const {
+bool TResultCondition::Holds(double x) const {
   switch (Op) {
     case '<': return x < Threshold;
     case 'l': return x <= Threshold;
@@ -56,8 +56,8 @@ bool TFormatCondition::Holds(double x) const {
   return false;
 }
 
-TFormatCondition ParseFormatCondition(std::u16string_view t) {
-  TFormatCondition c;
+TResultCondition ParseFormatCondition(std::u16string_view t) {
+  TResultCondition c;
   if (t.size() < 3) return c;
   size_t opLen = 0;
   if (t[0] == u'<' && t[1] == u'=') { c.Op = 'l'; opLen = 2; }
@@ -97,7 +97,7 @@ TFormatSections::TFormatSections(std::u16string_view f) {
     if (inQuotes) { ++i; continue; }
     if (c == u'\\') { i += 2; continue; }
     if (c == u'[') {
-      TFormatCondition cond = ParseFormatCondition(f.substr(i + 1));
+      TResultCondition cond = ParseFormatCondition(f.substr(i + 1));
       if (cond.Valid) {
         Sections_[index].ConditionPos = static_cast<int>(i + 1 - start);
         Sections_[index].Condition = cond;
@@ -125,7 +125,7 @@ TSelectedSection TFormatSections::SelectSection(double x) const {
   TSelectedSection r;
   int chosen = -1;
   for (int i = 0; i < Count_; ++i) {
-    const TFormatCondition& c = Sections_[i].Condition;
+    const TResultCondition& c = Sections_[i].Condition;
     if (c.Valid && c.Holds(x)) {
       chosen = i;
       r.DropMinus = c.DropMinusIfMatched;

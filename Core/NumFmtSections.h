@@ -8,7 +8,7 @@
 
 namespace tabulor {
 
-struct TFormatCondition {
+struct TResultCondition {
   bool Valid = false;
   char Op = 0;  // '<', 'l' (<=), '=', 'n' (<>), '>', 'g' (>=)
   double Threshold = 0;
@@ -18,12 +18,12 @@ struct TFormatCondition {
 };
 
 // Reads a condition from text just after a "[" ("<=10]..."). Sets Valid when it is one.
-TFormatCondition ParseFormatCondition(std::u16string_view afterBracket);
+TResultCondition ParseFormatCondition(std::u16string_view afterBracket);
 
 struct TFormatSection {
   std::u16string Text;
   int ConditionPos = 0;  // position just after the "[" of the section's condition; 0: none
-  TFormatCondition Condition;
+  TResultCondition Condition;
 };
 
 struct TSelectedSection {
