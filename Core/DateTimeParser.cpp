@@ -47,9 +47,30 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsLetter(char16_t c) { return u_isalpha(c); }
 char16_t Fold(char16_t c) { return static_cast<char16_t>(u_tolower(c)); }
 
+// The texts of one set of format settings that the parser reads.
+struct DateTimeFormatInfo {
+  std::u16string DatePattern, DateOrderPattern;  // both the short date format
+  std::u16string AMDesignator, PMDesignator;
+  std::u16string TimeSeparator, DateSeparator;
+  std::array<std::u16string, 12> MonthNames, AbbreviatedMonthNames;
+  std::array<std::u16string, 7> DayNames, AbbreviatedDayNames;  // Sunday first
+
+  explicit DateTimeFormatInfo(const TFormatSettings& s)
+      : DatePattern(s.ShortDateFormat), DateOrderPattern(s.ShortDateFormat), AMDesignator(s.TimeAMString),
+        PMDesignator(s.TimePMString), TimeSeparator(1, s.TimeSeparator), DateSeparator(1, s.DateSeparator),
+        MonthNames(s.LongMonthNames), AbbreviatedMonthNames(s.ShortMonthNames), DayNames(s.LongDayNames),
+        AbbreviatedDayNames(s.ShortDayNames) {}
+};
+
+const DateTimeFormatInfo& InvariantInfo() {
+  static const DateTimeFormatInfo info(TVevaRuzFormatSettings::GetInvariant().Settings());
+  return info;
+}
+
+// The settings of a parse and the invariant ones, whose names are read too.
 struct TNames {
-  const TFormatSettings* S;
-  const TFormatSettings* Inv;
+  const DateTimeFormatInfo* S;
+  const DateTimeFormatInfo* Inv;
 };
 
 bool StartsNoCase(std::u16string_view text, size_t p, std::u16string_view what) {
@@ -146,7 +167,7 @@ class TMatcher {
   }
 
  private:
-  bool IsTimeSeparator(char16_t c) const { return c == u':' || c == N_.S->TimeSeparator; }
+  bool IsTimeSeparator(char16_t c) const { return c == u':' || c == N_.S->TimeSeparator[0]; }
   bool IsDateSeparator(char16_t c) const { return !IsDigit(c) && !IsLetter(c) && !IsTimeSeparator(c); }
 
   // Zone designators, designators, day names, blanks and commas that may stand before a
@@ -231,8 +252,8 @@ class TMatcher {
   }
 
   bool Designator(std::u16string_view text, size_t p, size_t& len, int& ampm, bool firstLetterOnly) const {
-    const std::u16string* pm[] = {&N_.Inv->TimePMString, &N_.S->TimePMString};
-    const std::u16string* am[] = {&N_.Inv->TimeAMString, &N_.S->TimeAMString};
+    const std::u16string* pm[] = {&N_.Inv->PMDesignator, &N_.S->PMDesignator};
+    const std::u16string* am[] = {&N_.Inv->AMDesignator, &N_.S->AMDesignator};
     for (int which = 1; which >= 0; --which) {
       for (const std::u16string* d : which ? pm : am) {
         std::u16string_view name = *d;
@@ -250,11 +271,11 @@ class TMatcher {
 
   // kind 0: long or abbreviated; 1: abbreviated only; 2: long only.
   bool DayName(std::u16string_view text, size_t p, size_t& len, int& dow, int kind) const {
-    for (const TFormatSettings* s : {N_.S, N_.Inv}) {
+    for (const DateTimeFormatInfo* s : {N_.S, N_.Inv}) {
       for (int pass = 0; pass < 2; ++pass) {
         const bool longNames = pass == 0;
         if ((kind == 1 && longNames) || (kind == 2 && !longNames)) continue;
-        const auto& names = longNames ? s->LongDayNames : s->ShortDayNames;
+        const auto& names = longNames ? s->DayNames : s->AbbreviatedDayNames;
         for (int i = 0; i < 7; ++i) {
           if (StartsNoCase(text, p, names[i])) {
             len = names[i].size();
@@ -269,8 +290,8 @@ class TMatcher {
 
   bool MonthName(std::u16string_view text, size_t p, size_t& len, int& month) const {
     for (int pass = 0; pass < 2; ++pass) {
-      for (const TFormatSettings* s : {N_.S, N_.Inv}) {
-        const auto& names = pass == 0 ? s->LongMonthNames : s->ShortMonthNames;
+      for (const DateTimeFormatInfo* s : {N_.S, N_.Inv}) {
+        const auto& names = pass == 0 ? s->MonthNames : s->AbbreviatedMonthNames;
         for (int i = 0; i < 12; ++i) {
           if (StartsNoCase(text, p, names[i])) {
             len = names[i].size();
@@ -473,14 +494,18 @@ enum class TParseResult { Ok, NoMatch, NoOrder };
 
 TParseResult Parse(std::u16string_view text, const TFormatSettings& settings, int32_t style, TDateTime& value) {
   if (text.empty()) return TParseResult::NoMatch;
-  const TNames names{&settings, &TVevaRuzFormatSettings::GetInvariant().Settings()};
+  // Workbook cells parse with the invariant settings: their texts are built once.
+  std::optional<DateTimeFormatInfo> own;
+  if (&settings != &TVevaRuzFormatSettings::GetInvariant().Settings()) own.emplace(settings);
+  const DateTimeFormatInfo& info = own ? *own : InvariantInfo();
+  const TNames names{&info, &InvariantInfo()};
   TMatcher m(text, names, style);
   TFields f;
   auto attempt = [&](std::u16string_view a, std::u16string_view b, TMatch& r) {
     r = m.Match(a, b, f);
     return r == TMatch::Ok && BuildValue(f, style, value);
   };
-  const std::vector<std::u16string_view>& dates = DateList(settings.ShortDateFormat);
+  const std::vector<std::u16string_view>& dates = DateList(info.DateOrderPattern);
   TMatch r;
   for (std::u16string_view dp : dates) {
     if (attempt(dp, {}, r)) return TParseResult::Ok;
@@ -490,7 +515,7 @@ TParseResult Parse(std::u16string_view text, const TFormatSettings& settings, in
         if (attempt(dp, tp, r2)) return TParseResult::Ok;
     }
   }
-  const std::u16string& sd = settings.ShortDateFormat;
+  const std::u16string& sd = info.DateOrderPattern;
   const size_t d = sd.find(u'd');
   size_t mpos = sd.find(u'M');
   if (mpos == std::u16string::npos) mpos = sd.find(u'm');
