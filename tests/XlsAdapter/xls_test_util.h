@@ -1,0 +1,95 @@
+#pragma once
+// Helpers of the XLS loader and reading API tests: a minimal compound-file writer for hand-made
+// record streams, a BIFF8 record builder, and an error-number probe.
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Core/Exceptions.h"
+
+namespace tabulor::xlstest {
+
+inline void PutU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    b[at] = std::uint8_t(v);
+    b[at + 1] = std::uint8_t(v >> 8);
+}
+inline void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+// A compound file with one stream held in regular sectors (mini-stream cutoff 0), laid out as
+// the published format describes: sector 0 the FAT, sector 1 the directory, then the stream.
+inline std::vector<std::uint8_t> MakeCompoundFile(const std::u16string& streamName,
+                                                  const std::vector<std::uint8_t>& stream) {
+    constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSect = 0xFFFFFFFD;
+    const std::size_t dataSectors = (stream.size() + 511) / 512;
+    std::vector<std::uint8_t> file(512 * (3 + dataSectors), 0);
+    const std::uint8_t sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::memcpy(file.data(), sig, 8);
+    PutU16(file, 24, 0x3E);
+    PutU16(file, 26, 3);
+    PutU16(file, 28, 0xFFFE);
+    PutU16(file, 30, 9);
+    PutU16(file, 32, 6);
+    PutU32(file, 44, 1);     // FAT sectors
+    PutU32(file, 48, 1);     // first directory sector
+    PutU32(file, 56, 0);     // mini-stream cutoff
+    PutU32(file, 60, kEnd);  // no mini FAT
+    PutU32(file, 68, kEnd);  // no DIFAT sectors
+    PutU32(file, 76, 0);     // DIFAT[0]: the FAT is sector 0
+    for (int i = 1; i < 109; ++i) PutU32(file, 76 + 4 * i, kFree);
+    const std::size_t fat = 512;
+    for (int i = 0; i < 128; ++i) PutU32(file, fat + 4 * i, kFree);
+    PutU32(file, fat, kFatSect);
+    PutU32(file, fat + 4, kEnd);
+    for (std::size_t s = 0; s < dataSectors; ++s)
+        PutU32(file, fat + 4 * (2 + s), s + 1 == dataSectors ? kEnd : std::uint32_t(3 + s));
+    const std::size_t dir = 1024;
+    auto entry = [&](int index, const std::u16string& name, int type, std::uint32_t child, std::uint32_t start,
+                     std::uint32_t size) {
+        const std::size_t at = dir + 128 * index;
+        for (std::size_t i = 0; i < name.size(); ++i) PutU16(file, at + 2 * i, name[i]);
+        PutU16(file, at + 64, std::uint32_t(2 * (name.size() + 1)));
+        file[at + 66] = std::uint8_t(type);
+        file[at + 67] = 1;
+        PutU32(file, at + 68, kFree);
+        PutU32(file, at + 72, kFree);
+        PutU32(file, at + 76, child);
+        PutU32(file, at + 116, start);
+        PutU32(file, at + 120, size);
+    };
+    entry(0, u"Root Entry", 5, 1, kEnd, 0);
+    entry(1, streamName, 2, kFree, stream.empty() ? kEnd : 2, std::uint32_t(stream.size()));
+    for (int i = 2; i < 4; ++i) {
+        PutU32(file, dir + 128 * i + 68, kFree);
+        PutU32(file, dir + 128 * i + 72, kFree);
+        PutU32(file, dir + 128 * i + 76, kFree);
+    }
+    std::memcpy(file.data() + 1536, stream.data(), stream.size());
+    return file;
+}
+
+// Appends one record (header and body) to a stream.
+inline void AddRecord(std::vector<std::uint8_t>& stream, std::uint16_t id, const std::vector<std::uint8_t>& body) {
+    stream.push_back(std::uint8_t(id));
+    stream.push_back(std::uint8_t(id >> 8));
+    stream.push_back(std::uint8_t(body.size()));
+    stream.push_back(std::uint8_t(body.size() >> 8));
+    stream.insert(stream.end(), body.begin(), body.end());
+}
+
+// The error number of a numbered reader or core error that f raises; -1 when none is raised.
+inline int ErrorNumber(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EVevaRuzXlsAdapterException& e) {
+        return e.ErrorCode;
+    } catch (const EVevaRuzCoreException& e) {
+        return 1000 + e.ErrorCode;
+    }
+    return -1;
+}
+
+}  // namespace tabulor::xlstest
