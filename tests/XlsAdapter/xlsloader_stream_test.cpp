@@ -68,7 +68,7 @@ TEST(XlsRecordStream, DefaultPasswordStreamsDecryptAsIndependentToolsDo) {
                 continue;
             }
             ASSERT_LE(r.bodyPos + std::int64_t(r.body.size()), std::int64_t(expected.size())) << name;
-            EXPECT_EQ(0, std::memcmp(r.body.data(), expected.data() + r.bodyPos, r.body.size()))
+            EXPECT_TRUE(r.body.empty() || std::memcmp(r.body.data(), expected.data() + r.bodyPos, r.body.size()) == 0)
                 << name << " record 0x" << std::hex << r.id << " at " << std::dec << r.bodyPos;
             ++compared;
         }
