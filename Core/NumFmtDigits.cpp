@@ -204,7 +204,7 @@ bool RenderTemplate(const TDigitTemplate& t, double x, std::u16string& out, bool
       e += k;
     }
   } else {
-    if (t.PercentCount > 0 && !std::isfinite(ax * Pow100(t.PercentCount))) return false;
+    if (t.PercentCount > 0 && ax != 0 && !std::isfinite(ax * Pow100(t.PercentCount))) return false;
     m = ToDecimal15(ax);
     m.Shift(2 * t.PercentCount - 3 * t.CommaDivs);
     RoundAtPower(m, -decimals);
@@ -315,7 +315,7 @@ void Approximate(double v, double maxDen, double& num, double& den) {
 }
 
 bool RenderFraction(const TFraction& f, double x, std::u16string& out) {
-  double v = std::fabs(x) * Pow100(f.PercentCount);
+  double v = x == 0 ? 0 : std::fabs(x) * Pow100(f.PercentCount);
   if (!std::isfinite(v)) return false;
   double ip = 0, num = 0, den = 1;
   if (f.FixedDenominator > 0) {

@@ -120,6 +120,9 @@ TEST(NumFmtDigits, NonFiniteValuesShowOverflowText) {
   // Finite, but not after percent scaling.
   EXPECT_EQ(FormatNumber(1e307, "0%"), "#NUM!");
   EXPECT_EQ(FormatNumber(1e307, "# ?/?%"), "#NUM!");
+  // Zero stays zero however many percent signs scale it.
+  EXPECT_EQ(FormatNumber(0, "0" + std::string(200, '%')), "0" + std::string(200, '%'));
+  EXPECT_EQ(FormatNumber(1, "0" + std::string(200, '%')), "#NUM!");
 }
 
 }  // namespace
