@@ -239,10 +239,9 @@ void ApplyColour(const TColourTag& c, const INumFmtWorkbook* wb, TNumFmtOutput& 
     out.ColourArgb = c.Argb;
     return;
   }
-  uint32_t argb;
-  if (wb && wb->PaletteColor(c.Palette, argb)) {
+  if (wb && c.Palette <= INumFmtWorkbook::ColorPaletteCount) {
     out.ColourSet = true;
-    out.ColourArgb = argb;
+    out.ColourArgb = static_cast<uint32_t>(wb->GetColorPalette(c.Palette).ARGB);
   }
 }
 

@@ -1,19 +1,21 @@
 #pragma once
 // What the number format engine asks of the workbook whose cells it renders. The workbook
-// object implements it; tests supply their own.
+// object answers with the operations of the same names; tests supply their own.
 
-#include <cstdint>
+#include "Core/ExcelColor.h"
 
 namespace tabulor {
 
 class INumFmtWorkbook {
  public:
+  static constexpr int ColorPaletteCount = 56;
+
   virtual ~INumFmtWorkbook() = default;
   // Whether the active sheet shows zero values as empty cells.
-  virtual bool HideZeroValues() const = 0;
-  virtual bool Dates1904() const = 0;
-  // Palette colour n (1 to 56) as ARGB; false when the workbook has none.
-  virtual bool PaletteColor(int n, uint32_t& argb) const = 0;
+  virtual bool GetHideZeroValues() const = 0;
+  virtual bool GetOptionsDates1904() const = 0;
+  // Palette entry index, 1 to ColorPaletteCount.
+  virtual TUIColor GetColorPalette(int index) const = 0;
 };
 
 }  // namespace tabulor

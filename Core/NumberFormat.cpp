@@ -11,7 +11,7 @@ void TVrzNumberFormat::FormatValueEx(const TCellValue& original, std::u16string_
   if (original.IsFormula()) cached = TCellValue::FromFormulaValue(original.FormulaResult);
   const TCellValue& value = original.IsFormula() ? cached : original;
   showsTime = showsDate = false;
-  if (value.IsNumber() && value.Number == 0 && wb && wb->HideZeroValues()) {
+  if (value.IsNumber() && value.Number == 0 && wb && wb->GetHideZeroValues()) {
     text = TRichString::CreateEmpty();
     return;
   }
@@ -21,7 +21,7 @@ void TVrzNumberFormat::FormatValueEx(const TCellValue& original, std::u16string_
     text = value.Text;
     return;
   }
-  const bool dates1904 = wb && wb->Dates1904();
+  const bool dates1904 = wb && wb->GetOptionsDates1904();
   TNumFmtOutput out;
   switch (value.Kind) {
     case TCellValueKind::Empty:

@@ -75,11 +75,10 @@ class TTestWorkbook : public INumFmtWorkbook {
  public:
   bool HideZeros = false;
   bool Use1904 = false;
-  bool HideZeroValues() const override { return HideZeros; }
-  bool Dates1904() const override { return Use1904; }
-  bool PaletteColor(int n, uint32_t& argb) const override {
-    argb = 0xFF112200u + static_cast<uint32_t>(n);
-    return true;
+  bool GetHideZeroValues() const override { return HideZeros; }
+  bool GetOptionsDates1904() const override { return Use1904; }
+  TUIColor GetColorPalette(int index) const override {
+    return TUIColor::FromArgbValue(0xFF112200u + static_cast<uint32_t>(index));
   }
 };
 
