@@ -109,39 +109,47 @@ namespace tabulor {
 namespace {
 
 // The nesting search of PosBetween/PosBetweenRev over delimiters given as text; the character
-// forms pass one-byte views. Every mismatch moves on by one position, so an occurrence that begins
-// inside a failed partial match is still found.
+// forms pass one-byte views. A matched delimiter is stepped over as a whole, so delimiters never
+// overlap and the text found inside a pair never has a negative length; every mismatch moves on
+// by one position, so an occurrence that begins inside a failed partial match is still found.
 struct PairSearch {
     std::string_view open, close, s;
     bool ignoreCase;
 
-    bool At(std::string_view d, int i) const  // 1-based i
+    // Does d occur at 1-based i and end before 1-based position `before`?
+    bool At(std::string_view d, int i, int before) const
     {
         return i >= 1 && static_cast<std::size_t>(i - 1) + d.size() <= s.size() &&
-               strman_detail::MatchesAt(d, s, static_cast<std::size_t>(i - 1), ignoreCase);
+               i - 1 + Len(d) < before && strman_detail::MatchesAt(d, s, static_cast<std::size_t>(i - 1), ignoreCase);
     }
 
     int Forward(int& StartPos, int& EndPos) const
     {
-        const int n = Len(s);
+        const int n = Len(s), end = n + 1;
         int depth = 0, openedAt = 0;
-        for (int i = std::max(StartPos, 1); i <= n; ++i) {
-            if (At(close, i)) {
+        int i = std::max(StartPos, 1);
+        while (i <= n) {
+            if (At(close, i, end)) {
                 if (depth > 0) {
                     if (--depth == 0) {
                         StartPos = openedAt + Len(open);
                         EndPos = i - 1;
                         return StartPos;
                     }
+                    i += Len(close);
                     continue;
                 }
-                if (!At(open, i))
+                if (!At(open, i, end))
                     return -1;  // a closing delimiter before any opening one
                 depth = 1;
                 openedAt = i;
-            } else if (At(open, i)) {
+                i += Len(open);
+            } else if (At(open, i, end)) {
                 if (depth++ == 0)
                     openedAt = i;
+                i += Len(open);
+            } else {
+                ++i;
             }
         }
         return -1;
@@ -149,19 +157,22 @@ struct PairSearch {
 
     int Backward(int& StartPos, int& EndPos) const
     {
-        const int from = StartPos >= 1 ? std::min(StartPos, Len(s)) : Len(s) - Len(close) + 1;
-        int depth = 0, closedAt = 0;
-        for (int i = from; i >= 1; --i) {
-            if (depth > 0 && At(open, i)) {
+        const int n = Len(s);
+        int i = StartPos >= 1 ? std::min(StartPos, n) : n - Len(close) + 1;
+        int depth = 0, closedAt = 0, before = n + 1;
+        for (; i >= 1; --i) {
+            if (depth > 0 && At(open, i, before)) {
                 if (--depth == 0) {
                     StartPos = i + Len(open);
                     EndPos = closedAt - 1;
                     return StartPos;
                 }
-            } else if (At(close, i)) {
+                before = i;
+            } else if (At(close, i, before)) {
                 if (depth++ == 0)
                     closedAt = i;
-            } else if (At(open, i)) {
+                before = i;
+            } else if (At(open, i, before)) {
                 return -1;  // an opening delimiter with nothing open after it
             }
         }

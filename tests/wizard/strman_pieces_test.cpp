@@ -70,6 +70,12 @@ TEST(StrManPositions, NestingPairs)
     // An occurrence that starts inside a failed partial match of the same delimiter is found.
     EXPECT_EQ(SM.Between("aab", "]", "aaab1]"), "1");
     EXPECT_EQ(SM.Between("[", "]", "[A]", 2), "");
+    // A matched delimiter is stepped over: the closing one never overlaps the opening one.
+    EXPECT_EQ(SM.Between("''", "", "x'''ab'''y"), "'ab");
+    EXPECT_EQ(SM.BetweenRev("''", "", "x'''ab'''y"), "ab'");
+    start = 1;
+    EXPECT_EQ(SM.PosBetween("aa", "a", "xaaab", start, end), 4);
+    EXPECT_EQ(end, 3);
     start = 1;
     EXPECT_EQ(SM.PosBetween("[", "]", "x[AB]", start, end, true), 3);
     EXPECT_EQ(SM.Between("", ")", "a)"), "");
