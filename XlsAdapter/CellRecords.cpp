@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "XlsAdapter/PendingCellValue.h"
+#include "Core/CellValue.h"
 #include "Core/Messages.h"
 #include "XlsAdapter/ExcelString.h"
 #include "XlsAdapter/RKNumber.h"
@@ -127,7 +127,7 @@ void TLabelRecord::GetValue(const TCellList& list, TCellValue& value) const {
   TRecordBytes runs;
   std::u16string text = ReadText(&runs);
   if (runs.empty()) value = TCellValue::CreateString(text);
-  else value = TCellValue::CreateRichString(TRichString::CreateFromBiff8Runs(text, runs, list.Globals()));
+  else value = TCellValue::CreateRichString(TRichString::CreateFromBiff8Runs(std::move(text), runs, list.Fonts()));
 }
 
 std::unique_ptr<TBaseRecord> TLabelRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet,

@@ -7,8 +7,9 @@
 #include "XlsAdapter/CellRecords.h"
 #include "XlsAdapter/FormulaRecords.h"
 #include "XlsAdapter/SST.h"
+#include "XlsAdapter/WorkbookGlobals.h"
 #include "XlsAdapter/RKNumber.h"
-#include "XlsAdapter/PendingCellValue.h"
+#include "Core/CellValue.h"
 #include "Core/Messages.h"
 
 namespace tabulor {
@@ -244,6 +245,11 @@ void TCellAndRowRecordList::Pack() {
 TCellAndRowRecordList& TCellList::GetRow(int32_t row) {
   if (row < 0 || row >= Count()) RaiseRangeError(u"cell index");
   return FRows[static_cast<size_t>(row)];
+}
+
+const IFontSource& TCellList::Fonts() const {
+  static const TFontRecordList noFonts;
+  return FGlobals ? static_cast<const IFontSource&>(FGlobals->Fonts()) : noFonts;
 }
 
 const TCellAndRowRecordList& TCellList::GetRow(int32_t row) const {

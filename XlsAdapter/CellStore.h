@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "XlsAdapter/PendingCellValue.h"
+#include "Core/CellValue.h"
 
 namespace tabulor {
 
@@ -164,6 +164,8 @@ class TCellList {
   explicit TCellList(TWorkbookGlobals* globals = nullptr) : FGlobals(globals) {}
 
   TWorkbookGlobals* Globals() const { return FGlobals; }
+  // The workbook's fonts, for the runs of rich strings.
+  const IFontSource& Fonts() const;
   int32_t Count() const { return static_cast<int32_t>(FRows.size()); }
   TCellAndRowRecordList& GetRow(int32_t row);
   const TCellAndRowRecordList& GetRow(int32_t row) const;

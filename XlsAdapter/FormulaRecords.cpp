@@ -73,7 +73,7 @@ std::unique_ptr<TFormulaRecord> TFormulaRecord::CreateFromXlsx(int32_t row, int3
 }
 
 void TFormulaRecord::GetValue(const TCellList&, TCellValue& value) const {
-  value = TCellValue::CreateFormula(TFormula(u"", Value, TFormulaSpan::CreateOneCell()));
+  value = TCellValue::CreateFormula(TFormula::Create(u"", Value, TFormulaSpan::CreateOneCell()));
 }
 
 std::unique_ptr<TBaseRecord> TFormulaRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet,

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "XlsAdapter/PendingCellValue.h"
+#include "Core/CellValue.h"
 #include "XlsAdapter/CellRecords.h"
 
 namespace tabulor {

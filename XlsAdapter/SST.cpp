@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "XlsAdapter/PendingCellValue.h"
+#include "Core/CellValue.h"
 #include "Core/Messages.h"
 #include "XlsAdapter/WorkbookGlobals.h"
 
@@ -16,7 +16,7 @@ std::unique_ptr<TSSTEntry> TSSTEntry::CreateFromRecords(TRecordReader& reader) {
 
 void TSSTEntry::GetValue(const TCellList& list, TCellValue& value) const {
   if (Str.Runs.empty()) value = TCellValue::CreateString(Str.Text);
-  else value = TCellValue::CreateRichString(TRichString::CreateFromBiff8Runs(Str.Text, Str.Runs, list.Globals()));
+  else value = TCellValue::CreateRichString(TRichString::CreateFromBiff8Runs(Str.Text, Str.Runs, list.Fonts()));
 }
 
 std::unique_ptr<TBaseRecord> TSSTRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self,

@@ -146,6 +146,10 @@ void TSheet::LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr<TBOFRecor
 }
 
 void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) {
+  if (auto merged = RecordAs<TCellMergingRecord>(record)) {
+    FMergedCells.Add(merged->ToMergedCells());
+    return;
+  }
   const int32_t id = record->GetId();
   TCustomView* view = info.CustomView;
   TPageSetup& pageSetup = view ? view->PageSetup : FPageSetup;

@@ -6,6 +6,7 @@
 
 #include "XlsAdapter/BaseRecordLists.h"
 #include "XlsAdapter/CellStore.h"
+#include "XlsAdapter/MergedCells.h"
 #include "XlsAdapter/Sections.h"
 #include "XlsAdapter/SheetSettings.h"
 
@@ -96,6 +97,9 @@ class TSheet : public TBaseSection {
   void SetDimensions(std::unique_ptr<TDimensionsRecord> record);
   const TMiscRecordList& OtherRecords() const { return FOtherRecords; }
   const TMiscRecordList& Notes() const { return FNotes; }
+  TRangeList<TMergedCells>& MergedCells() { return FMergedCells; }
+  // The merged range holding the cell, or the cell itself.
+  TExcelRange CellMergedBounds(int32_t row, int32_t col) const { return tabulor::CellMergedBounds(FMergedCells, row, col); }
 
   // Queries of the reading API; rows and columns 0-based.
   int32_t GetRowOptions(int32_t row) const { return FCells.GetRowOptions(row); }
@@ -128,6 +132,7 @@ class TSheet : public TBaseSection {
   TCellList FCells;
   TMiscRecordList FNotes;
   TWindow FWindow;
+  TRangeList<TMergedCells> FMergedCells;
   std::vector<std::unique_ptr<TCustomView>> FCustomViews;
   std::unique_ptr<TxBaseRecord> FCodeName;
   TMiscRecordList FOtherRecords;

@@ -20,6 +20,7 @@ enum : int32_t {
   kRefreshAll = 0x01B7,
   kCodeName = 0x01BA,
   kCrErr = 0x0865,
+  kTabId = 0x013D,
   // Workbook protection
   kProtect = 0x0012,
   kWindowProtect = 0x0019,
@@ -85,7 +86,27 @@ void TWorkbookGlobals::LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr
 }
 
 void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {
+  if (auto font = RecordAs<TFontRecord>(record)) {
+    FFonts.AddFontRecord(std::move(font));
+    return;
+  }
+  if (auto format = RecordAs<TFormatRecord>(record)) {
+    FFormats.Add(std::move(format));
+    return;
+  }
+  if (auto sheet = RecordAs<TBoundSheetRecord>(record)) {
+    FBoundSheets.Add(std::move(sheet));
+    return;
+  }
+  if (auto palette = RecordAs<TPaletteRecord>(record)) {
+    FPalette = std::move(palette);
+    return;
+  }
   switch (record->GetId()) {
+    case kTabId:
+      if (auto* raw = dynamic_cast<TxBaseRecord*>(record.get()))
+        for (size_t pos = 0; pos + 1 < raw->Data.size(); pos += 2) FBoundSheets.AddTabId(GetWordChecked(raw->Data, pos));
+      return;
     case kPrecision:
       PrecisionAsDisplayed = !BoolWord(*record);
       return;
@@ -142,9 +163,12 @@ void TWorkbookGlobals::FixMissingRecords() {
   if (!FBOF) SetBOF(TBOFRecord::CreateGlobalsBOF(4));
   if (!FEOF) SetEOF(std::make_unique<TEOFRecord>());
   if (FWindow1.empty()) FWindow1.push_back(TWindow1Record::CreateDefault());
+  if (FFonts.Count() == 0) FFonts.AddFontRecord(TFontRecord::CreateFromFont(TVrzFont::Default()));
 }
 
-int32_t TWorkbookGlobals::SheetCount() const { return 0; }
+TUIColor TWorkbookGlobals::GetPaletteColor(int32_t index) const {
+  return (FPalette ? *FPalette : TPaletteRecord::Default()).GetColor(index);
+}
 
 int32_t TWorkbookGlobals::GetActiveSheetIndex() const {
   return FWindow1.empty() ? 0 : FWindow1.front()->GetActiveSheet();

@@ -6,6 +6,10 @@
 
 #include "XlsAdapter/BaseRecordLists.h"
 #include "XlsAdapter/BaseRecords.h"
+#include "XlsAdapter/BoundSheets.h"
+#include "XlsAdapter/FontRecords.h"
+#include "XlsAdapter/FormatRecords.h"
+#include "XlsAdapter/Palette.h"
 #include "XlsAdapter/SST.h"
 #include "XlsAdapter/Sections.h"
 
@@ -81,10 +85,19 @@ class TWorkbookGlobals : public TBaseSection {
 
   TSST& SST() { return FSST; }
   const TSST& SST() const { return FSST; }
+  TBoundSheetList& BoundSheets() { return FBoundSheets; }
+  TFontRecordList& Fonts() { return FFonts; }
+  const TFontRecordList& Fonts() const { return FFonts; }
+  TFormatRecordList& Formats() { return FFormats; }
+  const TFormatRecordList& Formats() const { return FFormats; }
+  // Palette entry 0..55: the file's PALETTE, or the default colours.
+  TUIColor GetPaletteColor(int32_t index) const;
+  const TPaletteRecord* Palette() const { return FPalette.get(); }
   TBiff8XFMap* XFMap() const { return FXFMap; }
   void SetXFMap(TBiff8XFMap* map) { FXFMap = map; }
 
-  int32_t SheetCount() const;
+  int32_t SheetCount() const { return FBoundSheets.Count(); }
+  std::u16string GetSheetName(int32_t index) const { return FBoundSheets.Records.GetSheetName(index); }
   int32_t GetActiveSheetIndex() const;
   void SetActiveSheetIndex(int32_t index);
   void SetFirstVisibleSheet(int32_t index);
@@ -113,6 +126,10 @@ class TWorkbookGlobals : public TBaseSection {
   void KeepRecord(std::unique_ptr<TBaseRecord> record);
 
   TSST FSST;
+  TBoundSheetList FBoundSheets;
+  TFontRecordList FFonts;
+  TFormatRecordList FFormats;
+  std::unique_ptr<TPaletteRecord> FPalette;
   TBiff8XFMap* FXFMap = nullptr;
   std::vector<std::unique_ptr<TWindow1Record>> FWindow1;
   std::unique_ptr<TCodePageRecord> FCodePage;

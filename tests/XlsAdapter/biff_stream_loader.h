@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "XlsAdapter/BoundSheets.h"
 #include "XlsAdapter/CellRecords.h"
+#include "XlsAdapter/FontRecords.h"
+#include "XlsAdapter/FormatRecords.h"
+#include "XlsAdapter/MergedCells.h"
+#include "XlsAdapter/Palette.h"
 #include "XlsAdapter/FormulaRecords.h"
 #include "XlsAdapter/RecordBytes.h"
 #include "XlsAdapter/RecordLoader.h"
@@ -119,7 +124,12 @@ class TBiffStreamLoader : public TBaseRecordLoader {
       case 0x0006: case 0x0406: return TFormulaRecord::CreateFormulaRecord(body);
       case 0x000A: return std::make_unique<TEOFRecord>(id, std::move(body));
       case 0x0022: return std::make_unique<T1904Record>(body);
+      case 0x0031: return std::make_unique<TFontRecord>(id, 0, body);
       case 0x003D: return std::make_unique<TWindow1Record>(id, std::move(body));
+      case 0x0085: return std::make_unique<TBoundSheetRecord>(id, std::move(body));
+      case 0x0092: return std::make_unique<TPaletteRecord>(id, std::move(body));
+      case 0x00E5: return std::make_unique<TCellMergingRecord>(id, std::move(body));
+      case 0x041E: return std::make_unique<TFormatRecord>(body);
       case 0x0042: return std::make_unique<TCodePageRecord>(id, std::move(body));
       case 0x00A0: return std::make_unique<TSCLRecord>(id, std::move(body));
       case 0x00A1: return std::make_unique<TSetupRecord>(id, std::move(body));

@@ -106,9 +106,21 @@ TEST_P(Records2Fixture, AgreesWithXlrd) {
       const TSheet& sheet = *book->sheets.at(std::stoul(f[1]));
       SCOPED_TRACE("sheet " + f[1]);
       EXPECT_EQ(sheet.SheetType(), 0);
+      EXPECT_EQ(book->globals.GetSheetName(std::stoi(f[1])), FromHex(f[2]));
       EXPECT_EQ(sheet.Cells().ColCount(), std::stoi(f[3]));
       EXPECT_EQ(sheet.GetHideZeroValues(), f[4] == "1");
       EXPECT_EQ(sheet.GetZoom(), std::stoi(f[5]));
+    } else if (f[0] == "merged") {
+      TSheet& sheet = *book->sheets.at(std::stoul(f[1]));
+      const int r1 = std::stoi(f[2]), r2 = std::stoi(f[3]), c1 = std::stoi(f[4]), c2 = std::stoi(f[5]);
+      for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) {
+          const TExcelRange bounds = sheet.CellMergedBounds(r, c);
+          EXPECT_EQ(std::tie(bounds.R1, bounds.R2, bounds.C1, bounds.C2), std::tie(r1, r2, c1, c2));
+        }
+      const TExcelRange outside = sheet.CellMergedBounds(r2 + 1, c2 + 1);
+      EXPECT_EQ(outside.R1, r2 + 1);
+      EXPECT_EQ(outside.C2, c2 + 1);
     } else if (f[0] == "row") {
       const TSheet& sheet = *book->sheets.at(std::stoul(f[1]));
       const int row = std::stoi(f[2]);

@@ -85,6 +85,22 @@ TEST(Sections, SheetsOfEveryKind) {
   EXPECT_FALSE(book->sheets[0]->GetPrintLandscape());
 }
 
+TEST(Sections, ReadingStopsOnceEveryBoundSheetIsRead) {
+  std::vector<uint8_t> s;
+  PutRecord(s, 0x0809, Bof(5));
+  for (char name : {'A', 'B', 'C'}) PutRecord(s, 0x0085, Bytes({0, 0, 0, 0, 0, 0, 1, 0, name}));
+  PutRecord(s, 0x000A, kEof);
+  for (int i = 0; i < 3; ++i) {
+    PutRecord(s, 0x0809, Bof(0x10));
+    PutRecord(s, 0x000A, kEof);
+  }
+  PutRecord(s, 0x003D, TRecordBytes(18));  // never reached
+  auto book = LoadStream(s);
+  EXPECT_EQ(book->sheets.size(), 3u);
+  EXPECT_EQ(book->globals.SheetCount(), 3);
+  EXPECT_EQ(book->globals.GetSheetName(2), u"C");
+}
+
 TEST(Sections, WhatMayStandBetweenSections) {
   std::vector<uint8_t> s = Globals();
   PutRecord(s, 0x000A, kEof);  // a stray EOF is skipped
