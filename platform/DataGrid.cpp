@@ -120,6 +120,8 @@ std::uint64_t TDataGrid::StoreText(std::string_view text)
         block = &text_.back();
     if (!block) {
         if (text_.size() >= kMaxBlocks) {
+            if (pinned_ > 0)
+                throw std::length_error("Too many text blocks in the grid");
             Compact();
             return StoreText(text);
         }
@@ -187,14 +189,25 @@ int TDataGrid::AdoptText(std::string&& text)
 {
     if (text.size() > kMaxBlockSize)
         throw std::length_error("Text block too large for the grid");
-    if (text_.size() >= kMaxBlocks)
+    if (text_.size() >= kMaxBlocks) {
+        if (pinned_ > 0)
+            throw std::length_error("Too many text blocks in the grid");
         Compact();
+    }
     TextBlock block;
     block.size = text.size();
     block.used = text.size();
     block.adopted = std::move(text);
     text_.push_back(std::move(block));
+    ++pinned_;
     return static_cast<int>(text_.size() - 1);
+}
+
+std::string_view TDataGrid::AdoptedText(int block) const
+{
+    if (block < 0 || static_cast<std::size_t>(block) >= text_.size() || text_[block].owned)
+        throw std::out_of_range("Not an adopted text block");
+    return text_[block].adopted;
 }
 
 void TDataGrid::SetCellSpan(int col, int row, int block, std::size_t offset, std::size_t length)
@@ -210,6 +223,12 @@ void TDataGrid::SetCellSpan(int col, int row, int block, std::size_t offset, std
     ReleaseText(*slot);
     *slot = length ? MakeRef(static_cast<std::size_t>(block), offset, length) : 0;
     textBytes_ += length;
+}
+
+void TDataGrid::UnpinText()
+{
+    if (pinned_ > 0)
+        --pinned_;
 }
 
 void TDataGrid::ReserveRows(int rows)
@@ -318,11 +337,14 @@ void TDataGrid::ClearAll()
     liveCells_ = allocatedCells_ = 0;
     textBytes_ = wastedText_ = 0;
     rowCount_ = colCount_ = 0;
+    pinned_ = 0;
 }
 
 void TDataGrid::CompactIfWasteful()
 {
     constexpr std::size_t kSlack = 16u << 20;
+    if (pinned_ > 0)
+        return;
     std::size_t wastedCells = allocatedCells_ - liveCells_;
     if ((wastedText_ > kSlack && wastedText_ > textBytes_) ||
         (wastedCells > kSlack / 8 && wastedCells > liveCells_))

@@ -44,8 +44,11 @@ public:
     void ClearAll();
 
     // Bulk loading: hands a text block to the grid, which keeps it alive; cells can then refer to
-    // a span of it with SetCellSpan instead of copying the bytes. Returns the block's handle.
+    // a span of it with SetCellSpan instead of copying the bytes. Returns the block's handle, which
+    // stays valid (and the block's bytes in place) until UnpinText.
     int AdoptText(std::string&& text);
+    void UnpinText();
+    std::string_view AdoptedText(int block) const;
     // `offset` and `length` must lie within the adopted block; raises std::out_of_range otherwise.
     void SetCellSpan(int col, int row, int block, std::size_t offset, std::size_t length);
     // Lets a loader make room for its rows up front.
@@ -90,6 +93,7 @@ private:
     std::size_t allocatedCells_ = 0;
     std::size_t textBytes_ = 0;
     std::size_t wastedText_ = 0;
+    int pinned_ = 0;
 };
 
 }  // namespace tabulor

@@ -11,16 +11,11 @@
 #include "platform/DataGrid.h"
 #include "wizard/DcvWriter.h"
 #include "wizard/Params.h"
+#include "wizard/WizardError.h"
 
 namespace tabulor {
 
 namespace {
-
-// A failed step of the conversion; an empty message is reported nowhere but the Info log.
-class EConversionStop : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 constexpr const char* kWrongSelection = "Wrong date/time columns selection.";
 constexpr const char* kUnrecognizedColumn = "Unrecognized column number.";
@@ -346,9 +341,9 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
 
         std::string error;
         if (!Get_expar(settings.timeformat, settings.defaults, grid.ColCount(), error))
-            throw EConversionStop(error);
+            throw EWizardError(error);
         if (!Get_datacols(settings.datacolumns, grid.ColCount(), e.datacols))
-            throw EConversionStop("");
+            throw EWizardError("");
 
         TDateTimeReadSettings read;
         read.dateseparator = e.dateseparator;
@@ -358,19 +353,19 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         read.currentYear = settings.currentYear > 0 ? settings.currentYear : CurrentYear();
 
         if (e.start_row < 1 || e.start_row > h)
-            throw EConversionStop("First line is out of range");
+            throw EWizardError("First line is out of range");
         if (e.end_row < 1 || e.end_row > h)
-            throw EConversionStop("Last line is out of range");
+            throw EWizardError("Last line is out of range");
         if (e.end_row < e.start_row)
-            throw EConversionStop("Boundary lines mismatch");
+            throw EWizardError("Boundary lines mismatch");
         if (e.datacols.none())
-            throw EConversionStop("Undefined data columns");
+            throw EWizardError("Undefined data columns");
         for (int c : {e.datetimecol, e.datecol, e.timecol})
             if (c > 0 && e.datacols.test(static_cast<std::size_t>(c)))
-                throw EConversionStop("Time and data columns mismatch");
+                throw EWizardError("Time and data columns mismatch");
         if (!((e.datetimecol == 0 && e.datecol >= 1) ||
               (e.datetimecol >= 1 && e.datecol == 0 && e.timecol == 0)))
-            throw EConversionStop("Incorrect DateTime format");
+            throw EWizardError("Incorrect DateTime format");
 
         std::vector<int> columns;
         for (int c = 1; c < grid.ColCount() && c < 256; ++c)
@@ -385,7 +380,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         auto readDateTime = [&](std::string_view text) {
             double v;
             if (!TryReadDateTime(text, read, v))
-                throw EConversionStop(NotADateTimeMessage(text));
+                throw EWizardError(NotADateTimeMessage(text));
             return v;
         };
         std::string scratch;
@@ -421,7 +416,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
             } else {
                 double d = std::trunc(readDateTime(grid.Cell(e.datecol, r)));
                 if (d == 0)
-                    throw EConversionStop("Incorrect DateTime format");
+                    throw EWizardError("Incorrect DateTime format");
                 if (e.timecol > 0) {
                     std::string_view cell = grid.Cell(e.timecol, r);
                     double t = e.posmili > 0 ? readDateTime(FixMilliseconds(cell, e.decimalseparator))
@@ -446,7 +441,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
                 if (TryReadNumber(text, number)) {
                     value = static_cast<float>(number);
                     if (std::isinf(value))
-                        throw EConversionStop(kFloatOverflow);
+                        throw EWizardError(kFloatOverflow);
                     std::memcpy(&bits, &value, 4);
                 }
                 std::memcpy(rec + 8 + 4 * j, &bits, 4);
@@ -473,7 +468,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         if (write) {
             TDcvWriteInput input{rows_, e.datacols, e.descrow, grid};
             if (!Table_to_file(files.current_file, input, error))
-                throw EConversionStop(error);
+                throw EWizardError(error);
             result = 1;
         }
     } catch (const std::exception& ex) {

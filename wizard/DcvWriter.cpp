@@ -32,7 +32,7 @@ std::string DcvOutputPath(const std::string& v, const std::string& current_file,
     std::string name = v.substr(folder.size());
     if (!folder.empty()) {
         if (!ForceDirectories(folder))
-            throw EDcvWriteError(kOutputDirMessage);
+            throw EWizardError(kOutputDirMessage);
     }
     if (name != "*")
         return folder.empty() ? data_dir + v : v;

@@ -3,26 +3,20 @@
 // a summary block and four zero bytes. The writer works through a temporary file in the target
 // folder, so a failure leaves no partial file and keeps an existing one.
 #include <functional>
-#include <stdexcept>
 #include <string>
 
+#include "wizard/WizardError.h"
 #include "wizard/ConversionEngine.h"
 
 namespace tabulor {
 
 class TDataGrid;
 
-// A failure with a message for the user (an empty one means "report nothing more").
-class EDcvWriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 extern const char* const kOutputDirMessage;   // "The output directory cannot be created."
 extern const char* const kTooLargeMessage;
 
 // The output path for the "-dcv" option value `v`: creates a missing folder (raises
-// EDcvWriteError with kOutputDirMessage when that fails).
+// EWizardError with kOutputDirMessage when that fails).
 std::string DcvOutputPath(const std::string& v, const std::string& current_file,
                           const std::string& data_dir);
 
