@@ -467,6 +467,8 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         }
         if (write) {
             TDcvWriteInput input{rows_, e.datacols, e.descrow, grid};
+            if (clock_)
+                input.now = clock_;
             if (!Table_to_file(files.current_file, input, error))
                 throw EWizardError(error);
             result = 1;

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +128,9 @@ public:
     bool Get_expar(const std::string& timeformat, const TDateTimeDefaults& defaults, int colCount,
                    std::string& error);
 
+    // The clock of the file's creation-time fields (days since 30 December 1899); tests pin it.
+    void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
+
     const t_expar& expar() const { return expar_; }
     const TRowList& row_list() const { return rows_; }
     // Frees the row records of the last conversion (on closing the window).
@@ -135,6 +139,7 @@ public:
 private:
     t_expar expar_;
     TRowList rows_;
+    std::function<double()> clock_;
 };
 
 // The column number of one word of the format text: the digits after its first '#' (from its

@@ -40,6 +40,18 @@ std::string DcvOutputPath(const std::string& v, const std::string& current_file,
     return ChangeFileExt(input, ".dcv");
 }
 
+bool DcvSizeFits(std::uint64_t nrows, int chc)
+{
+    // Every size of the layout is computed in 64 bits; the file's fields are 32-bit signed.
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    if (chc < 1 || chc > 255 || nrows > kMax)
+        return false;
+    const std::uint64_t R = 8 + 4 * static_cast<std::uint64_t>(chc);
+    const std::uint64_t X = (4 + nrows) * R;
+    const std::uint64_t total = X + 1024 * (static_cast<std::uint64_t>(chc) + 1) + 4;
+    return X <= kMax && total <= kMax;
+}
+
 double LocalNowAsDays()
 {
     using namespace std::chrono;
@@ -125,13 +137,10 @@ bool Table_to_file(const std::string& path, const TDcvWriteInput& in, std::strin
     if (chc == 0 || chc != rows.Channels())
         return false;
 
-    // Every size of the layout is computed in 64 bits; the file's fields are 32-bit.
     const std::uint64_t R = 8 + 4 * static_cast<std::uint64_t>(chc);
     const std::uint64_t nrows = rows.Count();
     const std::uint64_t X = (4 + nrows) * R;
-    const std::uint64_t total = X + 1024 * (static_cast<std::uint64_t>(chc) + 1) + 4;
-    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    if (nrows > kMax || X > kMax || total > kMax) {
+    if (!DcvSizeFits(nrows, chc)) {
         error = kTooLargeMessage;
         return false;
     }

@@ -2,6 +2,7 @@
 // The ".dcv" file: four header records, one record per row, a channel block per data column,
 // a summary block and four zero bytes. The writer works through a temporary file in the target
 // folder, so a failure leaves no partial file and keeps an existing one.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,10 @@ extern const char* const kTooLargeMessage;
 // EWizardError with kOutputDirMessage when that fails).
 std::string DcvOutputPath(const std::string& v, const std::string& current_file,
                           const std::string& data_dir);
+
+// Whether a file of `nrows` records of `chc` data columns keeps every size and offset within the
+// format's 32-bit signed fields.
+bool DcvSizeFits(std::uint64_t nrows, int chc);
 
 // The local date and time as days since 30 December 1899.
 double LocalNowAsDays();
