@@ -9,6 +9,7 @@
 #include "platform/DataGrid.h"
 #include "platform/TextFile.h"
 #include "wizard/DelimitedReader.h"
+#include "wizard/SettingsTools.h"
 #include "wizard/StrMan.h"
 #include "wizard/WizardError.h"
 
@@ -147,14 +148,6 @@ void LoadFixedWidth(TDataGrid& grid, std::string_view text, int width,
 }
 
 }  // namespace
-
-void NumberGridHeaders(TDataGrid& grid)
-{
-    for (int r = 1; r < grid.RowCount(); ++r)
-        grid.SetCellInt(0, r, r);
-    for (int c = 1; c < grid.ColCount(); ++c)
-        grid.SetCellInt(c, 0, c);
-}
 
 void LoadPreviewIntoGrid(TDataGrid& grid, std::string&& previewText, const TTextLoadOptions& options)
 {

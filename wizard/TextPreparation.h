@@ -65,7 +65,4 @@ struct TTextLoadOptions {
 // Raises EWizardError ("File is empty" when no line is left); the grid is then empty.
 void LoadPreviewIntoGrid(TDataGrid& grid, std::string&& previewText, const TTextLoadOptions& options);
 
-// Numbers the header cells: (0, i) = i for every table row, (j, 0) = j for every table column.
-void NumberGridHeaders(TDataGrid& grid);
-
 }  // namespace tabulor
