@@ -197,7 +197,7 @@ int TDataGrid::AdoptText(std::string&& text)
     TextBlock block;
     block.size = text.size();
     block.used = text.size();
-    block.adopted = std::move(text);
+    block.adopted = std::make_unique<std::string>(std::move(text));
     text_.push_back(std::move(block));
     ++pinned_;
     return static_cast<int>(text_.size() - 1);
@@ -207,7 +207,7 @@ std::string_view TDataGrid::AdoptedText(int block) const
 {
     if (block < 0 || static_cast<std::size_t>(block) >= text_.size() || text_[block].owned)
         throw std::out_of_range("Not an adopted text block");
-    return text_[block].adopted;
+    return *text_[block].adopted;
 }
 
 void TDataGrid::SetCellSpan(int col, int row, int block, std::size_t offset, std::size_t length)

@@ -65,11 +65,13 @@ private:
     };
     struct TextBlock {
         std::unique_ptr<char[]> owned;  // blocks the grid filled itself
-        std::string adopted;            // a block handed over by a loader
+        // A block handed over by a loader; held by pointer so that its bytes never move, short
+        // strings included.
+        std::unique_ptr<std::string> adopted;
         std::size_t size = 0;
         std::size_t used = 0;
-        const char* data() const { return owned ? owned.get() : adopted.data(); }
-        char* mutableData() { return owned ? owned.get() : adopted.data(); }
+        const char* data() const { return owned ? owned.get() : adopted->data(); }
+        char* mutableData() { return owned ? owned.get() : adopted->data(); }
     };
 
     std::uint64_t StoreText(std::string_view text);
