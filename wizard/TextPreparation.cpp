@@ -185,7 +185,7 @@ void LoadPreviewIntoGrid(TDataGrid& grid, std::string&& previewText, const TText
         grid.ClearAll();
         throw;
     }
-    NumberGridHeaders(grid);
+    NumberTableHeaders(grid);
 }
 
 }  // namespace tabulor
