@@ -125,8 +125,12 @@ std::uint64_t TDataGrid::StoreText(std::string_view text)
             Compact();
             return StoreText(text);
         }
-        // Geometric block sizes keep the count of blocks small however much text arrives.
-        std::size_t size = std::max({kMinBlockSize, need, std::min(textBytes_ / 2, kMaxBlockSize)});
+        // Geometric block sizes keep the count of blocks small however much text arrives; adopted
+        // text does not count, since it needs no room of its own.
+        std::size_t ownedSize = 0;
+        for (const TextBlock& b : text_)
+            ownedSize += b.owned ? b.size : 0;
+        std::size_t size = std::max({kMinBlockSize, need, std::min(ownedSize / 2, kMaxBlockSize)});
         TextBlock fresh;
         fresh.owned = std::make_unique<char[]>(size);
         fresh.size = size;
