@@ -188,4 +188,11 @@ class TRecordReader {
   std::size_t position_;
 };
 
+// Reading across continuation pieces in the free-function form the record decoders use.
+inline void ReadRecordBytes(TRecordReader& reader, std::span<std::uint8_t> buffer, TNextRecordSource* loader,
+                            std::size_t count, std::size_t start) {
+  reader.ReadBytes(buffer, count, start, loader);
+}
+inline void ReadRecordBytesFill(TRecordReader& reader, std::span<std::uint8_t> buffer) { reader.ReadBytesFill(buffer); }
+
 }  // namespace tabulor

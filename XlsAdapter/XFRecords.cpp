@@ -300,6 +300,25 @@ std::int32_t TXFRecordList::IndexOf(const TXFRecord& xf) const {
   return found;
 }
 
+void TXFRecordList::CopyFrom(TXFRecordList& source, std::int32_t fontOffset, TXFFormatTarget& sourceGlobals,
+                             TXFFormatTarget& targetGlobals) {
+  while (source.Count() > 0) {
+    std::unique_ptr<TXFRecord> xf = source.Extract(0);
+    if (xf->FontIndex > 0) {
+      std::int64_t number = std::int64_t{fontOffset} + xf->FontIndex;
+      if (number > 3) ++number;
+      if (number > 0x7FFFFFFF) RaiseRangeError(u"font number");
+      xf->FontIndex = static_cast<std::int32_t>(number);
+    }
+    std::int64_t format = targetGlobals.Formats().AddFormat(sourceGlobals.Formats().GetPxlFormatString(xf->FormatIndex));
+    if (format > 0x7FFFFFFF) RaiseAdapterError(XlsErr::TooManyNumberFormats);
+    xf->FormatIndex = static_cast<std::int32_t>(format);
+    xf->BorderIndex = targetGlobals.Borders().AddOrGet(sourceGlobals.Borders().Get_Item(xf->BorderIndex));
+    xf->FillIndex = targetGlobals.Fills().AddOrGet(sourceGlobals.Fills().Get_Item(xf->FillIndex));
+    Add(std::move(xf));
+  }
+}
+
 void TXFRecordList::EnsureDefaultXF(TXFFormatTarget& target) {
   if (Count() > 0) return;
   Add(TXFRecord::CreateFromFormat(TVrzFormat::CreateStandard(), true, target, true));

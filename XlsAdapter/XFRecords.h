@@ -154,6 +154,11 @@ class TXFRecordList : public TBaseRecordList<TXFRecord> {
   void EnsureDefaultXF(TXFFormatTarget& target);
   // When no style is named Normal, one bound to style XF 0.
   void EnsureNormalStyle(TStyleRecordList& styles);
+  using TBaseRecordList<TXFRecord>::CopyFrom;
+  // Moves the cell XFs of a Pocket Excel workbook in: font numbers shifted by fontOffset, format
+  // indexes turned into strings there and given indexes here, borders and fills re-added here.
+  void CopyFrom(TXFRecordList& source, std::int32_t fontOffset, TXFFormatTarget& sourceGlobals,
+                TXFFormatTarget& targetGlobals);
   // To be called after an XF of the list was changed in place.
   void InvalidateLookup() { cache_.reset(); }
 

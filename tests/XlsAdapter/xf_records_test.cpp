@@ -215,3 +215,36 @@ TEST(XFRecords, RealFilesAgreeWithXlrd) {
 
 }  // namespace
 }  // namespace tabulor
+
+namespace tabulor {
+namespace {
+
+TEST(XFRecords, PocketExcelFormatsMoveIntoTheTemplate) {
+  TFormatTables source, target;
+  TVrzBorders thick = TVrzBorders::Create();
+  thick.Top.Style = 5;
+  int thickIndex = source.borders.AddOrGet(thick);
+  TXFRecord::TXlsxAttributes a;
+  a.FontIndex = 3;
+  a.FormatIndex = 39;  // "@" in the Pocket Excel table
+  a.BorderIndex = thickIndex;
+  a.FillIndex = 1;
+  source.cellXFs.Add(TXFRecord::CreateFromXlsx(a));
+  a.FontIndex = 0;
+  a.FormatIndex = 25;
+  a.BorderIndex = 0;
+  source.cellXFs.Add(TXFRecord::CreateFromXlsx(a));
+  target.borders.AddOrGet(TVrzBorders::Create());
+  target.cellXFs.CopyFrom(source.cellXFs, 1, source, target);
+  EXPECT_EQ(source.cellXFs.Count(), 0);
+  ASSERT_EQ(target.cellXFs.Count(), 2);
+  EXPECT_EQ(target.cellXFs[0]->FontIndex, 5) << "1 + 3 is above 3: one more";
+  EXPECT_EQ(target.cellXFs[1]->FontIndex, 0);
+  EXPECT_EQ(target.cellXFs[0]->FormatIndex, 49) << "\"@\" is built-in 49";
+  EXPECT_EQ(target.formats.GetFormatString(target.cellXFs[1]->FormatIndex), u"mmmm d\\, yyyy");
+  EXPECT_EQ(target.borders.Get_Item(target.cellXFs[0]->BorderIndex).Top.Style, 5);
+  EXPECT_EQ(target.fills.Get_Item(target.cellXFs[0]->FillIndex).Pattern, 18);
+}
+
+}  // namespace
+}  // namespace tabulor
