@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/Cp1252.h"
+
 namespace tabulor {
 namespace {
 
@@ -15,7 +17,6 @@ std::string IconvName(std::int32_t codePage) {
     case 20127: return "ASCII";
     case 10000:
     case 32768: return "MACINTOSH";
-    case 32769: return "CP1252";  // the "ANSI Latin I" number of old writers
     case 1200: return "UTF-16LE";
     case 1201: return "UTF-16BE";
     case 65001: return "UTF-8";
@@ -46,13 +47,22 @@ void AppendUtf16Le(std::u16string& text, const char* p, std::size_t bytes) {
     text.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[i]) | (static_cast<unsigned char>(p[i + 1]) << 8)));
 }
 
+std::u16string DecodeWindows1252(std::span<const std::uint8_t> bytes) {
+  std::u16string text;
+  text.reserve(bytes.size());
+  for (std::uint8_t b : bytes) text.push_back(static_cast<char16_t>(Cp1252ToUnicode(b)));
+  return text;
+}
+
 }  // namespace
 
 std::u16string DecodeCodePage(std::int32_t codePage, std::span<const std::uint8_t> bytes) {
   std::u16string text;
   if (bytes.empty()) return text;
+  // 32769 is the "ANSI Latin I" number of old writers.
+  if (codePage == 1252 || codePage == 32769) return DecodeWindows1252(bytes);
   TIconv conv(IconvName(codePage));
-  if (!conv.ok()) return DecodeCodePage(1252, bytes);
+  if (!conv.ok()) return DecodeWindows1252(bytes);
   text.reserve(bytes.size());
   char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
   std::size_t inLeft = bytes.size();
