@@ -474,7 +474,9 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
             result = 1;
         }
     } catch (const std::exception& ex) {
-        std::string text = ex.what();
+        // The full message: a cell text may hold a NUL byte, which what() would cut.
+        auto* own = dynamic_cast<const EVevaRuzException*>(&ex);
+        std::string text = own ? Utf16ToUtf8(own->Message()) : std::string(ex.what());
         if (failingRow > 0)
             text = "Line: " + std::to_string(failingRow) + "  " + text;
         if (params.Has(pfFolder)) {
