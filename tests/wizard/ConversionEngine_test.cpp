@@ -158,33 +158,10 @@ TEST(GetDatacols, Table)
     }
 }
 
-class Conversion : public ::testing::Test {
+class Conversion : public testing::ConversionFixture {
 protected:
-    void SetUp() override
-    {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tabulor_engine_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        files_.current_file = (dir_ / "data.csv").string();
-        files_.data_dir = dir_.string() + "/";
-        host_.saveAnswer = (dir_ / "out.dcv").string();
-        settings_.currentYear = 2026;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    int Run() { return engine_.data_to_file(grid_, settings_, files_, params_, host_); }
     float Value(std::size_t row, int j) const { return engine_.row_list().Value(row, j); }
     static bool IsMissing(float v) { return std::bit_cast<std::uint32_t>(v) == kMissingValueBits; }
-
-    std::filesystem::path dir_;
-    TDataGrid grid_;
-    TConversionSettings settings_;
-    TWizardFiles files_;
-    TParams params_;
-    ScriptedHost host_;
-    TConversionEngine engine_;
 };
 
 TEST_F(Conversion, CombinedCellWithMilliseconds)

@@ -65,34 +65,7 @@ struct DcvFile {
     }
 };
 
-class DcvFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               (std::string("tabulor_dcv_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        files_.current_file = (dir_ / "data.csv").string();
-        files_.data_dir = dir_.string() + "/";
-        settings_.currentYear = 2026;
-        engine_.SetClock([] { return 44000.5; });
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    int Convert(const std::string& output)
-    {
-        host_.saveAnswer = output;
-        return engine_.data_to_file(grid_, settings_, files_, params_, host_);
-    }
-
-    fs::path dir_;
-    TDataGrid grid_;
-    TConversionSettings settings_;
-    TWizardFiles files_;
-    TParams params_;
-    ScriptedHost host_;
-    TConversionEngine engine_;
-};
+using DcvFileTest = testing::ConversionFixture;
 
 // The same table and settings as tests/fixtures/wizard/make_dcv_expected.py.
 TEST_F(DcvFileTest, MatchesTheFileBuiltWithPythonStruct)

@@ -1,11 +1,15 @@
 #pragma once
 // A conversion host that answers from a script and records what the engine reported.
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/DataGrid.h"
 #include "wizard/ConversionEngine.h"
+#include "wizard/Params.h"
 
 namespace tabulor::testing {
 
@@ -46,5 +50,41 @@ inline void FillGrid(TDataGrid& g, const std::vector<std::vector<std::string>>& 
     for (std::size_t c = 1; c <= cols; ++c)
         g.SetCellInt(static_cast<int>(c), 0, static_cast<long long>(c));
 }
+
+// A conversion in a folder of its own: the input "data.csv" there, the save dialog answering
+// "out.dcv", two-digit years around 2026 and a pinned creation time.
+class ConversionFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               (std::string("tabulor_conv_") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        files_.current_file = (dir_ / "data.csv").string();
+        files_.data_dir = dir_.string() + "/";
+        host_.saveAnswer = (dir_ / "out.dcv").string();
+        settings_.currentYear = 2026;
+        engine_.SetClock([] { return 44000.5; });
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    int Run() { return engine_.data_to_file(grid_, settings_, files_, params_, host_); }
+    int Convert(const std::string& output)
+    {
+        host_.saveAnswer = output;
+        return Run();
+    }
+
+    std::filesystem::path dir_;
+    TDataGrid grid_;
+    TConversionSettings settings_;
+    TWizardFiles files_;
+    TParams params_;
+    ScriptedHost host_;
+    TConversionEngine engine_;
+};
 
 }  // namespace tabulor::testing
