@@ -71,6 +71,14 @@ TEST(GetExpar, FormatTextExamples)
     ASSERT_TRUE(engine.Get_expar("1DD.MM.YYYY HH:NN:SS.ZZZ", {}, 10, error));
     EXPECT_EQ(e.posmili, 2);
 
+    // Two date words: the later one wins; a word of both kinds gives date and time.
+    ASSERT_TRUE(engine.Get_expar("1DD.MM.YYYY#2YYYY-MM-DD HH:NN", {}, 10, error));
+    EXPECT_EQ(e.datecol, 2);
+    EXPECT_EQ(e.timecol, 2);
+    EXPECT_EQ(e.dateformat, "YYYY-MM-DD HH:NN");
+    EXPECT_EQ(e.dateseparator, "-");
+    EXPECT_EQ(Members(e.datecols), (std::vector<int>{1, 2}));
+
     // No letters at all: the defaults stay.
     TDateTimeDefaults d;
     d.shortdateformat = "dd.MM.yyyy";

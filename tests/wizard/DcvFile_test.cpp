@@ -155,6 +155,21 @@ TEST_F(DcvFileTest, WidestRecordAndShorterNamesAfterLongerOnes)
     }
 }
 
+TEST_F(DcvFileTest, DescriptionRowPastTheTableGivesEmptyNames)
+{
+    FillGrid(grid_, {{"5.1.2021 12:00", "42", "43"}});
+    settings_.timeformat = "1DD.MM.YYYY HH:NN";
+    settings_.datacolumns = "2-3";
+    settings_.start_row = settings_.end_row = 1;
+    settings_.descrow = 99;
+    ASSERT_EQ(Convert((dir_ / "names.dcv").string()), 1);
+    DcvFile f{ReadBytes(dir_ / "names.dcv")};
+    const std::size_t X = 5 * 16;
+    EXPECT_EQ(f.Short(X + 249, 30), "");
+    EXPECT_EQ(f.Short(X + 1024 + 249, 30), "");
+    EXPECT_EQ(f.Short(X + 1024 + 204, 12), "Imported");
+}
+
 // A write that fails half-way (the file size limit stands in for a full disk) leaves the existing
 // file of that name as it was and no temporary file behind.
 TEST_F(DcvFileTest, FailedWriteKeepsTheExistingFile)
