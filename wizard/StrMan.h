@@ -404,6 +404,11 @@ public:
     {
         return Str(Format, std::span<const TStrArg>(Args.begin(), Args.size()));
     }
+    // Date-times are days since 30 December 1899 with the time of day as the fraction. An empty
+    // format means the process short date format (StrDateTime: and the long time, unless the
+    // value is exactly midnight). A value outside years 1 to 9999 raises EConvertError.
+    std::string StrDate(double Value, std::string_view aFormat = {}) const;
+    std::string StrDateTime(double Value, std::string_view aFormat = {}) const;
     // Decimal text with the process thousands separator.
     std::string FormatSize(std::int64_t Value) const;
     // Rounded to vals significant digits; -1.1E38 when that fails.
@@ -426,6 +431,10 @@ public:
     TCurrency ToC(std::string_view s) const;
     double ToF(std::string_view s) const;
     bool ToBool(std::string_view s) const;
+    // A date, a time or both as the regional settings write them (numbers in the order of the
+    // short date format, month names, ISO dates; a 12-hour time with AM or PM); EConvertError
+    // when the text is no date-time.
+    double ToDate(std::string_view s) const;
     TCharSet ToSet(std::string_view s, bool FromVisualSet) const;
     // The lines of s (CR LF, CR or LF end a line; a final break adds no empty line).
     std::vector<std::string> ToSL(std::string_view s) const;
