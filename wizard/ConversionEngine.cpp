@@ -11,6 +11,7 @@
 #include "platform/DataGrid.h"
 #include "wizard/DcvWriter.h"
 #include "wizard/Params.h"
+#include "wizard/StrMan.h"
 #include "wizard/WizardError.h"
 
 namespace tabulor {
@@ -31,6 +32,8 @@ std::string_view Trim(std::string_view s)
     return s.substr(b, e - b);
 }
 
+// Only ASCII letters change: the Windows-1252 case table would also change lead bytes of UTF-8
+// sequences, and the format letters are all ASCII.
 std::string AsciiUpper(std::string_view s)
 {
     std::string out(s);
@@ -47,13 +50,6 @@ std::string AsciiLower(std::string_view s)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-// 1-based position of the first character of `s` in `set`, 0 when none.
-std::size_t FirstOf(std::string_view s, std::string_view set)
-{
-    std::size_t p = s.find_first_of(set);
-    return p == std::string_view::npos ? 0 : p + 1;
 }
 
 // A copy of n characters from 1-based position p; a position of 0 reads from the first one.
@@ -87,21 +83,6 @@ std::string SeparatorAfterRun(std::string_view format, std::string_view letters)
     else if (lead >= 0xC0)
         len = 2;
     return std::string(format.substr(p, len));
-}
-
-std::vector<std::string> SplitWords(std::string_view s, char delim)
-{
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        std::size_t j = s.find(delim, i);
-        if (j == std::string_view::npos)
-            j = s.size();
-        if (j > i)
-            words.emplace_back(s.substr(i, j - i));
-        i = j + 1;
-    }
-    return words;
 }
 
 // The milliseconds fix: the fraction after the last decimal separator padded with '0' to three
@@ -224,7 +205,7 @@ bool Get_datacols(const std::string& text, int colCount, t_sob& set)
         for (long long c = std::max(from, 1LL); c <= std::min<long long>(to, last); ++c)
             set.set(static_cast<std::size_t>(c));
     };
-    for (const std::string& item : SplitWords(kept, ',')) {
+    for (const std::string& item : StringManager.ExtractWords(kept, TCharSet{','})) {
         std::size_t dash = item.find('-');
         int a, b;
         if (dash == std::string::npos || dash == 0) {
@@ -260,15 +241,15 @@ bool TConversionEngine::Get_expar(const std::string& timeformat, const TDateTime
     e.decimalseparator = defaults.decimalseparator;
     e.posmili = 0;
 
-    std::vector<std::string> words = SplitWords(AsciiUpper(timeformat), '#');
+    std::vector<std::string> words = StringManager.ExtractWords(AsciiUpper(timeformat), TCharSet{'#'});
     if (words.empty() || words.size() > 2) {
         error = kWrongSelection;
         return false;
     }
     auto positions = [](const std::string& w, std::size_t& pD, std::size_t& pT, std::size_t& pZ) {
-        pD = FirstOf(w, "DMY");
-        pT = FirstOf(w, "HNS");
-        pZ = FirstOf(w, "Z");
+        pD = static_cast<std::size_t>(StringManager.Pos(TCharSet::Of("DMY"), w));
+        pT = static_cast<std::size_t>(StringManager.Pos(TCharSet::Of("HNS"), w));
+        pZ = static_cast<std::size_t>(StringManager.Pos('Z', w));
     };
     // The character before the first Z; none when Z opens the word.
     auto separatorBeforeZ = [](const std::string& w, std::size_t pZ) {
@@ -467,6 +448,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         }
         if (write) {
             TDcvWriteInput input{rows_, e.datacols, e.descrow, grid};
+            input.host = &host;
             if (clock_)
                 input.now = clock_;
             if (!Table_to_file(files.current_file, input, error))

@@ -165,6 +165,11 @@ bool Table_to_file(const std::string& path, const TDcvWriteInput& in, std::strin
 
     const std::string fileName = ExtractFileName(path);
     std::vector<unsigned char> block(1024);
+    if (in.host) {
+        in.host->ProgressStart(in.grid.ColCount() - 1);
+        in.host->ProgressPosition(0);
+    }
+    int step = 0;
     for (int c : columns) {
         if (!ok)
             break;
@@ -174,6 +179,8 @@ bool Table_to_file(const std::string& path, const TDcvWriteInput& in, std::strin
         if (in.descrow >= 1)
             PutShortString(block, 249, 30, std::string(in.grid.Cell(c, in.descrow)));
         ok = out.Write(block.data(), block.size());
+        if (in.host)
+            in.host->ProgressPosition(++step);
     }
     std::fill(block.begin(), block.end(), 0);
     PutDouble(block, 0, rows.TimeStamp(0));

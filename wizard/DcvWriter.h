@@ -35,6 +35,8 @@ struct TDcvWriteInput {
     const TDataGrid& grid;
     // Read twice, for the two creation-time fields.
     std::function<double()> now = LocalNowAsDays;
+    // Steps the progress bar once per channel block (the caller hides it).
+    IConversionHost* host = nullptr;
 };
 
 // Writes the file at `path`. False on failure; `error` then holds the message for the user,
