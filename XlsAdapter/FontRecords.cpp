@@ -4,6 +4,7 @@
 
 #include "XlsAdapter/ExcelString.h"
 #include "XlsAdapter/RecordBytes.h"
+#include "XlsAdapter/StringHash.h"
 
 namespace tabulor {
 namespace {
@@ -18,10 +19,6 @@ TVrzUnderline UnderlineOf(std::uint8_t value) {
     case 0x22: return TVrzUnderline::DoubleAccounting;
     default: return TVrzUnderline::None;
   }
-}
-
-std::size_t Combine(std::size_t seed, std::size_t value) {
-  return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
 }
 
 }  // namespace
@@ -88,13 +85,13 @@ bool TFontRecord::Equals(const TFontRecord& other) const {
 
 std::size_t TFontRecord::Hash() const {
   std::size_t h = std::hash<std::u16string>()(Name);
-  h = Combine(h, static_cast<std::size_t>(Size));
-  h = Combine(h, Color.GetHashCode());
-  h = Combine(h, Style);
-  h = Combine(h, static_cast<std::size_t>(Underline));
-  h = Combine(h, Family);
-  h = Combine(h, CharSet);
-  return Combine(h, static_cast<std::size_t>(Scheme));
+  h = HashCombine(h, static_cast<std::size_t>(Size));
+  h = HashCombine(h, Color.GetHashCode());
+  h = HashCombine(h, Style);
+  h = HashCombine(h, static_cast<std::size_t>(Underline));
+  h = HashCombine(h, Family);
+  h = HashCombine(h, CharSet);
+  return HashCombine(h, static_cast<std::size_t>(Scheme));
 }
 
 std::int32_t TFontRecordList::PositionOfNumber(std::int32_t number) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -16,5 +17,10 @@ std::int32_t TextHash(std::u16string_view text);
 
 // TextHash of the text with the ASCII letters a-z folded to A-Z (sheet names).
 std::int32_t TextHashAsciiUpper(std::u16string_view text);
+
+// Mixes a value into a hash seed (for hashing records by several fields).
+inline std::size_t HashCombine(std::size_t seed, std::size_t value) {
+  return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
 
 }  // namespace tabulor

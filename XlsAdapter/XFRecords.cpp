@@ -6,6 +6,7 @@
 #include "XlsAdapter/FontRecords.h"
 #include "XlsAdapter/FormatRecords.h"
 #include "XlsAdapter/RecordBytes.h"
+#include "XlsAdapter/StringHash.h"
 #include "XlsAdapter/StyleRecords.h"
 
 namespace tabulor {
@@ -21,10 +22,6 @@ TVrzPatternStyle PatternOf(std::uint32_t biffPattern) {
 
 TExcelColor ColorOf(std::uint32_t index) { return TExcelColor::FromBiff8ColorIndex(static_cast<std::uint16_t>(index & 0x7F)); }
 
-std::size_t Combine(std::size_t seed, std::size_t value) {
-  return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
-}
-
 }  // namespace
 
 void TXFRecord::SetLinkedParts(std::uint16_t usedFlags) {
@@ -37,12 +34,28 @@ void TXFRecord::SetLinkedParts(std::uint16_t usedFlags) {
   LinkedStyle.AutomaticChoose = false;
 }
 
-std::unique_ptr<TXFRecord> TXFRecord::Create(std::int32_t id, const TBiff8XFMap* map, TPatternList& fills,
-                                             TBorderList& borders, std::span<const std::uint8_t> body) {
+std::unique_ptr<TXFRecord> TXFRecord::ReadSharedFields(std::int32_t id, const TBiff8XFMap* map,
+                                                       std::span<const std::uint8_t> body) {
   std::unique_ptr<TXFRecord> xf(new TXFRecord());
   xf->Id = id;
   xf->FontIndex = GetWordChecked(body, 0);
   xf->FormatIndex = GetWordChecked(body, 2);
+  const std::uint16_t w4 = GetWordChecked(body, 4);
+  const std::uint8_t b6 = GetByteChecked(body, 6);
+  xf->Locked = (w4 & 0x01) != 0;
+  xf->Hidden = (w4 & 0x02) != 0;
+  xf->IsStyle = (w4 & 0x04) != 0;
+  const std::int32_t parent = w4 >> 4;
+  xf->ParentXF = (xf->IsStyle || !map) ? parent : map->GetStyleXF(parent);
+  xf->HAlignment = static_cast<THVrzAlignment>(b6 & 0x07);
+  xf->WrapText = (b6 & 0x08) != 0;
+  xf->VAlignment = static_cast<TVVrzAlignment>((b6 >> 4) & 0x07);
+  return xf;
+}
+
+std::unique_ptr<TXFRecord> TXFRecord::Create(std::int32_t id, const TBiff8XFMap* map, TPatternList& fills,
+                                             TBorderList& borders, std::span<const std::uint8_t> body) {
+  std::unique_ptr<TXFRecord> xf = ReadSharedFields(id, map, body);
   const std::uint16_t w4 = GetWordChecked(body, 4);
   const std::uint8_t b6 = GetByteChecked(body, 6);
   const std::uint16_t w8 = GetWordChecked(body, 8);
@@ -68,20 +81,12 @@ std::unique_ptr<TXFRecord> TXFRecord::Create(std::int32_t id, const TBiff8XFMap*
   xf->FillIndex = fills.AddOrGet(fill);
 
   xf->PivotButton = (w18 & 0x4000) != 0;
-  xf->HAlignment = static_cast<THVrzAlignment>(b6 & 0x07);
-  xf->WrapText = (b6 & 0x08) != 0;
-  xf->VAlignment = static_cast<TVVrzAlignment>((b6 >> 4) & 0x07);
   xf->JustLast = (b6 & 0x80) != 0;
   xf->Rotation = GetByteChecked(body, 7);
   xf->Indent = static_cast<std::uint8_t>(w8 & 0x0F);
   xf->ShrinkToFit = (w8 & 0x10) != 0;
   xf->ReadingOrder = static_cast<TVrzReadingOrder>((w8 >> 6) & 0x03);
-  xf->Locked = (w4 & 0x01) != 0;
-  xf->Hidden = (w4 & 0x02) != 0;
-  xf->IsStyle = (w4 & 0x04) != 0;
   xf->QuotePrefix = (w4 & 0x08) != 0;
-  const std::int32_t parent = w4 >> 4;
-  xf->ParentXF = (xf->IsStyle || !map) ? parent : map->GetStyleXF(parent);
   xf->SetLinkedParts(static_cast<std::uint16_t>(w8 >> 10));
   return xf;
 }
@@ -89,12 +94,7 @@ std::unique_ptr<TXFRecord> TXFRecord::Create(std::int32_t id, const TBiff8XFMap*
 std::unique_ptr<TXFRecord> TXFRecord::CreateBiff5(std::int32_t id, std::int32_t, const TBiff8XFMap* map,
                                                   TPatternList& fills, TBorderList& borders,
                                                   std::span<const std::uint8_t> body) {
-  std::unique_ptr<TXFRecord> xf(new TXFRecord());
-  xf->Id = id;
-  xf->FontIndex = GetWordChecked(body, 0);
-  xf->FormatIndex = GetWordChecked(body, 2);
-  const std::uint16_t w4 = GetWordChecked(body, 4);
-  const std::uint8_t b6 = GetByteChecked(body, 6);
+  std::unique_ptr<TXFRecord> xf = ReadSharedFields(id, map, body);
   const std::uint8_t b7 = GetByteChecked(body, 7);
   const std::uint16_t w8 = GetWordChecked(body, 8);
   const std::uint16_t w10 = GetWordChecked(body, 10);
@@ -114,16 +114,8 @@ std::unique_ptr<TXFRecord> TXFRecord::CreateBiff5(std::int32_t id, std::int32_t,
   fill.BgColor = ColorOf(w8 >> 7);
   xf->FillIndex = fills.AddOrGet(fill);
 
-  xf->HAlignment = static_cast<THVrzAlignment>(b6 & 0x07);
-  xf->WrapText = (b6 & 0x08) != 0;
-  xf->VAlignment = static_cast<TVVrzAlignment>((b6 >> 4) & 0x07);
   static constexpr std::uint8_t kRotation[4] = {0, 255, 90, 180};
   xf->Rotation = kRotation[b7 & 0x03];
-  xf->Locked = (w4 & 0x01) != 0;
-  xf->Hidden = (w4 & 0x02) != 0;
-  xf->IsStyle = (w4 & 0x04) != 0;
-  const std::int32_t parent = w4 >> 4;
-  xf->ParentXF = (xf->IsStyle || !map) ? parent : map->GetStyleXF(parent);
   xf->SetLinkedParts(static_cast<std::uint16_t>(b7 >> 2));
   return xf;
 }
@@ -271,7 +263,7 @@ std::size_t TXFRecord::GetHashCode() const {
                         static_cast<std::size_t>(PivotButton), static_cast<std::size_t>(IsStyle),
                         static_cast<std::size_t>(ParentXF), static_cast<std::size_t>(FillIndex),
                         LinkedStyle.GetHashCode(), static_cast<std::size_t>(BorderIndex)})
-    h = Combine(h, v);
+    h = HashCombine(h, v);
   return h;
 }
 

@@ -143,6 +143,9 @@ class TXFRecord : public TBaseRecord {
     return s;
   }
   void SetLinkedParts(std::uint16_t usedFlags);
+  // Font, format, protection, style flag, parent and the alignment bits both BIFF layouts share.
+  static std::unique_ptr<TXFRecord> ReadSharedFields(std::int32_t id, const TBiff8XFMap* map,
+                                                     std::span<const std::uint8_t> body);
 };
 
 // An owning list of XFs with a lookup of equal XFs.

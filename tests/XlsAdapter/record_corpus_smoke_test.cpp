@@ -17,29 +17,16 @@
 #include "XlsAdapter/XFRecords.h"
 #include "XlsAdapter/ole2/Ole2File.h"
 #include "biff_walk.h"
+#include "format_tables.h"
 
 namespace tabulor {
 namespace {
 
-struct TModel : TXFFormatTarget {
-  TFontRecordList fonts;
-  TFormatRecordList formats;
-  TXFRecordList styleXFs, cellXFs;
-  TStyleRecordList styles;
-  TBorderList borders;
-  TPatternList fills;
-  TBiff8XFMap map{styleXFs, cellXFs};
+struct TModel : testing::TFormatTables {
   TBoundSheetList sheets;
   std::unique_ptr<TPaletteRecord> palette;
   std::vector<TRangeList<TMergedCells>> merged;
   std::vector<TExcelString> strings;
-  TModel() { fills.EnsureDefaultFills(); }
-  TFontRecordList& Fonts() override { return fonts; }
-  TFormatRecordList& Formats() override { return formats; }
-  TXFRecordList& StyleXFs() override { return styleXFs; }
-  TStyleRecordList& Styles() override { return styles; }
-  TBorderList& Borders() override { return borders; }
-  TPatternList& Fills() override { return fills; }
 };
 
 // Puts every record the record model decodes into a model, the way the loader will.

@@ -11,6 +11,7 @@
 #include "XlsAdapter/XFRecords.h"
 #include "XlsAdapter/WorkbookGlobals.h"
 #include "biff_walk.h"
+#include "format_tables.h"
 #include "record_test_util.h"
 
 namespace tabulor {
@@ -18,22 +19,7 @@ namespace {
 
 using testing::Bytes;
 
-struct TTables : TXFFormatTarget {
-  TFontRecordList fonts;
-  TFormatRecordList formats;
-  TXFRecordList styleXFs, cellXFs;
-  TStyleRecordList styles;
-  TBorderList borders;
-  TPatternList fills;
-  TBiff8XFMap map{styleXFs, cellXFs};
-  TTables() { fills.EnsureDefaultFills(); }
-  TFontRecordList& Fonts() override { return fonts; }
-  TFormatRecordList& Formats() override { return formats; }
-  TXFRecordList& StyleXFs() override { return styleXFs; }
-  TStyleRecordList& Styles() override { return styles; }
-  TBorderList& Borders() override { return borders; }
-  TPatternList& Fills() override { return fills; }
-};
+using TTables = testing::TFormatTables;
 
 // An XFEXT body for XF `xf` with the given properties (type, data).
 TRecordBytes XFExtBody(int xf, std::vector<std::pair<int, TRecordBytes>> props) {

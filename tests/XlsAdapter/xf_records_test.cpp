@@ -5,6 +5,7 @@
 #include "XlsAdapter/StyleRecords.h"
 #include "XlsAdapter/XFRecords.h"
 #include "biff_walk.h"
+#include "format_tables.h"
 #include "record_test_util.h"
 
 namespace tabulor {
@@ -12,24 +13,7 @@ namespace {
 
 using testing::Bytes;
 
-// The parts of the globals an XF needs, as a test stand-in for the workbook globals.
-struct TFormatTables : TXFFormatTarget {
-  TFontRecordList fonts;
-  TFormatRecordList formats;
-  TXFRecordList styleXFs, cellXFs;
-  TStyleRecordList styles;
-  TBorderList borders;
-  TPatternList fills;
-  TBiff8XFMap map{styleXFs, cellXFs};
-  TFormatTables() { fills.EnsureDefaultFills(); }
-  TFontRecordList& Fonts() override { return fonts; }
-  TFormatRecordList& Formats() override { return formats; }
-  TXFRecordList& StyleXFs() override { return styleXFs; }
-  TStyleRecordList& Styles() override { return styles; }
-  TBorderList& Borders() override { return borders; }
-  TPatternList& Fills() override { return fills; }
-  void AddBiff8(TRecordBytes body) { map.AddXF(TXFRecord::Create(kXFRecordId, &map, fills, borders, body)); }
-};
+using testing::TFormatTables;
 
 // A BIFF8 XF body: font, format, the word at 4 (flags and parent), and the rest as given.
 TRecordBytes XFBody(int font, int format, int w4, std::initializer_list<int> tail = {}) {
