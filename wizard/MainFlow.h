@@ -12,6 +12,7 @@
 #include "wizard/RecentFolders.h"
 #include "wizard/SettingsTools.h"
 #include "wizard/SmallDialogs.h"
+#include "wizard/TextPreparation.h"
 #include "wizard/WizardHost.h"
 #include "wizard/WorkbookImport.h"
 
@@ -152,6 +153,7 @@ private:
     TRecentFolders recent_;
     TEditDescDialog descDlg_;
     TSelectFileTypeDialog fileTypeDlg_;
+    TSeparatorDialogState separator_;
     TFormatSettingDialog formatDlg_;
     TExpandUndo expandUndo_;
     int inputKind_ = ikUndecided;

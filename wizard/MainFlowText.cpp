@@ -1,11 +1,45 @@
 #include "wizard/MainFlow.h"
 
+#include "wizard/TextPreparation.h"
+
 #include <stdexcept>
 
 namespace tabulor {
 
-// TODO(textcore): the separator dialog and the text preparation land with the delimited-text
-// reader; until then a text file stops on its preview page.
-void TMainFlow::TextStep() { throw std::runtime_error(""); }
+void TMainFlow::TextStep()
+{
+    // The dialog keeps its controls between showings; each showing starts without a choice.
+    if (params_.Has(pfSeparator))
+        separator_.ApplySeparatorOption(params_.GetParamValue("-sep"));
+    ShowHelp(12);
+    TSeparatorChoice choice;
+    int result = host_.RunSeparatorDialog(separator_, choice, params_.Has(pfContinue));
+    if (result < 0)
+        return;
+
+    size_t total = 0;
+    for (const auto& l : preview_)
+        total += l.size() + 1;
+    std::string text;
+    text.reserve(total);
+    for (const auto& l : preview_) {
+        text += l;
+        text += '\n';
+    }
+    TTextLoadOptions options;
+    options.separator = choice;
+    options.descriptionLines =
+        (descDlg_.HasDescriptions() && descDlg_.lineno >= 0) ? descDlg_.lineno : 0;
+    options.progress = [this](int percent) { host_.ProgressPosition(percent); };
+    host_.ProgressStart(100);
+    try {
+        LoadPreviewIntoGrid(grid_, std::move(text), options);
+    } catch (...) {
+        host_.GridChanged(false);
+        throw;
+    }
+    state_.page = pgSettings;
+    host_.GridChanged(!params_.Has(pfFolder));
+}
 
 }  // namespace tabulor

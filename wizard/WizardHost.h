@@ -8,7 +8,8 @@ namespace tabulor {
 class TEditDescDialog;
 class TFormatSettingDialog;
 class TSelectFileTypeDialog;
-class TSetCsvDialog;
+struct TSeparatorChoice;
+struct TSeparatorDialogState;
 
 // A file dialog's settings. `filter` uses the "caption|patterns|caption|patterns" form.
 struct TFileDialogRequest {
@@ -37,8 +38,11 @@ public:
     virtual std::optional<std::string> AskSaveFile(const TFileDialogRequest& request) = 0;
 
     // Modal dialogs: show the dialog bound to its state until one of its buttons closes it.
-    // `autoContinue` asks the separator dialog to press its own Continue after 100 ms.
-    virtual int RunSeparatorDialog(TSetCsvDialog& dialog, bool autoContinue) = 0;
+    // The separator dialog returns the delimiter code on Continue (with `choice` filled), a
+    // negative value on Back or when closed; `autoContinue` has it press its own Continue after
+    // 100 ms.
+    virtual int RunSeparatorDialog(TSeparatorDialogState& dialog, TSeparatorChoice& choice,
+                                   bool autoContinue) = 0;
     virtual void RunFileTypeDialog(TSelectFileTypeDialog& dialog) = 0;
     virtual void RunDescEditor(TEditDescDialog& dialog) = 0;
     virtual void RunFormatEditor(TFormatSettingDialog& dialog) = 0;

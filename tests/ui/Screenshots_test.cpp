@@ -3,6 +3,7 @@
 //     build/release/tests/test_ui --gtest_also_run_disabled_tests --gtest_filter='Screenshots.*'
 // Each picture is taken of the whole screen with ImageMagick's `import`.
 #include "wizard/ScriptHost.h"
+#include "wizard/TextPreparation.h"
 #include "wizard/ui/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,13 @@ TEST(Screenshots, DISABLED_EveryPageAndDialog)
     Shoot("05_maintenance");
     s.page = pgSettings;
     w.StateChanged();
+
+    TSeparatorDialogState separator;
+    separator.itemIndex = siSpace;
+    separator.removeMultiple = true;
+    TSeparatorChoice choice;
+    ShootModal("06_dialog_separator");
+    w.RunSeparatorDialog(separator, choice, false);
 
     TSelectFileTypeDialog fileType;
     fileType.Show();

@@ -20,7 +20,12 @@ struct TScriptHost : IWizardHost {
     std::deque<bool> ignore;         // AskCancelIgnore answers; default: Cancel
     std::deque<std::optional<std::string>> openFiles, saveFiles;  // default: cancel
     std::vector<TFileDialogRequest> openRequests, saveRequests;
-    std::function<int(TSetCsvDialog&, bool)> separator;           // default: Back (-2)
+    // The separator dialog: each item is selected and Continue pressed in turn (a refused choice
+    // shows its message and the next one is tried); siNone at the end, or an empty list, is Back.
+    std::deque<int> separatorItems;
+    bool removeMultiple = false;
+    int fixedWidth = 0;
+    std::string customText;
     std::deque<int> fileTypeClicks;  // radio item clicked before Continue; -1: closed unanswered
     std::function<void(TEditDescDialog&)> descEditor;
     std::function<void(TFormatSettingDialog&)> formatEditor;
@@ -67,9 +72,30 @@ struct TScriptHost : IWizardHost {
         saveFiles.pop_front();
         return a;
     }
-    int RunSeparatorDialog(TSetCsvDialog& d, bool autoContinue) override
+    int RunSeparatorDialog(TSeparatorDialogState& d, TSeparatorChoice& choice, bool autoContinue) override
     {
-        return separator ? separator(d, autoContinue) : -2;
+        if (autoContinue) {
+            std::string error;
+            if (auto c = SeparatorContinue(d, error)) {
+                choice = *c;
+                return c->delimiter;
+            }
+            boxes.push_back("error: " + error);
+        }
+        while (!separatorItems.empty()) {
+            d.itemIndex = separatorItems.front();
+            separatorItems.pop_front();
+            d.removeMultiple = removeMultiple;
+            d.fixedWidth = fixedWidth;
+            d.customText = customText;
+            std::string error;
+            if (auto c = SeparatorContinue(d, error)) {
+                choice = *c;
+                return c->delimiter;
+            }
+            boxes.push_back("error: " + error);
+        }
+        return -2;
     }
     void RunFileTypeDialog(TSelectFileTypeDialog& d) override
     {

@@ -54,7 +54,8 @@ public:
     bool AskYesNo(const std::string& text) override;
     std::optional<std::string> AskOpenFile(const TFileDialogRequest& request) override;
     std::optional<std::string> AskSaveFile(const TFileDialogRequest& request) override;
-    int RunSeparatorDialog(TSetCsvDialog& dialog, bool autoContinue) override;
+    int RunSeparatorDialog(TSeparatorDialogState& dialog, TSeparatorChoice& choice,
+                           bool autoContinue) override;
     void RunFileTypeDialog(TSelectFileTypeDialog& dialog) override;
     void RunDescEditor(TEditDescDialog& dialog) override;
     void RunFormatEditor(TFormatSettingDialog& dialog) override;

@@ -1,9 +1,143 @@
+#include "wizard/ui/SeparatorDialogUi.h"
+
+#include "wizard/TextPreparation.h"
 #include "wizard/ui/MainWindow.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <climits>
 
 namespace tabulor {
 
-// TODO(textcore): the "Columns separators" dialog binds to the separator dialog's logic once it
-// has landed; until then the dialog answers Back.
-int TMainWindow::RunSeparatorDialog(TSetCsvDialog&, bool) { return -2; }
+TSeparatorDialogUi::TSeparatorDialogUi(QWidget* parent, IWizardHost& host) : QDialog(parent), host_(host)
+{
+    setWindowTitle("Columns separators");
+    auto* box = new QGroupBox("Select columns separator", this);
+    auto* grid = new QGridLayout(box);
+    group_ = new QButtonGroup(this);
+    const char* items[] = {"Semicolon (;)", "Comma (,)", "Space", "Tabulator", "Custom", "Fix width"};
+    for (int i = 0; i < 6; ++i) {
+        auto* rb = new QRadioButton(items[i], box);
+        group_->addButton(rb, i);
+        grid->addWidget(rb, i % 3, (i / 3) * 2);
+    }
+    custom_ = new QLineEdit(box);
+    custom_->setMaxLength(1);
+    custom_->setMaximumWidth(48);
+    width_ = new QSpinBox(box);
+    width_->setRange(INT_MIN, INT_MAX);
+    width_->setMinimumWidth(90);
+    grid->addWidget(custom_, 1, 3);
+    grid->addWidget(width_, 2, 3);
+    removeMultiple_ = new QCheckBox("Handle multi-spacebar as one only", this);
+    auto* back = new QPushButton("Back", this);
+    auto* cont = new QPushButton("Continue", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(back);
+    buttons->addWidget(cont);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(box);
+    l->addWidget(removeMultiple_);
+    l->addLayout(buttons);
+    setFixedSize(sizeHint());
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(100);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, [this] { Continue(); });
+    connect(group_, &QButtonGroup::idClicked, this, [this](int) {
+        PullControls();
+        removeMultiple_->setEnabled(state_ && state_->RemoveMultipleEnabled());
+    });
+    connect(back, &QPushButton::clicked, this, [this] { done(-2); });
+    connect(cont, &QPushButton::clicked, this, [this] { Continue(); });
+}
+
+void TSeparatorDialogUi::PullControls()
+{
+    if (!state_)
+        return;
+    state_->itemIndex = group_->checkedId();
+    state_->customText = custom_->text().toStdString();
+    state_->fixedWidth = width_->value();
+    state_->removeMultiple = removeMultiple_->isChecked();
+}
+
+void TSeparatorDialogUi::PushControls()
+{
+    QAbstractButton* b = group_->button(state_->itemIndex);
+    group_->setExclusive(false);
+    for (QAbstractButton* x : group_->buttons())
+        x->setChecked(false);
+    group_->setExclusive(true);
+    if (b)
+        b->setChecked(true);
+    custom_->setText(QString::fromStdString(state_->customText));
+    width_->setValue(state_->fixedWidth);
+    removeMultiple_->setChecked(state_->removeMultiple);
+    removeMultiple_->setEnabled(state_->RemoveMultipleEnabled());
+}
+
+void TSeparatorDialogUi::Continue()
+{
+    PullControls();
+    std::string error;
+    std::optional<TSeparatorChoice> c = SeparatorContinue(*state_, error);
+    if (!c) {
+        host_.ShowError(error);
+        return;
+    }
+    *choice_ = *c;
+    done(c->delimiter);
+}
+
+int TSeparatorDialogUi::Run(TSeparatorDialogState& state, TSeparatorChoice& choice, bool autoContinue)
+{
+    state_ = &state;
+    choice_ = &choice;
+    PushControls();
+    if (autoContinue)
+        timer_->start();
+    int result = exec();
+    timer_->stop();
+    state_ = nullptr;
+    choice_ = nullptr;
+    // Closing the window is Back.
+    return result > 0 ? result : -2;
+}
+
+int TMainWindow::RunSeparatorDialog(TSeparatorDialogState& state, TSeparatorChoice& choice,
+                                    bool autoContinue)
+{
+    if (headless_) {
+        if (!autoContinue) {
+            Report("warning", "the columns separator cannot be asked without a display");
+            return -2;
+        }
+        std::string error;
+        std::optional<TSeparatorChoice> c = SeparatorContinue(state, error);
+        if (!c) {
+            Report("error", error);
+            return -2;
+        }
+        choice = *c;
+        return c->delimiter;
+    }
+    if (!separatorUi_)
+        separatorUi_ = new TSeparatorDialogUi(this, *this);
+    return separatorUi_->Run(state, choice, autoContinue);
+}
 
 }  // namespace tabulor
