@@ -18,14 +18,6 @@ const std::vector<std::vector<std::string>> kSheet = {
     {"24.12.2020 10:20:31", "abc", ""},
 };
 
-template <typename T>
-T At(const std::string& bytes, size_t off)
-{
-    T v;
-    std::memcpy(&v, bytes.data() + off, sizeof v);
-    return v;
-}
-
 struct Flow {
     TSandbox box;
     TScriptHost host;

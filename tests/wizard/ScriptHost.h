@@ -3,6 +3,7 @@
 // answered from a script the test sets up beforehand.
 #include "wizard/MainFlow.h"
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -192,6 +193,15 @@ struct TSandbox {
         return p;
     }
 };
+
+// A little-endian value of a written file (this machine is little-endian, as the file is).
+template <typename T>
+T At(const std::string& bytes, size_t off)
+{
+    T v;
+    std::memcpy(&v, bytes.data() + off, sizeof v);
+    return v;
+}
 
 inline std::string Slurp(const std::string& path)
 {

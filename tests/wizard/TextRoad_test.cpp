@@ -19,14 +19,6 @@ const char* kSample =
     "24.12.2020 10:20:30.125;21,5;45,2\r\n"
     "24.12.2020 10:20:31.5;;44,9\r\n";
 
-template <typename T>
-T At(const std::string& bytes, size_t off)
-{
-    T v;
-    std::memcpy(&v, bytes.data() + off, sizeof v);
-    return v;
-}
-
 struct Text {
     TSandbox box;
     TScriptHost host;

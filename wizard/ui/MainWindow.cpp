@@ -46,6 +46,28 @@ constexpr const char* kCellMime = "application/x-tabulor-cell";
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string S(const QString& s) { return s.toStdString(); }
 
+QStringList ToList(const std::vector<std::string>& items)
+{
+    QStringList out;
+    for (const auto& i : items)
+        out << Q(i);
+    return out;
+}
+
+// Replaces a combo's items when they differ; true when it did.
+bool SetItems(QComboBox* combo, const std::vector<std::string>& items)
+{
+    QStringList want = ToList(items);
+    QStringList have;
+    for (int i = 0; i < combo->count(); ++i)
+        have << combo->itemText(i);
+    if (have == want)
+        return false;
+    combo->clear();
+    combo->addItems(want);
+    return true;
+}
+
 // Which settings control a dragged cell lands on.
 const char* kDropProperty = "tabulorDropTarget";
 
@@ -503,16 +525,7 @@ void TMainWindow::StateChanged()
     descLineSpin_->setValue(s.descLine);
     removeDesc_->setVisible(s.removeDescVisible);
 
-    QStringList formats;
-    for (const auto& f : s.timeformats)
-        formats << Q(f);
-    QStringList have;
-    for (int i = 0; i < timeformat_->count(); ++i)
-        have << timeformat_->itemText(i);
-    if (have != formats) {
-        timeformat_->clear();
-        timeformat_->addItems(formats);
-    }
+    SetItems(timeformat_, s.timeformats);
     if (timeformat_->currentText() != Q(s.timeformatText))
         timeformat_->setEditText(Q(s.timeformatText));
     if (datacolumns_->text() != Q(s.datacolumns))
@@ -526,18 +539,9 @@ void TMainWindow::StateChanged()
     insertDesc_->setVisible(s.insertDescVisible);
     insertDesc_->setEnabled(s.insertDescEnabled);
 
-    QStringList recent;
-    for (const auto& r : s.recentDisplay)
-        recent << Q(r);
-    QStringList haveRecent;
-    for (int i = 0; i < recent_->count(); ++i)
-        haveRecent << recent_->itemText(i);
-    if (haveRecent != recent) {
-        recent_->clear();
-        recent_->addItems(recent);
+    if (SetItems(recent_, s.recentDisplay))
         for (int i = 0; i < recent_->count(); ++i)
             recent_->setItemData(i, Q(flow_->recentFolders().Items()[size_t(i)]), Qt::ToolTipRole);
-    }
     recent_->setCurrentIndex(s.recentIndex);
 
     lower_->setCurrentIndex(s.lowerTab);
@@ -546,20 +550,9 @@ void TMainWindow::StateChanged()
         if (help_->source() != url)
             help_->setSource(url);
     }
-    if (info_->blockCount() != int(s.infoLog.size()) || info_->toPlainText().isEmpty() != s.infoLog.empty()) {
-        QStringList lines;
-        for (const auto& l : s.infoLog)
-            lines << Q(l);
-        info_->setPlainText(lines.join('\n'));
-    } else if (!s.infoLog.empty()) {
-        QTextBlock last = info_->document()->lastBlock();
-        if (last.text() != Q(s.infoLog.back())) {
-            QStringList lines;
-            for (const auto& l : s.infoLog)
-                lines << Q(l);
-            info_->setPlainText(lines.join('\n'));
-        }
-    }
+    QString log = ToList(s.infoLog).join('\n');
+    if (info_->toPlainText() != log)
+        info_->setPlainText(log);
     if (workbookTabs_->currentIndex() != s.activeSheet && s.activeSheet < workbookTabs_->count())
         workbookTabs_->setCurrentIndex(s.activeSheet);
     updating_ = false;
