@@ -178,14 +178,16 @@ TEST_F(Conversion, CombinedCellWithMilliseconds)
                      {"24.12.2020 10:20:30", "2"},
                      {"24.12.2020 10:20:30.0123", "-3e2"},
                      {"  ", "9"},  // blank date-time: row skipped
-                     {"5.1.2021 00:00:00.999", "1.234,5"}});
+                     {"5.1.2021 00:00:00.999", "1.234,5"},
+                     {"6.1.2021", "4"}});  // no time part: midnight, nothing made up for it
     settings_.timeformat = "1DD.MM.YYYY HH:NN:SS.ZZZ";
     settings_.datacolumns = "2";
     settings_.start_row = 1;
     settings_.end_row = 99;  // capped silently
     ASSERT_EQ(Run(), 1) << (host_.errors.empty() ? "" : host_.errors[0]);
     const TRowList& rows = engine_.row_list();
-    ASSERT_EQ(rows.Count(), 4u);
+    ASSERT_EQ(rows.Count(), 5u);
+    EXPECT_DOUBLE_EQ(rows.TimeStamp(4), 44202);  // 6 January 2021
     EXPECT_DOUBLE_EQ(rows.TimeStamp(0), Day(k24Dec2020, 10, 20, 30, 500));
     EXPECT_DOUBLE_EQ(rows.TimeStamp(1), Day(k24Dec2020, 10, 20, 30, 0));
     EXPECT_DOUBLE_EQ(rows.TimeStamp(2), Day(k24Dec2020, 10, 20, 30, 12));  // never 123 ms
@@ -194,7 +196,7 @@ TEST_F(Conversion, CombinedCellWithMilliseconds)
     EXPECT_EQ(Value(1, 0), 2.0f);
     EXPECT_EQ(Value(2, 0), -300.0f);
     EXPECT_TRUE(IsMissing(Value(3, 0)));
-    EXPECT_EQ(engine_.expar().end_row, 5);
+    EXPECT_EQ(engine_.expar().end_row, 6);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "out.dcv"));
     EXPECT_EQ(files_.current_file, (dir_ / "out.dcv").string());
     EXPECT_EQ(host_.saveRequests.at(0), dir_.string() + "/|data.dcv");
