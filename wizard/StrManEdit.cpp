@@ -53,16 +53,10 @@ std::string TStringManager::Mop(std::string_view s, bool DoUpcase) const
 std::vector<std::string>& TStringManager::ExtractWords(std::string_view s, std::vector<std::string>& aList,
                                                        const TCharSet& Delims) const
 {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && Delims.Has(s[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < s.size() && !Delims.Has(s[i]))
-            ++i;
-        if (i > start)
-            aList.emplace_back(s.substr(start, i - start));
-    }
+    strman_detail::ForEachWord(s, Delims, [&](std::string_view word) {
+        aList.emplace_back(word);
+        return true;
+    });
     return aList;
 }
 

@@ -34,6 +34,23 @@ inline bool MatchesAt(std::string_view sub, std::string_view s, std::size_t at, 
     return true;
 }
 
+// Calls f with each word of s (a maximal run of bytes not in delims), in order, while f
+// answers true.
+template <typename F>
+void ForEachWord(std::string_view s, const TCharSet& delims, F f)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && delims.Has(s[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < s.size() && !delims.Has(s[i]))
+            ++i;
+        if (i > start && !f(s.substr(start, i - start)))
+            return;
+    }
+}
+
 // First 1-based start >= from (from >= 1) where sub occurs whole; 0 when none or sub is empty.
 int FindForward(std::string_view sub, std::string_view s, int from, bool ignoreCase);
 // Last 1-based start <= limit where sub occurs whole; 0 when none or sub is empty.

@@ -8,6 +8,7 @@
 
 namespace tabulor {
 
+using strman_detail::ForEachWord;
 using strman_detail::Len;
 
 namespace {
@@ -34,22 +35,6 @@ int NthPos(std::string_view sub, std::string_view s, int nth)
         from = p + Len(sub);
     }
     return p;
-}
-
-// Start and length (0-based) of the words of s, in order.
-template <typename F>
-void ForEachWord(std::string_view s, const TCharSet& delims, F f)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && delims.Has(s[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < s.size() && !delims.Has(s[i]))
-            ++i;
-        if (i > start && !f(s.substr(start, i - start)))
-            return;
-    }
 }
 
 }  // namespace
