@@ -11,7 +11,7 @@
 #include "XlsAdapter/SST.h"
 #include "XlsAdapter/Sheet.h"
 #include "XlsAdapter/WorkbookGlobals.h"
-#include "XlsAdapter/PendingXFMap.h"
+#include "XlsAdapter/XFRecords.h"
 
 namespace tabulor {
 
@@ -166,7 +166,7 @@ std::unique_ptr<TBaseRecord> TMultipleValueRecord::LoadIntoSheet(std::unique_ptr
   return nullptr;
 }
 
-int32_t TMultipleValueRecord::MapXF(int32_t fileXF) const { return XFMap ? MapFileXF(XFMap, fileXF) : fileXF; }
+int32_t TMultipleValueRecord::MapXF(int32_t fileXF) const { return XFMap ? XFMap->GetCellXF(fileXF) : fileXF; }
 
 bool TMulBlankRecord::IsExhausted() const {
   return 6 + 2 * static_cast<int64_t>(Position) >= static_cast<int64_t>(Data.size());
@@ -204,7 +204,7 @@ std::unique_ptr<TRowRecord> TRowRecord::Create(const TRecordBytes& body, const T
   const uint32_t w = GetWordChecked(body, 14);
   d.ExtraFlags = static_cast<uint8_t>(((w >> 12) & 1) << 1 | ((w >> 13) & 1) << 2 | ((w >> 14) & 1) << 4);
   d.XF = static_cast<int32_t>(w & 0xFFF);
-  if (xfMap) d.XF = (d.Options & 0x80) ? MapFileXF(xfMap, d.XF) : 0;
+  if (xfMap) d.XF = (d.Options & 0x80) ? xfMap->GetCellXF(d.XF) : 0;
   return record;
 }
 

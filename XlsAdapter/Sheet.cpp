@@ -7,7 +7,7 @@
 #include "XlsAdapter/RecordLoader.h"
 #include "XlsAdapter/SheetSettings.h"
 #include "XlsAdapter/WorkbookGlobals.h"
-#include "XlsAdapter/PendingXFMap.h"
+#include "XlsAdapter/XFRecords.h"
 
 namespace tabulor {
 
@@ -187,7 +187,7 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
         col.Width = GetWordChecked(d, 4);
         col.XF = GetWordChecked(d, 6);
         col.Options = GetWordChecked(d, 8);
-        if (FGlobals && FGlobals->XFMap()) col.XF = MapFileXF(FGlobals->XFMap(), col.XF);
+        if (FGlobals && FGlobals->XFMap()) col.XF = FGlobals->XFMap()->GetCellXF(col.XF);
         FColumnInfo.Add(col);
         return;
       }

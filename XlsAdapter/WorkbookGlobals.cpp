@@ -3,6 +3,7 @@
 #include "Core/Messages.h"
 #include "XlsAdapter/RecordBytes.h"
 #include "XlsAdapter/RecordLoader.h"
+#include "XlsAdapter/XFExt.h"
 
 namespace tabulor {
 
@@ -81,6 +82,10 @@ void TWorkbookGlobals::LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr
     std::unique_ptr<TBaseRecord> rest = raw->LoadIntoWorkbook(std::move(record), *this, &context);
     if (rest) KeepRecord(std::move(rest));
   } while (id != TEOFRecord::kId);
+  // XFEXT records only refine the XFs they were written for: those the XFCRC record counts.
+  if (FXFMap && context.XFExtList.Count() > 0 && context.XFCrcCount == loader.XFCount &&
+      context.XFCrcValue == loader.XFCrc && loader.XFExtSetting != 1)
+    FXFMap->ApplyXFExt(context.XFExtList, *this);
   FixMissingRecords();
   if (bof) SetBOF(std::move(bof));
 }
@@ -96,6 +101,15 @@ void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {
   }
   if (auto sheet = RecordAs<TBoundSheetRecord>(record)) {
     FBoundSheets.Add(std::move(sheet));
+    return;
+  }
+  if (auto xf = RecordAs<TXFRecord>(record)) {
+    if (FXFMap) FXFMap->AddXF(std::move(xf));
+    else (xf->IsStyle ? FStyleXFs : FCellXFs).Add(std::move(xf));
+    return;
+  }
+  if (auto style = RecordAs<TStyleRecord>(record)) {
+    FStyles.Add(std::move(style));
     return;
   }
   if (auto palette = RecordAs<TPaletteRecord>(record)) {
@@ -163,7 +177,27 @@ void TWorkbookGlobals::FixMissingRecords() {
   if (!FBOF) SetBOF(TBOFRecord::CreateGlobalsBOF(4));
   if (!FEOF) SetEOF(std::make_unique<TEOFRecord>());
   if (FWindow1.empty()) FWindow1.push_back(TWindow1Record::CreateDefault());
+  FCellXFs.EnsureDefaultXF(*this);
+  FStyleXFs.EnsureNormalStyle(FStyles);
   if (FFonts.Count() == 0) FFonts.AddFontRecord(TFontRecord::CreateFromFont(TVrzFont::Default()));
+}
+
+void TWorkbookGlobals::GetCellFormat(int32_t xf, TVrzFormat& format) const {
+  if (xf < 0 || xf >= FCellXFs.Count()) xf = 0;
+  if (FCellXFs.Count() == 0) return;
+  FCellXFs[xf]->FillFormat(&FStyles, FFonts, format, FFills, FBorders, FFormats);
+}
+
+void TWorkbookGlobals::GetStyleXFFormat(int32_t xf, TVrzFormat& format) const {
+  if (xf < 0 || xf >= FStyleXFs.Count()) xf = 0;
+  if (FStyleXFs.Count() == 0) return;
+  FStyleXFs[xf]->FillFormat(&FStyles, FFonts, format, FFills, FBorders, FFormats);
+}
+
+std::u16string TWorkbookGlobals::GetCellFormatString(int32_t xf) const {
+  if (xf < 0 || xf >= FCellXFs.Count()) xf = 0;
+  if (FCellXFs.Count() == 0) return u"";
+  return FFormats.GetFormatString(FCellXFs[xf]->FormatIndex);
 }
 
 TUIColor TWorkbookGlobals::GetPaletteColor(int32_t index) const {

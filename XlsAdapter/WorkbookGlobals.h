@@ -6,12 +6,15 @@
 
 #include "XlsAdapter/BaseRecordLists.h"
 #include "XlsAdapter/BaseRecords.h"
+#include "XlsAdapter/BorderFillTables.h"
 #include "XlsAdapter/BoundSheets.h"
 #include "XlsAdapter/FontRecords.h"
 #include "XlsAdapter/FormatRecords.h"
 #include "XlsAdapter/Palette.h"
 #include "XlsAdapter/SST.h"
 #include "XlsAdapter/Sections.h"
+#include "XlsAdapter/StyleRecords.h"
+#include "XlsAdapter/XFRecords.h"
 
 namespace tabulor {
 
@@ -75,7 +78,7 @@ class T1904Record final : public TBoolRecord {
 };
 
 // The first section of the workbook stream: what all sheets share.
-class TWorkbookGlobals : public TBaseSection {
+class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
  public:
   TWorkbookGlobals();
   ~TWorkbookGlobals() override;
@@ -86,15 +89,28 @@ class TWorkbookGlobals : public TBaseSection {
   TSST& SST() { return FSST; }
   const TSST& SST() const { return FSST; }
   TBoundSheetList& BoundSheets() { return FBoundSheets; }
-  TFontRecordList& Fonts() { return FFonts; }
+  TFontRecordList& Fonts() override { return FFonts; }
   const TFontRecordList& Fonts() const { return FFonts; }
-  TFormatRecordList& Formats() { return FFormats; }
+  TFormatRecordList& Formats() override { return FFormats; }
   const TFormatRecordList& Formats() const { return FFormats; }
+  TXFRecordList& StyleXFs() override { return FStyleXFs; }
+  TStyleRecordList& Styles() override { return FStyles; }
+  TBorderList& Borders() override { return FBorders; }
+  TPatternList& Fills() override { return FFills; }
   // Palette entry 0..55: the file's PALETTE, or the default colours.
   TUIColor GetPaletteColor(int32_t index) const;
   const TPaletteRecord* Palette() const { return FPalette.get(); }
-  TBiff8XFMap* XFMap() const { return FXFMap; }
-  void SetXFMap(TBiff8XFMap* map) { FXFMap = map; }
+  // The map from a BIFF file's XF numbers to the XF lists, alive while a BIFF file loads.
+  TBiff8XFMap* XFMap() const { return FXFMap.get(); }
+  void CreateXFMap() { FXFMap = std::make_unique<TBiff8XFMap>(FStyleXFs, FCellXFs); }
+  void FreeXFMap() { FXFMap.reset(); }
+  TXFRecordList& CellXFs() { return FCellXFs; }
+  const TXFRecordList& CellXFs() const { return FCellXFs; }
+  // The resolved format of a cell XF; an index outside the list gives XF 0.
+  void GetCellFormat(int32_t xf, TVrzFormat& format) const;
+  void GetStyleXFFormat(int32_t xf, TVrzFormat& format) const;
+  // The number format string of a cell XF (XF 0 for an index outside the list).
+  std::u16string GetCellFormatString(int32_t xf) const;
 
   int32_t SheetCount() const { return FBoundSheets.Count(); }
   std::u16string GetSheetName(int32_t index) const { return FBoundSheets.Records.GetSheetName(index); }
@@ -130,7 +146,12 @@ class TWorkbookGlobals : public TBaseSection {
   TFontRecordList FFonts;
   TFormatRecordList FFormats;
   std::unique_ptr<TPaletteRecord> FPalette;
-  TBiff8XFMap* FXFMap = nullptr;
+  std::unique_ptr<TBiff8XFMap> FXFMap;
+  TXFRecordList FStyleXFs;
+  TXFRecordList FCellXFs;
+  TStyleRecordList FStyles;
+  TBorderList FBorders;
+  TPatternList FFills;
   std::vector<std::unique_ptr<TWindow1Record>> FWindow1;
   std::unique_ptr<TCodePageRecord> FCodePage;
   std::unique_ptr<TBaseRecord> FObProj;

@@ -22,7 +22,11 @@
 #include "XlsAdapter/SST.h"
 #include "XlsAdapter/Sections.h"
 #include "XlsAdapter/SheetSettings.h"
+#include "XlsAdapter/StyleRecords.h"
 #include "XlsAdapter/WorkbookGlobals.h"
+#include "XlsAdapter/XFCrc.h"
+#include "XlsAdapter/XFExt.h"
+#include "XlsAdapter/XFRecords.h"
 
 namespace tabulor::testing {
 
@@ -44,6 +48,9 @@ class TBiffStreamLoader : public TBaseRecordLoader {
  public:
   TBiffStreamLoader(std::vector<uint8_t> stream, TSST* sst)
       : TBaseRecordLoader(sst, nullptr), FStream(std::move(stream)) {}
+  // Loads into these globals: XF records go through their map, which must exist.
+  TBiffStreamLoader(std::vector<uint8_t> stream, TWorkbookGlobals& globals)
+      : TBaseRecordLoader(&globals.SST(), globals.XFMap()), FStream(std::move(stream)), FGlobals(&globals) {}
 
   bool IsBiff8() const override { return true; }
   bool Eof() const override { return FStream.size() - FPos < 4; }
@@ -64,7 +71,7 @@ class TBiffStreamLoader : public TBaseRecordLoader {
       rcx->XF = 0;
       if (IsCell(id)) {
         rcx->Col = GetWordChecked(body, 2);
-        rcx->XF = GetWordChecked(body, 4);
+        rcx->XF = XFMap ? XFMap->GetCellXF(GetWordChecked(body, 4)) : GetWordChecked(body, 4);
       }
     }
     std::unique_ptr<TBaseRecord> record = Create(id, std::move(body));
@@ -149,12 +156,26 @@ class TBiffStreamLoader : public TBaseRecordLoader {
       case 0x027E: return TRKRecord::Create(body);
       case 0x04BC: return std::make_unique<TBiff8ShrFmlaRecord>(id, std::move(body));
       case 0x0809: return std::make_unique<TBOFRecord>(id, std::move(body));
+      case 0x0293: return std::make_unique<TStyleRecord>(0, XFMap, body);
+      case 0x087C: return std::make_unique<TXFCRCRecord>(body);
+      case 0x087D: return std::make_unique<TXFExtRecord>(id, std::move(body));
+      case 0x00E0:
+        if (FGlobals) {
+          auto xf = TXFRecord::Create(id, XFMap, FGlobals->Fills(), FGlobals->Borders(), body);
+          uint32_t crc = static_cast<uint32_t>(XFCrc);
+          UpdateXFCrc(body, crc);
+          XFCrc = static_cast<int32_t>(crc);
+          ++XFCount;
+          return xf;
+        }
+        return std::make_unique<TxBaseRecord>(id, std::move(body));
       default: return std::make_unique<TxBaseRecord>(id, std::move(body));
     }
   }
 
   std::vector<uint8_t> FStream;
   size_t FPos = 0;
+  TWorkbookGlobals* FGlobals = nullptr;
 };
 
 }  // namespace tabulor::testing

@@ -52,8 +52,10 @@ bool IsEncrypted(const std::vector<uint8_t>& stream) {
 void LoadAndRead(std::vector<uint8_t> stream) {
   TWorkbookGlobals globals;
   std::vector<std::unique_ptr<TSheet>> sheets;
-  testing::TBiffStreamLoader loader(std::move(stream), &globals.SST());
+  globals.CreateXFMap();
+  testing::TBiffStreamLoader loader(std::move(stream), globals);
   LoadBiffSections(loader, globals, sheets);
+  globals.FreeXFMap();
   globals.SST().ClearIndexList();
   for (auto& sheet : sheets) sheet->NormalizeRowRecords();
   for (auto& sheet : sheets) {
@@ -68,6 +70,7 @@ void LoadAndRead(std::vector<uint8_t> stream) {
         int32_t xf;
         TCellValue value;
         cells.GetValue(r, xf, value, -1, row.GetItem(i).GetCol());
+        globals.GetCellFormatString(xf);
         EXPECT_LT(row.GetItem(i).GetCol(), cols);
       }
       sheet->GetRowOutlineLevel(r);

@@ -51,8 +51,10 @@ struct LoadedBook {
 
 std::unique_ptr<LoadedBook> Load(const std::string& name) {
   auto book = std::make_unique<LoadedBook>();
-  TBiffStreamLoader loader(ReadFileBytes(FixturePath(name + ".workbook")), &book->globals.SST());
+  book->globals.CreateXFMap();
+  TBiffStreamLoader loader(ReadFileBytes(FixturePath(name + ".workbook")), book->globals);
   LoadBiffSections(loader, book->globals, book->sheets);
+  book->globals.FreeXFMap();
   book->globals.SST().ClearIndexList();
   for (auto& sheet : book->sheets) sheet->NormalizeRowRecords();
   return book;
@@ -148,7 +150,12 @@ TEST_P(Records2Fixture, AgreesWithXlrd) {
       TCellValue value;
       sheet.Cells().GetValue(row, xf, value, -1, col);
       EXPECT_EQ(Describe(value), Expected(f[4], f[5]));
-      EXPECT_EQ(xf, std::stoi(f[6]));
+      // The stored XF is a cell-XF index; what it stands for is the file XF's number format.
+      EXPECT_GE(xf, 0);
+      // xlrd names the built-in format 0 "General"; the model keeps it as the empty string.
+      std::string format = Utf16ToUtf8(book->globals.GetCellFormatString(xf));
+      if (format.empty()) format = "General";
+      EXPECT_EQ(format, Utf16ToUtf8(FromHex(f[7])));
       EXPECT_TRUE(sheet.Cells().HasRowRecord(row));
       ++expectedCells;
       ++cellsPerSheet[s];
