@@ -1,6 +1,6 @@
 // The tabulor executable: the wizard's window, or an unattended run of the command line.
 #include "platform/AppFolders.h"
-#include "wizard/WorkbookImport.h"
+#include "wizard/XlsWorkbookImport.h"
 #include "wizard/ui/MainWindow.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
         args.push_back(a.toStdString());
 
     const bool headless = IsHeadless();
-    TUnavailableWorkbookImport workbooks;
+    TXlsWorkbookImport workbooks;
     TMainWindow window(TAppFolders::Resolve(), workbooks, headless);
     const std::string cwd = CurrentDirectory();
 

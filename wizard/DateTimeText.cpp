@@ -147,26 +147,6 @@ TDateOrder DateOrderOf(std::string_view format)
     return TDateOrder::MDY;
 }
 
-bool TryEncodeDate(int year, int month, int day, double& days)
-{
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
-        return false;
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
-        return false;
-    // Days from the civil calendar, shifted so that 30 December 1899 is day 0.
-    int y = year - (month <= 2 ? 1 : 0);
-    int era = y / 400;
-    int yoe = y - era * 400;
-    int mp = (month + 9) % 12;
-    int doy = (153 * mp + 2) / 5 + day - 1;
-    int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    long long fromEpoch = static_cast<long long>(era) * 146097 + doe - 719468;  // 1970-01-01 = 0
-    days = static_cast<double>(fromEpoch + 25569);
-    return true;
-}
-
 bool TryReadDateTime(std::string_view text, const TDateTimeReadSettings& settings, double& value)
 {
     Scanner sc{text};

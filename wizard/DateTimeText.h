@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 
+// TryEncodeDate: the workbook code's, which the program links as well.
+#include "Core/DateTimeText.h"
+
 namespace tabulor {
 
 enum class TDateOrder { MDY, DMY, YMD };
@@ -31,9 +34,6 @@ std::string NotADateTimeMessage(std::string_view text);
 // A decimal number with '.' as the point: optional sign, digits, optional fraction, optional
 // exponent. Anything else (an empty text, blanks, "inf", "nan", hexadecimal) does not read.
 bool TryReadNumber(std::string_view text, double& value);
-
-// Days since 30 December 1899 of a valid calendar date (year 1..9999).
-bool TryEncodeDate(int year, int month, int day, double& days);
 
 // The year of the clock.
 int CurrentYear();

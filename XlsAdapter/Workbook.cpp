@@ -1,0 +1,47 @@
+#include "XlsAdapter/Workbook.h"
+
+#include "Core/Messages.h"
+#include "XlsAdapter/RecordLoader.h"
+
+namespace tabulor {
+
+TWorkbook::TWorkbook() { Clear(); }
+TWorkbook::~TWorkbook() = default;
+
+void TWorkbook::Clear() {
+    // Sheets refer to the globals: they go first.
+    sheets_.clear();
+    globals_ = std::make_unique<TWorkbookGlobals>();
+    xfs_ = std::make_unique<TPendingXFStore>();
+    xfs_->XFMap = std::make_unique<TBiff8XFMap>(xfs_->StyleXFs, xfs_->CellXFs);
+    globals_->SetXFMap(xfs_->XFMap.get());
+    loaded_ = false;
+}
+
+void TWorkbook::LoadFromBiff(TBaseRecordLoader& loader) {
+    loaded_ = false;
+    LoadBiffSections(loader, *globals_, sheets_);
+    if (sheets_.empty()) RaiseAdapterError(XlsErr::ExcelInvalid);
+    FinishLoad();
+}
+
+void TWorkbook::FinishLoad() {
+    for (auto& sheet : sheets_) sheet->NormalizeRowRecords();
+    // Cells have their mapped XF numbers: the map served its purpose.
+    globals_->SetXFMap(nullptr);
+    xfs_->XFMap.reset();
+    loaded_ = true;
+}
+
+std::int32_t TWorkbook::FindSheet(const std::u16string& name) const {
+    return globals_->BoundSheets().NameList.Find(name);
+}
+
+void TWorkbook::SetActiveSheetIndex(std::int32_t index0) {
+    for (auto& sheet : sheets_) sheet->SetSelected(false);
+    globals_->SetFirstVisibleSheet(0);
+    globals_->SetActiveSheetIndex(index0);
+    if (index0 >= 0 && index0 < SheetCount()) sheets_[static_cast<std::size_t>(index0)]->SetSelected(true);
+}
+
+}  // namespace tabulor

@@ -1,0 +1,254 @@
+#include "XlsAdapter/XlsFile.h"
+
+#include "Core/FileStream.h"
+#include "Core/Messages.h"
+#include "Core/NumberFormat.h"
+#include "Core/SheetLimits.h"
+#include "XlsAdapter/XlsRecordLoader.h"
+#include "XlsAdapter/ole2/Ole2File.h"
+
+namespace tabulor {
+
+namespace {
+
+// The first 8 bytes of a "Book" stream: a BOF of a BIFF8 workbook globals section.
+bool IsBiff8BookStream(TOle2File& ole) {
+    if (ole.GetStreamSize() < 8) return false;
+    const std::int64_t pos = ole.GetPosition();
+    std::uint8_t b[8];
+    ole.Read(b, 8);
+    ole.SetPosition(pos);
+    auto word = [&](int at) { return b[at] | (b[at + 1] << 8); };
+    return word(0) == 0x0809 && word(4) == 0x0600 && word(6) == 0x0005;
+}
+
+// A formula shows its cached result.
+TCellValue PlainValue(const TCellValue& value) {
+    return value.IsFormula() ? TCellValue::FromFormulaValue(value.AsFormula().Result) : value;
+}
+
+}  // namespace
+
+// ---- Opening ----
+
+void TXlsFile::OpenFile(const std::string& fileName, std::int32_t format) {
+    fileName_.clear();
+    TFileStream stream(fileName);
+    OpenStream(stream, format);
+    fileName_ = fileName;
+}
+
+void TXlsFile::OpenStream(TStream& stream, std::int32_t format) {
+    fileName_.clear();
+    if (format < 0 || format > kXlsxMacros) RaiseAdapterError(XlsErr::UnsupportedFileFormat);
+    if (stream.Size() == 0) RaiseAdapterError(XlsErr::FileIsEmpty);
+    if (stream.Position() >= stream.Size()) RaiseAdapterError(XlsErr::StreamAtEnd);
+    bool opened = false;
+    switch (format) {
+        case kDetect:
+            // XLS, then XLSX and Pocket Excel, whose readers this build does not have.
+            opened = TryOpenXls(stream, true);
+            break;
+        case kXls:
+            opened = TryOpenXls(stream, false);
+            break;
+        default:
+            break;
+    }
+    if (!opened) RaiseAdapterError(XlsErr::UnsupportedFileFormat);
+}
+
+bool TXlsFile::TryOpenXls(TStream& stream, bool detect) {
+    const std::int64_t start = stream.Position();
+    TOle2File ole(stream, detect);
+    if (ole.NotOle2()) return false;
+    if (!ole.TrySelectStream(u"Workbook", true)) {
+        if (!ole.TrySelectStream(u"Book", true)) {
+            stream.SetPosition(start);
+            return false;
+        }
+        // A "Book" stream of the older record format: this build reads BIFF8 only.
+        if (!IsBiff8BookStream(ole)) RaiseAdapterError(XlsErr::UnsupportedOldVersion);
+    }
+
+    activeSheet_ = 0;
+    decrypted_ = false;
+    formatOfXF_.clear();
+    workbook_.Clear();
+    TPendingXFStore& xfs = workbook_.XFs();
+    TEncryptionData encryption;
+    TXlsRecordLoader loader(ole, encryption, &workbook_.Globals().SST(), xfs.XFMap.get(), &xfs.Fills, &xfs.Borders);
+    workbook_.LoadFromBiff(loader);
+    decrypted_ = loader.Decrypted();
+    CacheFormatStrings();
+
+    // An active tab that names no loaded sheet falls back to the first one.
+    std::int32_t tab = workbook_.Globals().GetActiveSheetIndex();
+    if (tab < 0 || tab >= workbook_.SheetCount()) tab = 0;
+    activeSheet_ = tab + 1;
+    fileFormat_ = kXls;
+    return true;
+}
+
+// ---- Checks ----
+
+void TXlsFile::CheckOpen() const {
+    if (activeSheet_ < 1) RaiseCoreError(CoreErr::NoOpenFile);
+}
+
+void TXlsFile::CheckRowCol(std::int32_t row, std::int32_t col) const {
+    if (row < 1 || row > MaxRow() + 1) RaiseCoreError(CoreErr::InvalidRowIndex, row);
+    if (col < 1 || col > MaxColumn() + 1) RaiseCoreError(CoreErr::InvalidColumnIndex, col);
+}
+
+void TXlsFile::CheckSheetIndex(std::int32_t sheet) const {
+    if (sheet < 1 || sheet > workbook_.SheetCount())
+        RaiseAdapterError(XlsErr::InvalidSheetNumber, sheet, 1, workbook_.SheetCount());
+}
+
+const TSheet& TXlsFile::SheetAt(std::int32_t sheet) const {
+    CheckOpen();
+    CheckSheetIndex(sheet);
+    return workbook_.Sheet(sheet - 1);
+}
+
+const TSheet* TXlsFile::Current() const {
+    if (activeSheet_ < 1 || activeSheet_ > workbook_.SheetCount()) return nullptr;
+    return &workbook_.Sheet(activeSheet_ - 1);
+}
+
+// ---- Sheets ----
+
+void TXlsFile::SetActiveSheet(std::int32_t index) {
+    CheckOpen();
+    if (index < 1 || index > SheetCount())
+        RaiseCoreError(CoreErr::ValueNotInRange, u"ActiveSheet", index, 1, SheetCount());
+    CheckSheetIndex(index);
+    workbook_.SetActiveSheetIndex(index - 1);
+    activeSheet_ = index;
+}
+
+std::int32_t TXlsFile::SheetCount() const {
+    return workbook_.Loaded() ? const_cast<TWorkbook&>(workbook_).Globals().SheetCount() : 0;
+}
+
+std::int32_t TXlsFile::VisibleSheetCount() const {
+    if (!workbook_.Loaded()) return 0;
+    auto& records = const_cast<TWorkbook&>(workbook_).Globals().BoundSheets().Records;
+    std::int32_t visible = 0;
+    for (std::int32_t i = 0; i < records.Count(); ++i)
+        if (records.GetSheetVisible(i) == 2) ++visible;
+    return visible;
+}
+
+std::int32_t TXlsFile::GetSheetListCount() const { return workbook_.SheetCount(); }
+
+std::u16string TXlsFile::GetSheetName(std::int32_t index) const {
+    if (!workbook_.Loaded()) RaiseCoreError(CoreErr::NoOpenFile);
+    if (index < 1 || index > SheetCount())
+        RaiseCoreError(CoreErr::ValueNotInRange, u"ActiveSheet", index, 1, SheetCount());
+    return workbook_.Globals().GetSheetName(index - 1);
+}
+
+std::u16string TXlsFile::GetActiveSheetName() const {
+    CheckOpen();
+    return GetSheetName(activeSheet_);
+}
+
+std::int32_t TXlsFile::GetSheetIndex(const std::u16string& name, bool raise) const {
+    if (!workbook_.Loaded()) RaiseCoreError(CoreErr::NoOpenFile);
+    const std::int32_t index = workbook_.FindSheet(name);
+    if (index < 0) {
+        if (raise) RaiseCoreError(CoreErr::SheetDoesNotExist, name);
+        return -1;
+    }
+    return index + 1;
+}
+
+std::int32_t TXlsFile::GetSheetType(std::int32_t index) const { return SheetAt(index).SheetType(); }
+
+std::int32_t TXlsFile::GetSheetZoom() const { return SheetAt(activeSheet_).GetZoom(); }
+bool TXlsFile::GetPrintLandscape() const { return SheetAt(activeSheet_).GetPrintLandscape(); }
+
+bool TXlsFile::GetOptionsDates1904() const { return workbook_.Globals().Dates1904(); }
+
+bool TXlsFile::GetHideZeroValues() const {
+    const TSheet* sheet = Current();
+    return sheet && sheet->GetHideZeroValues();
+}
+
+std::int32_t TXlsFile::GetRowCount() const { return GetRowCountOfSheet(activeSheet_); }
+
+std::int32_t TXlsFile::GetRowCountOfSheet(std::int32_t sheet) const { return SheetAt(sheet).Cells().Count(); }
+
+std::int32_t TXlsFile::GetColCountOfSheet(std::int32_t sheet) const { return SheetAt(sheet).Cells().ColCount(); }
+
+// ---- Cells ----
+
+void TXlsFile::GetCellValue(std::int32_t row, std::int32_t col, TCellValue& value, std::int32_t& xf) const {
+    CheckOpen();
+    CheckRowCol(row, col);
+    SheetAt(activeSheet_).Cells().GetValue(row - 1, xf, value, -1, col - 1);
+}
+
+std::int32_t TXlsFile::GetCellFormat(std::int32_t row, std::int32_t col) const {
+    CheckOpen();
+    CheckRowCol(row, col);
+    return SheetAt(activeSheet_).Cells().GetXF(row - 1, col - 1, -1);
+}
+
+void TXlsFile::CacheFormatStrings() {
+    const TXFRecordList& cellXFs = workbook_.XFs().CellXFs;
+    formatOfXF_.clear();
+    formatOfXF_.reserve(static_cast<std::size_t>(cellXFs.Count()));
+    for (std::int32_t i = 0; i < cellXFs.Count(); ++i)
+        formatOfXF_.push_back(workbook_.Globals().Formats().GetFormatString(cellXFs[i]->FormatIndex));
+}
+
+std::u16string TXlsFile::GetFormatString(std::int32_t xf) const {
+    const TXFRecordList& cellXFs = workbook_.XFs().CellXFs;
+    if (cellXFs.Count() == 0) return {};
+    if (xf < 0 || xf >= cellXFs.Count()) xf = 0;
+    return workbook_.Globals().Formats().GetFormatString(cellXFs[xf]->FormatIndex);
+}
+
+TCellText TXlsFile::GetStringFromCell(std::int32_t row, std::int32_t col, std::int32_t) const {
+    TCellValue value;
+    std::int32_t xf = -1;
+    GetCellValue(row, col, value, xf);
+    return FormatCell(value, xf);
+}
+
+TCellText TXlsFile::FormatCell(const TCellValue& value, std::int32_t xf) const {
+    static const std::u16string kGeneral;
+    const std::u16string& format =
+        formatOfXF_.empty() ? kGeneral
+                            : formatOfXF_[(xf < 0 || std::size_t(xf) >= formatOfXF_.size()) ? 0 : std::size_t(xf)];
+    TCellText result;
+    bool showsTime = false, showsDate = false;
+    TVrzNumberFormat::FormatValueEx(PlainValue(value), format, result.Colour, result.Text, showsTime,
+                                    showsDate, this);
+    result.ShowsDateOrTime = showsTime || showsDate;
+    return result;
+}
+
+TXlsCellRange TXlsFile::CellMergedBounds(std::int32_t row, std::int32_t col) const {
+    CheckOpen();
+    CheckRowCol(row, col);
+    const TExcelRange r = SheetAt(activeSheet_).CellMergedBounds(row - 1, col - 1);
+    return TXlsCellRange::Create(r.R1 + 1, r.C1 + 1, r.R2 + 1, r.C2 + 1);
+}
+
+std::int32_t TXlsFile::GetRowOutlineLevel(std::int32_t row) const {
+    CheckOpen();
+    CheckRowCol(row, 1);
+    return SheetAt(activeSheet_).GetRowOutlineLevel(row - 1);
+}
+
+TUIColor TXlsFile::GetColorPalette(int index) const {
+    if (index < 1 || index > ColorPaletteCount)
+        RaiseCoreError(CoreErr::ValueNotInRange, u"ColorPaletteIndex", index, 1, ColorPaletteCount);
+    return workbook_.Globals().GetPaletteColor(index - 1);
+}
+
+}  // namespace tabulor

@@ -1,0 +1,127 @@
+#pragma once
+// The workbook object and its reading API: opens a workbook file, picks the reader by looking
+// at the bytes, and answers sheet, cell value and display text queries. Rows, columns and
+// sheets are 1-based here; the record model below is 0-based.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/CellAddress.h"
+#include "Core/CellValue.h"
+#include "Core/ExcelColor.h"
+#include "Core/NumFmtWorkbook.h"
+#include "Core/Stream.h"
+#include "XlsAdapter/Workbook.h"
+
+namespace tabulor {
+
+class TSheet;
+
+// The display text of a cell and what its format made of it.
+struct TCellText {
+    TRichString Text;
+    TUIColor Colour;
+    // The format rendered a date or a time part.
+    bool ShowsDateOrTime = false;
+};
+
+// File-independent operations over the virtual reading API.
+class TExcelFile : public INumFmtWorkbook {
+public:
+    ~TExcelFile() override = default;
+
+    // Opens a file, its type detected from its bytes.
+    void Open(const std::string& fileName) { OpenFile(fileName, 0); }
+    virtual void OpenFile(const std::string& fileName, std::int32_t format) = 0;
+    virtual void OpenStream(TStream& stream, std::int32_t format) = 0;
+
+    virtual std::int32_t GetActiveSheet() const = 0;
+    virtual void SetActiveSheet(std::int32_t index) = 0;
+    virtual std::int32_t SheetCount() const = 0;
+    virtual std::u16string GetSheetName(std::int32_t index) const = 0;
+    virtual std::int32_t GetSheetIndex(const std::u16string& name, bool raise) const = 0;
+    virtual void GetCellValue(std::int32_t row, std::int32_t col, TCellValue& value, std::int32_t& xf) const = 0;
+    virtual TCellText GetStringFromCell(std::int32_t row, std::int32_t col, std::int32_t xf) const = 0;
+
+    std::int32_t GetSheetIndexOrRaise(const std::u16string& name) const { return GetSheetIndex(name, true); }
+    void SetActiveSheetByName(const std::u16string& name) { SetActiveSheet(GetSheetIndexOrRaise(name)); }
+    TCellValue GetCellValueNoXF(std::int32_t row, std::int32_t col) const {
+        TCellValue value;
+        std::int32_t xf = -1;
+        GetCellValue(row, col, value, xf);
+        return value;
+    }
+    TRichString GetStringFromCellNoXF(std::int32_t row, std::int32_t col) const {
+        return GetStringFromCell(row, col, -1).Text;
+    }
+};
+
+class TXlsFile final : public TExcelFile {
+public:
+    // File formats of OpenFile / OpenStream and of GetFileFormat.
+    enum : std::int32_t { kDetect = 0, kXls = 1, kText = 2, kPocketExcel = 3, kXlsx = 4, kXlsxMacros = 5 };
+
+    TXlsFile() = default;
+
+    void OpenFile(const std::string& fileName, std::int32_t format) override;
+    void OpenStream(TStream& stream, std::int32_t format) override;
+
+    std::int32_t GetActiveSheet() const override { return activeSheet_; }
+    void SetActiveSheet(std::int32_t index) override;
+    std::u16string GetActiveSheetName() const;
+    // Bound sheets (the sheets the workbook lists).
+    std::int32_t SheetCount() const override;
+    std::int32_t VisibleSheetCount() const;
+    // Sheets actually loaded.
+    std::int32_t GetSheetListCount() const;
+    std::u16string GetSheetName(std::int32_t index) const override;
+    std::int32_t GetSheetIndex(const std::u16string& name, bool raise) const override;
+    std::int32_t GetSheetType(std::int32_t index) const;
+
+    std::int32_t GetSheetZoom() const;
+    bool GetPrintLandscape() const;
+    bool GetOptionsDates1904() const override;
+    bool GetHideZeroValues() const override;
+    std::int32_t GetRowCount() const;
+    std::int32_t GetRowCountOfSheet(std::int32_t sheet) const;
+    std::int32_t GetColCountOfSheet(std::int32_t sheet) const;
+
+    void GetCellValue(std::int32_t row, std::int32_t col, TCellValue& value, std::int32_t& xf) const override;
+    TCellText GetStringFromCell(std::int32_t row, std::int32_t col, std::int32_t xf) const override;
+    // The display text of a value in the format of a cell XF (a formula by its cached result).
+    TCellText FormatCell(const TCellValue& value, std::int32_t xf) const;
+    std::int32_t GetCellFormat(std::int32_t row, std::int32_t col) const;
+    // The number format string of a cell XF; an XF out of range is XF 0.
+    std::u16string GetFormatString(std::int32_t xf) const;
+    TXlsCellRange CellMergedBounds(std::int32_t row, std::int32_t col) const;
+    std::int32_t GetRowOutlineLevel(std::int32_t row) const;
+    // Palette entry 1 to 56: the file's PALETTE record, or the default colours.
+    TUIColor GetColorPalette(int index) const override;
+
+    std::int32_t GetFileFormat() const { return fileFormat_; }
+    const std::string& GetActiveFileName() const { return fileName_; }
+    // Whether the file just opened was encrypted (and opened with the default password).
+    bool WasDecrypted() const { return decrypted_; }
+
+private:
+    bool TryOpenXls(TStream& stream, bool detect);
+    void CheckOpen() const;
+    void CheckRowCol(std::int32_t row, std::int32_t col) const;
+    // Reader error 34 for a sheet outside the loaded ones.
+    void CheckSheetIndex(std::int32_t sheet) const;
+    const TSheet& SheetAt(std::int32_t sheet) const;
+    const TSheet* Current() const;
+
+    // The format string of every cell XF, taken once per open.
+    void CacheFormatStrings();
+
+    TWorkbook workbook_;
+    std::vector<std::u16string> formatOfXF_;
+    std::int32_t activeSheet_ = 0;
+    std::int32_t fileFormat_ = kXls;
+    std::string fileName_;
+    bool decrypted_ = false;
+};
+
+}  // namespace tabulor

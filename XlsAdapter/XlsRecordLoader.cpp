@@ -1,0 +1,252 @@
+#include "XlsAdapter/XlsRecordLoader.h"
+
+#include "Core/Messages.h"
+#include "XlsAdapter/BorderFillTables.h"
+#include "XlsAdapter/BoundSheets.h"
+#include "XlsAdapter/CellRecords.h"
+#include "XlsAdapter/FontRecords.h"
+#include "XlsAdapter/FormatRecords.h"
+#include "XlsAdapter/FormulaRecords.h"
+#include "XlsAdapter/MergedCells.h"
+#include "XlsAdapter/Palette.h"
+#include "XlsAdapter/SST.h"
+#include "XlsAdapter/Sections.h"
+#include "XlsAdapter/SheetSettings.h"
+#include "XlsAdapter/StyleRecords.h"
+#include "XlsAdapter/WorkbookGlobals.h"
+#include "XlsAdapter/XFCrc.h"
+#include "XlsAdapter/XFRecords.h"
+
+namespace tabulor {
+
+namespace {
+
+enum : std::uint16_t {
+    kFormula = 0x0006,
+    kEof = 0x000A,
+    kArray = 0x0021,
+    kDateMode = 0x0022,
+    kFilePass = 0x002F,
+    kFont = 0x0031,
+    kContinue = 0x003C,
+    kWindow1 = 0x003D,
+    kCodePage = 0x0042,
+    kBoundSheet = 0x0085,
+    kPalette = 0x0092,
+    kScl = 0x00A0,
+    kSetup = 0x00A1,
+    kMulRk = 0x00BD,
+    kMulBlank = 0x00BE,
+    kRString = 0x00D6,
+    kXF = 0x00E0,
+    kMergedCells = 0x00E5,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
+    kHLink = 0x01B8,
+    kDimensions = 0x0200,
+    kBlank = 0x0201,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
+    kBoolErr = 0x0205,
+    kString = 0x0207,
+    kRow = 0x0208,
+    kArray2 = 0x0221,
+    kTable = 0x0236,
+    kWindow2 = 0x023E,
+    kRk = 0x027E,
+    kStyle = 0x0293,
+    kFormula406 = 0x0406,
+    kFormat = 0x041E,
+    kShrFmla = 0x04BC,
+    kHLinkTooltip = 0x0800,
+    kBof = 0x0809,
+};
+
+// Records the reading path has no use for and the model does not keep.
+bool IsDropped(std::uint16_t id) {
+    switch (id) {
+        case 0x0059: case 0x005A: case 0x00D7: case 0x00ED: case 0x00EF: case 0x00FF:
+        case 0x01C2: case 0x020B: case 0x1060: case 0x1068:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Cell records: their body starts with row, column and XF number.
+bool IsCellRecord(std::uint16_t id) {
+    switch (id) {
+        case kFormula: case kRString: case kLabelSst: case kBlank: case kNumber: case kLabel:
+        case kBoolErr: case kRk: case kFormula406:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::uint16_t WordAt(const TRecordBytes& body, std::size_t at) {
+    return static_cast<std::uint16_t>(body[at] | (body[at + 1] << 8));
+}
+
+}  // namespace
+
+TXlsRecordLoader::TXlsRecordLoader(TOle2File& ole, TEncryptionData& encryption, TSST* sst, TBiff8XFMap* xfMap,
+                                   TPatternList* fills, TBorderList* borders)
+    : TBaseRecordLoader(sst, xfMap), records_(ole, encryption), fills_(fills), borders_(borders) {}
+
+bool TXlsRecordLoader::IsContinueId(std::uint16_t id) {
+    return id == 0x003C || id == 0x043C || id == 0x0812 || id == 0x0875 || id == 0x087F || id == 0x089F;
+}
+
+void TXlsRecordLoader::ReadHeader() {
+    records_.ReadHeader();
+    RecordHeader.Id = records_.Header().Id;
+    RecordHeader.Size = records_.Header().Size;
+}
+
+void TXlsRecordLoader::Next() {
+    records_.Advance();
+    RecordHeader.Id = records_.Header().Id;
+    RecordHeader.Size = records_.Header().Size;
+}
+
+std::unique_ptr<TBaseRecord> TXlsRecordLoader::LoadRecord(TRCX* rcx, bool inGlobals) {
+    const std::uint16_t id = records_.Header().Id;
+    TRecordBytes body = records_.ReadBody();
+    if (rcx) {
+        *rcx = TRCX{};
+        if (body.size() >= 3) rcx->Row = WordAt(body, 0);
+        if (IsCellRecord(id) && body.size() >= 6) {
+            rcx->Col = WordAt(body, 2);
+            const std::uint16_t fileXF = WordAt(body, 4);
+            rcx->XF = XFMap ? XFMap->GetCellXF(fileXF) : fileXF;
+        }
+    }
+    std::unique_ptr<TBaseRecord> record = CreateRecord(id, std::move(body), inGlobals);
+    Next();
+    ApplyFollowRules(record, id, inGlobals);
+    return record;
+}
+
+std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TRecordBytes body, bool inGlobals) {
+    if (IsDropped(id)) return nullptr;
+    switch (id) {
+        case kFilePass:
+            // Everything after it is encrypted; the record itself has no place in the model.
+            records_.SetUpDecryption(std::move(body));
+            return nullptr;
+        case kFormula: return TFormulaRecord::CreateFormulaRecord(body);
+        case kFormula406: return TFormulaRecord::CreateFormulaRecord406(body);
+        case kEof: return std::make_unique<TEOFRecord>(id, std::move(body));
+        case kArray:
+        case kArray2: return std::make_unique<TArrayRecord>(id, std::move(body));
+        case kDateMode: return std::make_unique<T1904Record>(body);
+        case kFont: return std::make_unique<TFontRecord>(id, 0, body);
+        case kContinue: return std::make_unique<TContinueRecord>(id, std::move(body));
+        case kWindow1: return std::make_unique<TWindow1Record>(id, std::move(body));
+        case kCodePage: return std::make_unique<TCodePageRecord>(id, std::move(body));
+        case kBoundSheet: return std::make_unique<TBoundSheetRecord>(id, std::move(body));
+        case kPalette: return std::make_unique<TPaletteRecord>(id, std::move(body));
+        case kScl: return std::make_unique<TSCLRecord>(id, std::move(body));
+        case kSetup: return std::make_unique<TSetupRecord>(id, std::move(body));
+        case kMulRk: return std::make_unique<TMulRKRecord>(XFMap, std::move(body));
+        case kMulBlank: return std::make_unique<TMulBlankRecord>(XFMap, std::move(body));
+        case kRString: return std::make_unique<TRStringRecord>(std::move(body));
+        case kXF: {
+            if (!fills_ || !borders_) RaiseAdapterError(XlsErr::InternalError);
+            auto xf = TXFRecord::Create(id, XFMap, *fills_, *borders_, body);
+            auto crc = static_cast<std::uint32_t>(XFCrc);
+            UpdateXFCrc(body, crc);
+            XFCrc = static_cast<std::int32_t>(crc);
+            ++XFCount;
+            // TEMPORARY: the XF takes its place through the map until the globals place XF
+            // records themselves; then the record is returned like any other.
+            if (XFMap) {
+                XFMap->AddXF(std::move(xf));
+                return nullptr;
+            }
+            return xf;
+        }
+        case kMergedCells: return std::make_unique<TCellMergingRecord>(id, std::move(body));
+        case kSst: return std::make_unique<TSSTRecord>(id, std::move(body));
+        case kLabelSst: return TLabelSSTRecord::Create(body);
+        case kDimensions: return std::make_unique<TDimensionsRecord>(id, std::move(body));
+        case kBlank: return std::make_unique<TBlankRecord>();
+        case kNumber: return TNumberRecord::Create(body);
+        case kLabel: return std::make_unique<TLabelRecord>(std::move(body));
+        case kBoolErr: return TBoolErrRecord::Create(body);
+        case kString: return std::make_unique<TStringRecord>(id, std::move(body));
+        case kRow: return TRowRecord::Create(body, XFMap);
+        case kTable: return std::make_unique<TTableRecord>(id, std::move(body));
+        case kWindow2: return std::make_unique<TWindow2Record>(id, body);
+        case kRk: return TRKRecord::Create(body);
+        case kStyle: return std::make_unique<TStyleRecord>(0, XFMap, body);
+        case kFormat: return std::make_unique<TFormatRecord>(body);
+        case kShrFmla: return std::make_unique<TBiff8ShrFmlaRecord>(id, std::move(body));
+        case kBof: return std::make_unique<TBOFRecord>(id, std::move(body));
+        default:
+            // Records the reading API never consults are kept as their bytes.
+            return std::make_unique<TxBaseRecord>(id, std::move(body));
+    }
+}
+
+void TXlsRecordLoader::ReadContinues(TBaseRecord* record) {
+    TBaseRecord* last = record;
+    while (IsContinueId(records_.Header().Id)) {
+        const std::uint16_t id = records_.Header().Id;
+        TRecordBytes body = records_.ReadBody(true);
+        Next();
+        if (!last) continue;
+        auto piece = std::make_unique<TContinueRecord>(id, std::move(body));
+        // Each piece is attached to the record; TxBaseRecord keeps them in order.
+        last->AddContinue(std::move(piece));
+    }
+}
+
+void TXlsRecordLoader::ApplyFollowRules(std::unique_ptr<TBaseRecord>& record, std::uint16_t id, bool inGlobals) {
+    if (IsContinueId(records_.Header().Id)) ReadContinues(record.get());
+    switch (records_.Header().Id) {
+        case kArray:
+        case kArray2:
+        case kTable: {
+            auto* formula = dynamic_cast<TFormulaRecord*>(record.get());
+            if (!formula) RaiseAdapterError(XlsErr::ExcelInvalid);
+            std::unique_ptr<TBaseRecord> follower = ReadRecord(inGlobals);
+            if (auto array = RecordAs<TArrayRecord>(follower)) formula->ArrayRecord = std::move(array);
+            else if (auto table = RecordAs<TTableRecord>(follower)) formula->TableRecord = std::move(table);
+            break;
+        }
+        case kHLinkTooltip: {
+            if (!record || record->GetId() != kHLink) RaiseAdapterError(XlsErr::ExcelInvalid);
+            // The tooltip rides with its hyperlink, as one more piece of it.
+            const std::uint16_t tipId = records_.Header().Id;
+            TRecordBytes tip = records_.ReadBody();
+            Next();
+            record->AddContinue(std::make_unique<TContinueRecord>(tipId, std::move(tip)));
+            ApplyFollowRules(record, id, inGlobals);
+            break;
+        }
+        case kString: {
+            TBaseRecord* r = record.get();
+            const bool carriesFormula = dynamic_cast<TFormulaRecord*>(r) || dynamic_cast<TBiff8ShrFmlaRecord*>(r) ||
+                                        dynamic_cast<TArrayRecord*>(r) || dynamic_cast<TTableRecord*>(r);
+            if (!carriesFormula) RaiseAdapterError(XlsErr::ExcelInvalid);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+std::unique_ptr<TBaseRecord> TXlsRecordLoader::LoadUnparsedRecord() {
+    const std::uint16_t id = records_.Header().Id;
+    TRecordBytes body = records_.ReadBody();
+    std::unique_ptr<TBaseRecord> record;
+    if (id == kEof) record = std::make_unique<TEOFRecord>(id, std::move(body));
+    else if (id == kBof) record = std::make_unique<TBOFRecord>(id, std::move(body));
+    else record = std::make_unique<TxBaseRecord>(id, std::move(body));
+    Next();
+    return record;
+}
+
+}  // namespace tabulor

@@ -1,0 +1,67 @@
+// Opens an .xls file and renders the display text of every cell of every sheet; prints the
+// best time of a few runs and, for reference, the time python3-xlrd takes to open the same file.
+// Run by hand: build/release/bench/bench_xls FILE.xls [runs]
+// The reference file of the goal: 65,000 rows x 20 columns (a date-time and 19 numbers with
+// formats) made by LibreOffice.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "XlsAdapter/XlsFile.h"
+
+using namespace tabulor;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Returns the number of UTF-16 units rendered, so that the work cannot be optimised away.
+std::size_t OpenAndRender(const std::string& path, std::size_t& cells) {
+    TXlsFile file;
+    file.Open(path);
+    std::size_t units = 0;
+    cells = 0;
+    for (std::int32_t s = 1; s <= file.GetSheetListCount() && s <= file.SheetCount(); ++s) {
+        file.SetActiveSheet(s);
+        const std::int32_t rows = file.GetRowCount(), cols = file.GetColCountOfSheet(s);
+        TCellValue value;
+        for (std::int32_t r = 1; r <= rows; ++r)
+            for (std::int32_t c = 1; c <= cols; ++c) {
+                std::int32_t xf = -1;
+                file.GetCellValue(r, c, value, xf);
+                units += file.FormatCell(value, xf).Text.Value.size();
+                ++cells;
+            }
+    }
+    return units;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_xls FILE.xls [runs]\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    double best = 1e9;
+    std::size_t cells = 0, units = 0;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        units = OpenAndRender(path, cells);
+        best = std::min(best, Seconds(t0, Clock::now()));
+    }
+    std::printf("tabulor: open + render %zu cells (%zu text units): %.3f s (best of %d)\n", cells, units, best, runs);
+
+    const std::string reference = "/usr/bin/python3 -c \"import xlrd; xlrd.open_workbook('" + path + "')\"";
+    const auto t0 = Clock::now();
+    if (std::system(reference.c_str()) == 0) {
+        const double xlrd = Seconds(t0, Clock::now());
+        std::printf("xlrd open_workbook: %.3f s; ratio %.1fx\n", xlrd, xlrd / best);
+    }
+    return 0;
+}

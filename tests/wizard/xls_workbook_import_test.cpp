@@ -1,0 +1,99 @@
+// The workbook road with the real grid import: the same table as .csv and as .xls converts to
+// the same ".dcv" file, and the preview keeps what the spreadsheet shows.
+#include "ScriptHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "ScriptedHost.h"
+#include "wizard/DelimitedReader.h"
+#include "wizard/SettingsTools.h"
+
+#include "wizard/XlsWorkbookImport.h"
+
+using namespace tabulor;
+using namespace tabulor::testing;
+
+namespace {
+
+std::string Xls(const std::string& name) { return std::string(TABULOR_FIXTURES) + "/xls/" + name; }
+
+// Runs the conversion of the settings page on a data grid that a road filled, writing `output`.
+std::string Convert(TDataGrid& grid, const std::string& input, const std::string& output) {
+    NumberTableHeaders(grid);
+    TConversionSettings settings;
+    settings.timeformat = "1YYYY-MM-DD HH:NN:SS";
+    settings.datacolumns = "2-4";
+    settings.descrow = 1;
+    settings.start_row = 2;
+    settings.end_row = grid.RowCount() - 1;
+    settings.currentYear = 2024;
+    TWizardFiles files{input, ExtractFilePath(output)};
+    TParams params;
+    ScriptedHost host;
+    host.saveAnswer = output;
+    TConversionEngine engine;
+    EXPECT_EQ(engine.data_to_file(grid, settings, files, params, host), 1) << input;
+    for (const auto& e : host.errors) ADD_FAILURE() << input << ": " << e;
+    return Slurp(output);
+}
+
+}  // namespace
+
+TEST(XlsWorkbookImport, CsvAndXlsOfOneTableGiveTheSameDcv) {
+    // measurements.xls is LibreOffice's conversion of measurements.csv. The text road: the
+    // delimited-text reader with ',' from grid row and column 1; the workbook road: the chosen
+    // sheet through the grid import.
+    TSandbox box;
+    std::filesystem::create_directories(box.Data("csv"));
+    std::filesystem::create_directories(box.Data("xls"));
+    TDataGrid csvGrid;
+    TCsvLoadOptions options;
+    options.delimiter = ",";
+    options.startCol = 1;
+    options.startRow = 1;
+    LoadFromCSVText(csvGrid, Slurp(Xls("measurements.csv")), options);
+    std::string fromCsv = Convert(csvGrid, Xls("measurements.csv"), box.Data("csv/measurements.dcv"));
+
+    TXlsWorkbookImport books;
+    TDataGrid xlsGrid;
+    books.ImportSheet(Xls("measurements.xls"), "measurements", xlsGrid, nullptr);
+    std::string fromXls = Convert(xlsGrid, Xls("measurements.xls"), box.Data("xls/measurements.dcv"));
+
+    // 40 rows of 3 channels: records of 8 + 4 * 3 bytes, 4 header records, then 3 channel blocks,
+    // the summary block and 4 zero bytes.
+    const std::size_t R = 20;
+    ASSERT_EQ(fromCsv.size(), (4 + 40) * R + 4 * 1024 + 4);
+    ASSERT_EQ(fromXls.size(), fromCsv.size());
+    // The two creation-time stamps of the header records differ by the clock only.
+    for (std::size_t at : {R + 4, 2 * R + 4}) {
+        fromCsv.replace(at, 8, 8, '\0');
+        fromXls.replace(at, 8, 8, '\0');
+    }
+    EXPECT_TRUE(fromCsv == fromXls);
+    // 2024-03-01 00:15:00, the second data row, as python3 datetime counts from 1899-12-30.
+    double second;
+    std::memcpy(&second, fromXls.data() + 5 * R, 8);
+    EXPECT_NEAR(second, 45352.0 + 15.0 / 1440, 1e-9);
+}
+
+TEST(XlsWorkbookImport, PreviewShowsTextsAndDataGridGetsNumbers) {
+    TXlsWorkbookImport books;
+    std::vector<TWorkbookSheet> sheets;
+    int calls = 0;
+    books.ImportAll(Xls("formats_lo.xls"), sheets, [&](int, int) { ++calls; });
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(sheets[0].name, "Numbers");
+    EXPECT_EQ(sheets[0].grid.Cell(1, 4), "1,234,568");
+    EXPECT_EQ(sheets[0].grid.Cell(1, 6), "50%");
+    EXPECT_GT(calls, 24);
+
+    TDataGrid grid;
+    books.ImportSheet(Xls("formats_lo.xls"), "Numbers", grid, nullptr);
+    EXPECT_EQ(grid.Cell(1, 4), "1234567.891");
+    EXPECT_EQ(grid.Cell(1, 6), "0.5");
+
+    EXPECT_THROW(books.ImportAll(Xls("measurements.csv"), sheets, nullptr), std::exception);
+}
