@@ -44,6 +44,11 @@ const TExcelRange& TMergedCells::GetRange(std::int32_t index) const {
   return RangeValuesList.Ranges[static_cast<std::size_t>(index)];
 }
 
+TXlsCellRange TMergedCells::GetCellRange(std::int32_t index) const {
+  const TExcelRange& r = GetRange(index);
+  return TXlsCellRange::Create(r.R1 + 1, r.C1 + 1, r.R2 + 1, r.C2 + 1);
+}
+
 TExcelRange CellMergedBounds(const TRangeList<TMergedCells>& list, std::int32_t row, std::int32_t col) {
   TExcelRange bounds{row, row, col, col, false};
   for (std::int32_t i = 0; i < list.Count(); ++i)

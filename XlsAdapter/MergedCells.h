@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/CellAddress.h"
 #include "XlsAdapter/BaseRecords.h"
 
 namespace tabulor {
@@ -56,6 +57,8 @@ class TMergedCells : public TRangeEntry {
   std::int32_t Count() const { return static_cast<std::int32_t>(RangeValuesList.Ranges.size()); }
   // Range `index` (range-checked), 0-based.
   const TExcelRange& GetRange(std::int32_t index) const;
+  // The same as the reading API counts: 1-based rows and columns.
+  TXlsCellRange GetCellRange(std::int32_t index) const;
 };
 
 inline TMergedCells* AsMergedCells(TRangeEntry* entry) { return dynamic_cast<TMergedCells*>(entry); }

@@ -43,6 +43,11 @@ TEST(MergedCells, AddRangeDropsInvalidRanges) {
   ASSERT_EQ(entry.Count(), 1);
   EXPECT_TRUE(Same(entry.GetRange(0), {1048574, 1048575, 16382, 16383}));
   EXPECT_TRUE(testing::RaisesRangeError([&] { entry.GetRange(1); }));
+  TXlsCellRange oneBased = entry.GetCellRange(0);
+  EXPECT_EQ(oneBased.Top, 1048575);
+  EXPECT_EQ(oneBased.Left, 16383);
+  EXPECT_EQ(oneBased.Bottom, 1048576);
+  EXPECT_EQ(oneBased.Right, 16384);
 }
 
 TEST(MergedCells, RecordBodiesAcrossContinuePieces) {
