@@ -563,7 +563,6 @@ void TMainWindow::GridChanged(bool sizeColumns)
     gridModel_->Reload();
     if (sizeColumns) {
         gridView_->resizeColumnsToContents();
-        gridView_->verticalHeader()->resizeSections(QHeaderView::Fixed);
     }
 }
 
@@ -669,8 +668,11 @@ void TMainWindow::GotoPreviewLine(int line)
 
 void TMainWindow::ProcessEvents()
 {
-    if (!headless_)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Called once per row by long steps: a few times a second is enough to keep the window drawn.
+    if (headless_ || (eventsTimer_.isValid() && eventsTimer_.elapsed() < 50))
+        return;
+    eventsTimer_.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TMainWindow::SetBusy(bool busy)
@@ -689,13 +691,19 @@ void TMainWindow::ProgressStart(int maximum)
 {
     progress_->setRange(0, maximum < 1 ? 1 : maximum);
     progress_->setValue(0);
+    progressStep_ = 0;
     progress_->show();
 }
 
 void TMainWindow::ProgressPosition(int position)
 {
-    if (progress_->value() == position)
+    // Steps come once per row; the bar is only touched when it would look different, or a
+    // million-row conversion would spend its time updating and painting it.
+    const int maximum = progress_->maximum() > 0 ? progress_->maximum() : 1;
+    const int step = int(qint64(position) * 200 / maximum);
+    if (step == progressStep_)
         return;
+    progressStep_ = step;
     progress_->setValue(position);
     if (!headless_)
         progress_->repaint();

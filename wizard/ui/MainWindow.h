@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <memory>
@@ -108,6 +109,8 @@ private:
     std::unique_ptr<TMainFlow> flow_;
     bool updating_ = false;
     int busyDepth_ = 0;
+    QElapsedTimer eventsTimer_;
+    int progressStep_ = 0;
     bool previewLoaded_ = false;
 
     QPushButton* open_ = nullptr;
