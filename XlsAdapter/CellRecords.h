@@ -11,10 +11,6 @@ namespace tabulor {
 
 class TBiff8XFMap;
 
-#define TABULOR_LOAD_INTO_SHEET                                                                     \
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx, \
-                                             TLoaderInfo& info, TBaseRecordLoader* loader) override
-
 // Base of every cell value record; the cell's row, column and XF live in the cell list.
 class TCellRecord : public TBaseRowColRecord {
  public:
@@ -23,7 +19,8 @@ class TCellRecord : public TBaseRowColRecord {
   virtual void ReleaseCellRecord() { delete this; }
   int32_t GetPxlId() const override { return GetId(); }
   // Stores the record as the cell at the load position.
-  TABULOR_LOAD_INTO_SHEET;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+                                             TLoaderInfo& info, TBaseRecordLoader* loader) override;
 
   // Which records only carry a number for the cell to keep inline, known without a virtual call.
   enum class TCarried : uint8_t { Nothing, Number, RK };
@@ -103,7 +100,8 @@ class TLabelRecord : public TCellRecord {
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TLabelRecord>(*this); }
   void GetValue(const TCellList& list, TCellValue& value) const override;
-  TABULOR_LOAD_INTO_SHEET;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+                                             TLoaderInfo& info, TBaseRecordLoader* loader) override;
   // Reader error 14 when the string or its runs run past the body.
   std::u16string ReadText(TRecordBytes* runBytes) const;
   TRecordBytes Data;
@@ -132,7 +130,8 @@ class TLabelSSTRecord final : public TCellRecord {
   static std::unique_ptr<TLabelSSTRecord> Create(const TRecordBytes& body);
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TLabelSSTRecord>(*this); }
-  TABULOR_LOAD_INTO_SHEET;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+                                             TLoaderInfo& info, TBaseRecordLoader* loader) override;
   int64_t Index;
 };
 
@@ -154,7 +153,8 @@ class TMultipleValueRecord : public TxBaseRecord {
       : TxBaseRecord(id, std::move(body)), XFMap(xfMap) {}
   virtual bool IsExhausted() const = 0;
   virtual TCell NextCell() = 0;
-  TABULOR_LOAD_INTO_SHEET;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+                                             TLoaderInfo& info, TBaseRecordLoader* loader) override;
   int32_t Position = 0;
   const TBiff8XFMap* XFMap;
 
@@ -195,7 +195,8 @@ class TRowRecord final : public TBaseRowColRecord {
   int32_t GetId() const override { return kId; }
   int32_t GetPxlId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TRowRecord>(*this); }
-  TABULOR_LOAD_INTO_SHEET;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+                                             TLoaderInfo& info, TBaseRecordLoader* loader) override;
   TRowData Data;
 };
 

@@ -65,10 +65,14 @@ TFormulaRecord* TCell::GetFormulaRecord() const { return dynamic_cast<TFormulaRe
 TSSTEntry* TCell::GetSSTEntry() const { return dynamic_cast<TSSTEntry*>(GetRecord()); }
 
 void TCell::GetValue(const TCellList& list, TCellValue& value) const {
+  // A number value is its kind and its double; the other fields mean nothing for it, so they
+  // are left as they are rather than built and thrown away for every cell read.
   if (FFlags & KindRK) {
-    value = TCellValue::CreateNumber(DecodeRK(FData[0]));
+    value.Kind = TCellValueKind::Number;
+    value.Number = DecodeRK(FData[0]);
   } else if (FFlags & KindDouble) {
-    value = TCellValue::CreateNumber(GetDouble());
+    value.Kind = TCellValueKind::Number;
+    value.Number = GetDouble();
   } else if (TCellRecord* record = GetRecord()) {
     record->GetValue(list, value);
   } else {

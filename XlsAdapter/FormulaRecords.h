@@ -39,7 +39,8 @@ class TFormulaRecord final : public TCellRecord {
   bool NeedsArrange() const override { return true; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TFormulaRecord>(*this); }
   void GetValue(const TCellList& list, TCellValue& value) const override;
-  TABULOR_LOAD_INTO_SHEET;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+                                             TLoaderInfo& info, TBaseRecordLoader* loader) override;
   bool GetAssignsToName() const { return AssignsToName; }
   void SetStringResult(const std::u16string& text) { Value = TSingleFormulaValue::CreateString(text); }
 
@@ -64,7 +65,8 @@ class TStringRecord final : public TxBaseRecord {
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TStringRecord>(*this); }
   // Reader error 14 when the text runs past the body and its CONTINUE pieces.
   std::u16string GetText();
-  TABULOR_LOAD_INTO_SHEET;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+                                             TLoaderInfo& info, TBaseRecordLoader* loader) override;
 };
 
 class TBiff8ShrFmlaRecord final : public TxBaseRecord {
@@ -72,7 +74,8 @@ class TBiff8ShrFmlaRecord final : public TxBaseRecord {
   static constexpr int32_t kId = 0x04BC;
   using TxBaseRecord::TxBaseRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TBiff8ShrFmlaRecord>(*this); }
-  TABULOR_LOAD_INTO_SHEET;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+                                             TLoaderInfo& info, TBaseRecordLoader* loader) override;
 };
 
 }  // namespace tabulor
