@@ -12,9 +12,7 @@ void TWorkbook::Clear() {
     // Sheets refer to the globals: they go first.
     sheets_.clear();
     globals_ = std::make_unique<TWorkbookGlobals>();
-    xfs_ = std::make_unique<TPendingXFStore>();
-    xfs_->XFMap = std::make_unique<TBiff8XFMap>(xfs_->StyleXFs, xfs_->CellXFs);
-    globals_->SetXFMap(xfs_->XFMap.get());
+    globals_->CreateXFMap();
     loaded_ = false;
 }
 
@@ -28,8 +26,7 @@ void TWorkbook::LoadFromBiff(TBaseRecordLoader& loader) {
 void TWorkbook::FinishLoad() {
     for (auto& sheet : sheets_) sheet->NormalizeRowRecords();
     // Cells have their mapped XF numbers: the map served its purpose.
-    globals_->SetXFMap(nullptr);
-    xfs_->XFMap.reset();
+    globals_->FreeXFMap();
     loaded_ = true;
 }
 

@@ -6,24 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "XlsAdapter/BorderFillTables.h"
 #include "XlsAdapter/Sheet.h"
 #include "XlsAdapter/WorkbookGlobals.h"
-#include "XlsAdapter/XFRecords.h"
 
 namespace tabulor {
 
 class TBaseRecordLoader;
-
-// TEMPORARY: the cell and style XF lists, the border and fill tables and the load-time XF map
-// until the workbook globals keep them; then these members go and the globals' are used.
-struct TPendingXFStore {
-    TXFRecordList StyleXFs;
-    TXFRecordList CellXFs;
-    TPatternList Fills;
-    TBorderList Borders;
-    std::unique_ptr<TBiff8XFMap> XFMap;
-};
 
 class TWorkbook {
 public:
@@ -32,8 +20,6 @@ public:
 
     TWorkbookGlobals& Globals() { return *globals_; }
     const TWorkbookGlobals& Globals() const { return *globals_; }
-    TPendingXFStore& XFs() { return *xfs_; }
-    const TPendingXFStore& XFs() const { return *xfs_; }
     std::int32_t SheetCount() const { return static_cast<std::int32_t>(sheets_.size()); }
     TSheet& Sheet(std::int32_t index0) { return *sheets_.at(static_cast<std::size_t>(index0)); }
     const TSheet& Sheet(std::int32_t index0) const { return *sheets_.at(static_cast<std::size_t>(index0)); }
@@ -51,7 +37,6 @@ private:
     void FinishLoad();
 
     std::unique_ptr<TWorkbookGlobals> globals_;
-    std::unique_ptr<TPendingXFStore> xfs_;
     std::vector<std::unique_ptr<TSheet>> sheets_;
     bool loaded_ = false;
 };

@@ -75,9 +75,9 @@ bool TXlsFile::TryOpenXls(TStream& stream, bool detect) {
     decrypted_ = false;
     formatOfXF_.clear();
     workbook_.Clear();
-    TPendingXFStore& xfs = workbook_.XFs();
+    TWorkbookGlobals& globals = workbook_.Globals();
     TEncryptionData encryption;
-    TXlsRecordLoader loader(ole, encryption, &workbook_.Globals().SST(), xfs.XFMap.get(), &xfs.Fills, &xfs.Borders);
+    TXlsRecordLoader loader(ole, encryption, &globals.SST(), globals.XFMap(), &globals.Fills(), &globals.Borders());
     workbook_.LoadFromBiff(loader);
     decrypted_ = loader.Decrypted();
     CacheFormatStrings();
@@ -198,18 +198,15 @@ std::int32_t TXlsFile::GetCellFormat(std::int32_t row, std::int32_t col) const {
 }
 
 void TXlsFile::CacheFormatStrings() {
-    const TXFRecordList& cellXFs = workbook_.XFs().CellXFs;
+    const TWorkbookGlobals& globals = workbook_.Globals();
     formatOfXF_.clear();
-    formatOfXF_.reserve(static_cast<std::size_t>(cellXFs.Count()));
-    for (std::int32_t i = 0; i < cellXFs.Count(); ++i)
-        formatOfXF_.push_back(workbook_.Globals().Formats().GetFormatString(cellXFs[i]->FormatIndex));
+    formatOfXF_.reserve(static_cast<std::size_t>(globals.CellXFs().Count()));
+    for (std::int32_t i = 0; i < globals.CellXFs().Count(); ++i) formatOfXF_.push_back(globals.GetCellFormatString(i));
 }
 
 std::u16string TXlsFile::GetFormatString(std::int32_t xf) const {
-    const TXFRecordList& cellXFs = workbook_.XFs().CellXFs;
-    if (cellXFs.Count() == 0) return {};
-    if (xf < 0 || xf >= cellXFs.Count()) xf = 0;
-    return workbook_.Globals().Formats().GetFormatString(cellXFs[xf]->FormatIndex);
+    if (workbook_.Globals().CellXFs().Count() == 0) return {};
+    return workbook_.Globals().GetCellFormatString(xf);
 }
 
 TCellText TXlsFile::GetStringFromCell(std::int32_t row, std::int32_t col, std::int32_t) const {

@@ -159,12 +159,6 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TR
             UpdateXFCrc(body, crc);
             XFCrc = static_cast<std::int32_t>(crc);
             ++XFCount;
-            // TEMPORARY: the XF takes its place through the map until the globals place XF
-            // records themselves; then the record is returned like any other.
-            if (XFMap) {
-                XFMap->AddXF(std::move(xf));
-                return nullptr;
-            }
             return xf;
         }
         case kMergedCells: return std::make_unique<TCellMergingRecord>(id, std::move(body));
