@@ -133,14 +133,24 @@ void TStyleRecordList::ItemAdded(TStyleRecord* record, std::int32_t) {
 void TStyleRecordList::ItemRemoved(TStyleRecord* record, std::int32_t) {
   if (!record) return;
   auto found = byName_.find(record->Name);
-  if (found != byName_.end() && found->second == record) byName_.erase(found);
-  if (normal_ == record) normal_ = nullptr;
+  bool wasNamed = found != byName_.end() && found->second == record;
+  if (wasNamed) byName_.erase(found);
+  bool wasNormal = normal_ == record;
+  if (wasNormal) normal_ = nullptr;
+  if (!wasNamed && !wasNormal) return;
   // Another record of the same name, or another Normal style, takes over.
   for (const auto& other : items_) {
     if (!other || other.get() == record) continue;
-    if (!byName_.count(other->Name)) byName_[other->Name] = other.get();
-    if (!normal_ && other->XF == 0) normal_ = other.get();
+    if (wasNamed && !byName_.count(other->Name) && GetIgnoreCaseStringComparer().Compare(other->Name, record->Name) == 0)
+      byName_[other->Name] = other.get();
+    if (wasNormal && !normal_ && other->XF == 0) normal_ = other.get();
   }
+}
+
+void TStyleRecordList::Clear() {
+  byName_.clear();
+  normal_ = nullptr;
+  items_.clear();
 }
 
 void TStyleRecordList::FindNormal() {

@@ -83,6 +83,7 @@ class TStyleRecordList : public TBaseRecordList<TStyleRecord> {
   // Adds RowLevel_1..7 and ColLevel_1..7 (style XFs 1..14) where the workbook lacks them.
   void AddOutlineStyles();
   const TStyleRecord* NormalStyle() const { return normal_; }
+  void Clear() override;
 
  protected:
   void ItemAdded(TStyleRecord* record, std::int32_t index) override;

@@ -156,3 +156,31 @@ TEST(StyleRecords, RealFilesAgreeWithXlrd) {
 
 }  // namespace
 }  // namespace tabulor
+
+namespace tabulor {
+namespace {
+
+TEST(StyleRecords, RemovingStylesKeepsNamesAndNormalInStep) {
+  TStyleRecordList list;
+  list.Add(TStyleRecord::Make(u"Normal", 0, 0, 0));
+  list.Add(TStyleRecord::Make(u"Mine", 3, -1, 0));
+  list.Add(TStyleRecord::Make(u"MINE", 4, -1, 0));
+  list.Add(TStyleRecord::Make(u"Other", 0, -1, 0));
+  EXPECT_EQ(list.GetStyleXF(u"mine"), 4);
+  EXPECT_EQ(list.GetStyleName(0), u"Other");
+  list.Delete(2);
+  EXPECT_EQ(list.GetStyleXF(u"mine"), 3) << "the other record of the name takes over";
+  list.Delete(2);
+  EXPECT_EQ(list.GetStyleName(0), u"Normal");
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.GetStyleName(0), u"");
+  EXPECT_FALSE(list.HasStyle(u"Normal"));
+  // A large list clears at once.
+  for (int i = 0; i < 60000; ++i) list.Add(TStyleRecord::Make(u"S" + std::u16string(1, static_cast<char16_t>(0x4E00 + i % 20000)) + u"x", i, -1, 0));
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace
+}  // namespace tabulor
