@@ -22,11 +22,6 @@ bool IsBiff8BookStream(TOle2File& ole) {
     return word(0) == 0x0809 && word(4) == 0x0600 && word(6) == 0x0005;
 }
 
-// A formula shows its cached result.
-TCellValue PlainValue(const TCellValue& value) {
-    return value.IsFormula() ? TCellValue::FromFormulaValue(value.AsFormula().Result) : value;
-}
-
 }  // namespace
 
 // ---- Opening ----
@@ -223,7 +218,8 @@ TCellText TXlsFile::FormatCell(const TCellValue& value, std::int32_t xf) const {
                             : formatOfXF_[(xf < 0 || std::size_t(xf) >= formatOfXF_.size()) ? 0 : std::size_t(xf)];
     TCellText result;
     bool showsTime = false, showsDate = false;
-    TVrzNumberFormat::FormatValueEx(PlainValue(value), format, result.Colour, result.Text, showsTime,
+    // A formula shows its cached result: the engine takes care of that.
+    TVrzNumberFormat::FormatValueEx(value, format, result.Colour, result.Text, showsTime,
                                     showsDate, this);
     result.ShowsDateOrTime = showsTime || showsDate;
     return result;
@@ -234,6 +230,35 @@ TXlsCellRange TXlsFile::CellMergedBounds(std::int32_t row, std::int32_t col) con
     CheckRowCol(row, col);
     const TExcelRange r = SheetAt(activeSheet_).CellMergedBounds(row - 1, col - 1);
     return TXlsCellRange::Create(r.R1 + 1, r.C1 + 1, r.R2 + 1, r.C2 + 1);
+}
+
+std::vector<TXlsCellRange> TXlsFile::MergedRanges() const {
+    CheckOpen();
+    std::vector<TXlsCellRange> ranges;
+    auto& merged = const_cast<TSheet&>(SheetAt(activeSheet_)).MergedCells();
+    for (std::int32_t e = 0; e < merged.Count(); ++e) {
+        const TMergedCells& entry = merged[static_cast<std::size_t>(e)];
+        for (std::int32_t i = 0; i < entry.Count(); ++i) {
+            const TExcelRange& r = entry.GetRange(i);
+            ranges.push_back(TXlsCellRange::Create(r.R1 + 1, r.C1 + 1, r.R2 + 1, r.C2 + 1));
+        }
+    }
+    return ranges;
+}
+
+void TXlsFile::ForEachCellOfRow(std::int32_t row,
+                                const std::function<void(std::int32_t, const TCellValue&, std::int32_t)>& visit) const {
+    CheckOpen();
+    CheckRowCol(row, 1);
+    const TCellList& cells = SheetAt(activeSheet_).Cells();
+    if (row > cells.Count()) return;
+    const TCellAndRowRecordList& line = cells.GetRow(row - 1);
+    TCellValue value;
+    for (std::int32_t i = 0; i < line.Count(); ++i) {
+        const TCell& cell = line.GetItem(i);
+        cell.GetValue(cells, value);
+        visit(cell.GetCol() + 1, value, cell.GetXF());
+    }
 }
 
 std::int32_t TXlsFile::GetRowOutlineLevel(std::int32_t row) const {

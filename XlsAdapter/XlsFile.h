@@ -3,6 +3,7 @@
 // at the bytes, and answers sheet, cell value and display text queries. Rows, columns and
 // sheets are 1-based here; the record model below is 0-based.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,12 @@ public:
     // The number format string of a cell XF; an XF out of range is XF 0.
     std::u16string GetFormatString(std::int32_t xf) const;
     TXlsCellRange CellMergedBounds(std::int32_t row, std::int32_t col) const;
+    // Every merged range of the active sheet, 1-based.
+    std::vector<TXlsCellRange> MergedRanges() const;
+    // Calls visit(col, value, xf) for each cell stored in a row of the active sheet, in column
+    // order (1-based). A sheet's rows can be wide and sparse: this touches only what is there.
+    void ForEachCellOfRow(std::int32_t row,
+                          const std::function<void(std::int32_t, const TCellValue&, std::int32_t)>& visit) const;
     std::int32_t GetRowOutlineLevel(std::int32_t row) const;
     // Palette entry 1 to 56: the file's PALETTE record, or the default colours.
     TUIColor GetColorPalette(int index) const override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "Core/Utf.h"
 #include "XlsAdapter/XlsFile.h"
@@ -89,32 +90,48 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
     const std::int32_t rowShift = loc.GridStartRow() - loc.XlsStartRow();
     const std::int32_t colShift = loc.GridStartCol() - loc.XlsStartCol();
 
-    TCellValue value;
+    // Cells covered by a merged range but not its top-left one stay empty; the range itself,
+    // clipped to the grid, goes to the merge handler.
+    const std::vector<TXlsCellRange> merges = file.MergedRanges();
+    auto covered = [&merges](std::int32_t r, std::int32_t c) {
+        for (const TXlsCellRange& m : merges)
+            if (r >= m.Top && r <= m.Bottom && c >= m.Left && c <= m.Right) return !(r == m.Top && c == m.Left);
+        return false;
+    };
+    if (OnMerge) {
+        // In the order a reader of the grid meets them: by top-left cell, row by row.
+        std::vector<TXlsCellRange> ordered = merges;
+        std::sort(ordered.begin(), ordered.end(), [](const TXlsCellRange& a, const TXlsCellRange& b) {
+            return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
+        });
+        for (const TXlsCellRange& m : ordered) {
+            if (m.Top < loc.XlsStartRow() || m.Left < loc.XlsStartCol() || m.Top > lastRow || m.Left > lastCol) continue;
+            TGridMerge merge;
+            merge.Col = m.Left + colShift;
+            merge.Row = m.Top + rowShift;
+            merge.Width = std::min(m.Right, lastCol) - m.Left + 1;
+            merge.Height = std::min(m.Bottom, lastRow) - m.Top + 1;
+            if (merge.Width > 1 || merge.Height > 1) OnMerge(merge);
+        }
+    }
+
+    const bool plainNumbers = ImportOptions.IgnoreNumericFormat;
     for (std::int32_t r = loc.XlsStartRow(); r <= lastRow; ++r) {
-        for (std::int32_t c = loc.XlsStartCol(); c <= lastCol; ++c) {
-            std::int32_t xf = -1;
-            file.GetCellValue(r, c, value, xf);
-            const TXlsCellRange m = file.CellMergedBounds(r, c);
-            if (m.Top != r || m.Left != c) continue;
-            if (OnMerge && (m.Bottom > m.Top || m.Right > m.Left)) {
-                // A merged range may reach past the used area: only what the grid holds counts.
-                TGridMerge merge;
-                merge.Col = c + colShift;
-                merge.Row = r + rowShift;
-                merge.Width = std::min(m.Right, lastCol) - c + 1;
-                merge.Height = std::min(m.Bottom, lastRow) - r + 1;
-                if (merge.Width > 1 || merge.Height > 1) OnMerge(merge);
-            }
-            if (value.IsEmpty()) continue;
+        file.ForEachCellOfRow(r, [&](std::int32_t c, const TCellValue& value, std::int32_t xf) {
+            if (c < loc.XlsStartCol() || c > lastCol || value.IsEmpty()) return;
+            if (!merges.empty() && covered(r, c)) return;
             const TCellText shown = file.FormatCell(value, xf);
             std::string text;
-            const TCellValue plain = value.IsFormula() ? TCellValue::FromFormulaValue(value.AsFormula().Result) : value;
-            if (ImportOptions.IgnoreNumericFormat && plain.IsNumber())
-                text = DataGridNumberText(plain.AsNumber(), shown.ShowsDateOrTime, shown.Text.Value);
-            else
+            if (plainNumbers) {
+                const TCellValue plain =
+                    value.IsFormula() ? TCellValue::FromFormulaValue(value.AsFormula().Result) : value;
+                if (plain.IsNumber()) text = DataGridNumberText(plain.AsNumber(), shown.ShowsDateOrTime, shown.Text.Value);
+                else text = GridText(shown.Text.Value);
+            } else {
                 text = GridText(shown.Text.Value);
+            }
             grid->SetCell(c + colShift, r + rowShift, text);
-        }
+        });
         if (OnProgress)
             OnProgress(TExportProgressEventArgs{progressSheet_, sheetCount_, r - loc.XlsStartRow(), lastRow - loc.XlsStartRow()});
     }

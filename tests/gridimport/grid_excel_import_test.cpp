@@ -6,6 +6,9 @@
 #include "Core/Exceptions.h"
 #include "XlsAdapter/XlsFile.h"
 #include "gridimport/GridExcelImport.h"
+#include "XlsAdapter/xls_test_util.h"
+
+#include <cstring>
 
 using namespace tabulor;
 
@@ -136,4 +139,44 @@ TEST(GridExcelImport, FailuresReachTheCaller) {
     import.SetDataGrid(&grid);
     EXPECT_THROW(import.Import(Xls("formats_lo.xls"), u"Nowhere"), EVevaRuzCoreException);
     EXPECT_THROW(import.Import(Xls("measurements.csv")), EVevaRuzXlsAdapterException);
+}
+
+TEST(GridExcelImport, WideSparseSheetsCostOnlyTheirCells) {
+    // Two numbers far apart, A1 and IV60000, hand-made: the import visits stored cells only, so
+    // a hostile sheet with a cell in its far corner cannot make it walk every empty cell.
+    using namespace tabulor::xlstest;
+    auto number = [](std::uint16_t row, std::uint16_t col, double v) {
+        std::vector<std::uint8_t> b(14, 0);
+        PutU16(b, 0, row);
+        PutU16(b, 2, col);
+        std::memcpy(b.data() + 6, &v, 8);
+        return b;
+    };
+    std::vector<std::uint8_t> bof(16, 0), sheetBof(16, 0);
+    PutU16(bof, 0, 0x0600);
+    PutU16(bof, 2, 0x0005);
+    PutU16(sheetBof, 0, 0x0600);
+    PutU16(sheetBof, 2, 0x0010);
+    std::vector<std::uint8_t> stream;
+    AddRecord(stream, 0x0809, bof);
+    AddRecord(stream, 0x0085, {0, 0, 0, 0, 0, 0, 1, 0, 'S'});
+    AddRecord(stream, 0x000A, {});
+    AddRecord(stream, 0x0809, sheetBof);
+    AddRecord(stream, 0x0203, number(0, 0, 1.5));
+    AddRecord(stream, 0x0203, number(59999, 255, 2.5));
+    AddRecord(stream, 0x000A, {});
+    TMemoryStream memory(MakeCompoundFile(u"Workbook", stream));
+    TXlsFile file;
+    file.OpenStream(memory, 0);
+    TDataGrid grid;
+    TGridExcelImport import;
+    import.ImportOptions = TImportOptions::Wizard();
+    import.ImportOptions.IgnoreNumericFormat = true;
+    import.SetDataGrid(&grid);
+    import.ImportFromFile(file);
+    EXPECT_EQ(grid.RowCount(), 60001);
+    EXPECT_EQ(grid.ColCount(), 257);
+    EXPECT_EQ(grid.Cell(1, 1), "1.5");
+    EXPECT_EQ(grid.Cell(256, 60000), "2.5");
+    EXPECT_EQ(grid.Cell(255, 60000), "");
 }
