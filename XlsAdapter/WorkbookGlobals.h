@@ -101,9 +101,18 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
   TUIColor GetPaletteColor(int32_t index) const;
   const TPaletteRecord* Palette() const { return FPalette.get(); }
   // The map from a BIFF file's XF numbers to the XF lists, alive while a BIFF file loads.
-  TBiff8XFMap* XFMap() const { return FXFMap.get(); }
-  void CreateXFMap() { FXFMap = std::make_unique<TBiff8XFMap>(FStyleXFs, FCellXFs); }
-  void FreeXFMap() { FXFMap.reset(); }
+  TBiff8XFMap* XFMap() const { return FXFMap; }
+  // A map over the globals' own XF lists.
+  void CreateXFMap() {
+    FOwnedXFMap = std::make_unique<TBiff8XFMap>(FStyleXFs, FCellXFs);
+    FXFMap = FOwnedXFMap.get();
+  }
+  // A map kept elsewhere (nullptr: none).
+  void SetXFMap(TBiff8XFMap* map) {
+    FOwnedXFMap.reset();
+    FXFMap = map;
+  }
+  void FreeXFMap() { SetXFMap(nullptr); }
   TXFRecordList& CellXFs() { return FCellXFs; }
   const TXFRecordList& CellXFs() const { return FCellXFs; }
   // The resolved format of a cell XF; an index outside the list gives XF 0.
@@ -146,7 +155,8 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
   TFontRecordList FFonts;
   TFormatRecordList FFormats;
   std::unique_ptr<TPaletteRecord> FPalette;
-  std::unique_ptr<TBiff8XFMap> FXFMap;
+  std::unique_ptr<TBiff8XFMap> FOwnedXFMap;
+  TBiff8XFMap* FXFMap = nullptr;
   TXFRecordList FStyleXFs;
   TXFRecordList FCellXFs;
   TStyleRecordList FStyles;
