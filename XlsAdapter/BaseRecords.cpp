@@ -82,18 +82,27 @@ std::int32_t TNotStorableRecord::TotalSizeNoHeaders() const { RaiseCoreError(Cor
 TBoolRecord::TBoolRecord(std::span<const std::uint8_t> data)
     : Value(data.size() >= 2 && GetWordChecked(data, 0) == 1) {}
 
+TRecordReader::TRecordReader(TxBaseRecord& record, std::size_t position, std::size_t piece)
+    : record_(&record), piece_(piece), position_(position) {
+  for (std::size_t p = piece_ + 1; p < record_->PieceCount(); ++p)
+    afterCurrent_ += static_cast<std::int64_t>(record_->PieceData(p).size());
+}
+
 std::int64_t TRecordReader::BytesLeft() const {
   const auto& data = PieceData();
   std::int64_t left = position_ <= data.size() ? static_cast<std::int64_t>(data.size() - position_) : 0;
-  for (std::size_t p = piece_ + 1; p < record_->PieceCount(); ++p)
-    left += static_cast<std::int64_t>(record_->PieceData(p).size());
-  return left;
+  return left + afterCurrent_;
+}
+
+void TRecordReader::EnterNextPiece() {
+  ++piece_;
+  position_ = 0;
+  afterCurrent_ -= static_cast<std::int64_t>(PieceData().size());
 }
 
 void TRecordReader::MoveToNextPiece() {
   if (!HasNextPiece()) RaiseAdapterError(XlsErr::ErrorReadingRecord);
-  ++piece_;
-  position_ = 0;
+  EnterNextPiece();
 }
 
 void TRecordReader::AdvanceInPiece(std::size_t count) {
@@ -123,8 +132,7 @@ void TRecordReader::ReadBytes(std::span<std::uint8_t> buffer, std::size_t count,
         ++piece_;
         position_ = leftId == kHeaderImageGroupId ? kHeaderImageGroupSkip : 0;
       } else {
-        ++piece_;
-        position_ = 0;
+        EnterNextPiece();
       }
       continue;
     }

@@ -155,8 +155,7 @@ class TNextRecordSource {
 // A read position in a continued body: the record, the piece and the offset in that piece.
 class TRecordReader {
  public:
-  TRecordReader(TxBaseRecord& record, std::size_t position = 0, std::size_t piece = 0)
-      : record_(&record), piece_(piece), position_(position) {}
+  TRecordReader(TxBaseRecord& record, std::size_t position = 0, std::size_t piece = 0);
 
   TxBaseRecord& Record() const { return *record_; }
   std::size_t Piece() const { return piece_; }
@@ -183,9 +182,13 @@ class TRecordReader {
   void AdvanceInPiece(std::size_t count);
 
  private:
+  void EnterNextPiece();
+
   TxBaseRecord* record_;
   std::size_t piece_;
   std::size_t position_;
+  // Bytes of the pieces after the current one, so that BytesLeft needs no walk over them.
+  std::int64_t afterCurrent_ = 0;
 };
 
 // Reading across continuation pieces in the free-function form the record decoders use.

@@ -18,8 +18,10 @@ using testing::ReaderErrorOf;
 TEST(RecordReader, ReadRunsOnIntoContinuePieces) {
   auto rec = Chain(0x00FC, Bytes({1, 2, 3, 4}), {Bytes({5, 6, 7, 8, 9})});
   TRecordReader reader(*rec, 2);
+  EXPECT_EQ(reader.BytesLeft(), 7);
   std::uint8_t buf[6] = {};
   reader.ReadBytesFill(buf);
+  EXPECT_EQ(reader.BytesLeft(), 1);
   EXPECT_EQ(TRecordBytes(buf, buf + 6), Bytes({3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(reader.Piece(), 1u);
   EXPECT_EQ(reader.Position(), 4u);
