@@ -2,7 +2,7 @@
 // best time of a few runs and, for reference, the time python3-xlrd takes to open the same file.
 // Run by hand: build/release/bench/bench_xls FILE.xls [runs]
 // The reference file of the goal: 65,000 rows x 20 columns (a date-time and 19 numbers with
-// formats) made by LibreOffice.
+// formats) made by LibreOffice from the workbook that bench/make_bench_xls.py writes.
 
 #include <chrono>
 #include <cstdio>
