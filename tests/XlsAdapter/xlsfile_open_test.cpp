@@ -120,6 +120,12 @@ TEST(XlsFileOpen, HandMadeStreamsLoadAsTheirRecordsSay) {
     EXPECT_EQ(Utf16ToUtf8(file.GetStringFromCellNoXF(2, 3).Value), "42.5");
     EXPECT_EQ(file.GetRowCount(), 2);
     EXPECT_EQ(file.GetColCountOfSheet(1), 3);
+
+    // The same records in a "Book" stream that starts with a BIFF8 globals BOF: read as BIFF8.
+    TMemoryStream book(MakeCompoundFile(u"Book", Workbook({"Only"}, 0, {{{0x0203, Number(0, 0, 7)}}})));
+    TXlsFile fromBook;
+    fromBook.OpenStream(book, 0);
+    EXPECT_EQ(fromBook.GetCellValueNoXF(1, 1).AsNumber(), 7);
 }
 
 TEST(XlsFileOpen, SheetQueriesCheckTheSheetsActuallyLoaded) {
