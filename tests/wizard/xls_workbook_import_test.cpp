@@ -97,3 +97,27 @@ TEST(XlsWorkbookImport, PreviewShowsTextsAndDataGridGetsNumbers) {
 
     EXPECT_THROW(books.ImportAll(Xls("measurements.csv"), sheets, nullptr), std::exception);
 }
+
+TEST(XlsWorkbookImport, WindowOpensWorkbooksAndReportsUnreadableOnes) {
+    TSandbox box;
+    TScriptHost host;
+    TXlsWorkbookImport books;
+    TMainFlow flow(host, box.folders, books);
+    host.openFiles.push_back(Xls("formats_lo.xls"));
+    flow.OpenClick();
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(flow.state().page, pgWorkbookPreview);
+    ASSERT_EQ(flow.sheets().size(), 3u);
+    EXPECT_EQ(flow.sheets()[2].name, "Merged");
+
+    // An encrypted file with a password other than the default one, and a file that only
+    // claims to be a workbook.
+    for (const std::string& bad : {std::string(TABULOR_FIXTURES) + "/crypto/rc4_other.xls", box.Write("bad.xls", "junk")}) {
+        host.boxes.clear();
+        host.openFiles.push_back(bad);
+        flow.OpenClick();
+        EXPECT_EQ(host.boxes, (std::vector<std::string>{"error: Check the excel file version."})) << bad;
+        EXPECT_EQ(flow.state().page, pgTextPreview) << bad;
+        EXPECT_TRUE(flow.sheets().empty()) << bad;
+    }
+}
