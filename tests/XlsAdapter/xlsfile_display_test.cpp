@@ -24,6 +24,8 @@ struct TSkip {
 const TSkip kSkips[] = {
     {"formats_lo", "Numbers", 13, 1, "General of 1e-7: LibreOffice writes small numbers out in full"},
     {"formats_lo", "Numbers", 13, 3, "the same through a formula"},
+    {"formats_lo", "Numbers", 15, 1, "General of 123456789012345: LibreOffice ignores the General width"},
+    {"formats_lo", "Numbers", 15, 3, "the same through a formula"},
     {"formats_lo", "Numbers", 17, 1, "-0.0001 in 0.000: LibreOffice drops the sign of a negative zero"},
     {"formats_lo", "Numbers", 17, 3, "the same through a formula"},
     {"formats_lo", "Numbers", 22, 1, "LibreOffice exports the boolean TRUE as 1"},
