@@ -100,6 +100,15 @@ TDecimalDigits Decimal15(double x) {
         auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
         d = FromScientific(buf, res.ptr);
         if (d.Digits.size() <= 15) return d;
+        // Otherwise 17 correctly rounded digits decide the 15-digit rounding, unless the two
+        // dropped digits read exactly "50": then the exact value may lie on either side of the
+        // half and only the full expansion can tell.
+        res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 16);
+        d = FromScientific(buf, res.ptr);
+        if (!(d.Digits.size() == 16 && d.Digits[15] == '5')) {
+            KeepDigits(d, 15);
+            return d;
+        }
     }
     d = ExactDigits(x);
     KeepDigits(d, 15);
