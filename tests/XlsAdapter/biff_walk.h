@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "XlsAdapter/BaseRecords.h"
+#include "tsv_rows.h"
 
 namespace tabulor::testing {
 
@@ -83,14 +84,7 @@ struct TExpected {
 
 inline TExpected ReadExpected(const std::string& path) {
   TExpected e;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream ss(line);
-    std::string f;
-    while (std::getline(ss, f, '\t')) fields.push_back(f);
-    if (fields.empty()) continue;
+  for (auto& fields : ReadTsvRows(path)) {
     std::string kind = fields[0];
     fields.erase(fields.begin());
     e.rows.emplace(kind, std::move(fields));

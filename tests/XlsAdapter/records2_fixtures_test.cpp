@@ -15,28 +15,16 @@
 #include "XlsAdapter/Sheet.h"
 #include "XlsAdapter/WorkbookGlobals.h"
 #include "biff_stream_loader.h"
+#include "tsv_rows.h"
 
 namespace tabulor {
 namespace {
 
 using testing::ReadFileBytes;
+using testing::ReadTsvRows;
 using testing::TBiffStreamLoader;
 
 std::string FixturePath(const std::string& name) { return std::string(TABULOR_FIXTURES) + "/records2/" + name; }
-
-std::vector<std::vector<std::string>> ReadTable(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream ss(line);
-    std::string f;
-    while (std::getline(ss, f, '\t')) fields.push_back(f);
-    if (!fields.empty()) rows.push_back(fields);
-  }
-  return rows;
-}
 
 std::u16string FromHex(const std::string& hex) {
   std::string bytes;
@@ -95,7 +83,7 @@ class Records2Fixture : public ::testing::TestWithParam<std::string> {};
 TEST_P(Records2Fixture, AgreesWithXlrd) {
   const std::string name = GetParam();
   auto book = Load(name);
-  const auto table = ReadTable(FixturePath(name + ".expected"));
+  const auto table = ReadTsvRows(FixturePath(name + ".expected"));
   ASSERT_FALSE(table.empty());
   size_t expectedCells = 0;
   std::map<int, size_t> cellsPerSheet;
