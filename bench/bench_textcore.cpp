@@ -13,9 +13,9 @@
 
 #include "platform/DataGrid.h"
 #include "platform/TextFile.h"
-#include "wizard/ConversionEngine.h"
-#include "wizard/Params.h"
-#include "wizard/TextPreparation.h"
+#include "conversion/ConversionEngine.h"
+#include "conversion/Params.h"
+#include "conversion/TextPreparation.h"
 
 using namespace tabulor;
 

@@ -3,7 +3,7 @@
 //   build/release/bench/bench_window FILE.csv [FORMAT] [COLUMNS] [FIRST_ROW]
 // Defaults fit the file of bench_textcore's generator and samples/measurements.csv.
 #include "wizard/MainFlow.h"
-#include "wizard/TextPreparation.h"
+#include "conversion/TextPreparation.h"
 
 #include <chrono>
 #include <cstdio>

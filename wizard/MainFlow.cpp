@@ -2,7 +2,7 @@
 
 #include "platform/TextFile.h"
 #include "platform/Viewer.h"
-#include "wizard/DcvWriter.h"
+#include "conversion/DcvWriter.h"
 
 #include <charconv>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "wizard/MainFlow.h"
 
-#include "wizard/TextPreparation.h"
+#include "conversion/TextPreparation.h"
 
 #include <stdexcept>
 

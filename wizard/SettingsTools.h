@@ -3,16 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "conversion/TableNumbering.h"
+
 namespace tabulor {
 
 class TDataGrid;
 
 // The settings page's table tools. All of them work inside the table only: rows 1..RowCount-1,
 // columns 1..ColCount-1; row 0 and column 0 hold the header numbers.
-
-// Numbers the header cells: (0, i) := i for rows 1..RowCount-1 and (j, 0) := j for columns.
-void NumberTableHeaders(TDataGrid& grid);
-void NumberGridRows(TDataGrid& grid);
 
 // Removes table row `row`; false (nothing changed) for a row outside the table.
 bool DeleteTableRow(TDataGrid& grid, int row);

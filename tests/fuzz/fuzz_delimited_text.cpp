@@ -7,10 +7,10 @@
 
 #include "platform/DataGrid.h"
 #include "platform/TextFile.h"
-#include "wizard/ConversionEngine.h"
-#include "wizard/DateTimeText.h"
-#include "wizard/DelimitedReader.h"
-#include "wizard/WizardError.h"
+#include "conversion/ConversionEngine.h"
+#include "conversion/DateTimeText.h"
+#include "conversion/DelimitedReader.h"
+#include "conversion/WizardError.h"
 
 using namespace tabulor;
 

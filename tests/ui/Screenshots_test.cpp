@@ -3,7 +3,7 @@
 //     build/release/tests/test_ui --gtest_also_run_disabled_tests --gtest_filter='Screenshots.*'
 // Each picture is taken of the whole screen with ImageMagick's `import`.
 #include "wizard/ScriptHost.h"
-#include "wizard/TextPreparation.h"
+#include "conversion/TextPreparation.h"
 #include "wizard/ui/MainWindow.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "ScriptedHost.h"
-#include "wizard/DelimitedReader.h"
+#include "conversion/ScriptedHost.h"
+#include "conversion/DelimitedReader.h"
 #include "wizard/SettingsTools.h"
 
 #include "wizard/XlsWorkbookImport.h"

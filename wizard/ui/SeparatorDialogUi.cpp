@@ -1,6 +1,6 @@
 #include "wizard/ui/SeparatorDialogUi.h"
 
-#include "wizard/TextPreparation.h"
+#include "conversion/TextPreparation.h"
 #include "wizard/ui/MainWindow.h"
 
 #include <QButtonGroup>

@@ -1,0 +1,480 @@
+#include "conversion/ConversionEngine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/AppFolders.h"
+#include "platform/DataGrid.h"
+#include "conversion/DcvWriter.h"
+#include "conversion/Params.h"
+#include "strings/StrMan.h"
+#include "conversion/WizardError.h"
+
+namespace tabulor {
+
+namespace {
+
+constexpr const char* kWrongSelection = "Wrong date/time columns selection.";
+constexpr const char* kUnrecognizedColumn = "Unrecognized column number.";
+constexpr const char* kFloatOverflow = "Floating point overflow";
+
+std::string_view Trim(std::string_view s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Only ASCII letters change: the Windows-1252 case table would also change lead bytes of UTF-8
+// sequences, and the format letters are all ASCII.
+std::string AsciiUpper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string AsciiLower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A copy of n characters from 1-based position p; a position of 0 reads from the first one.
+std::string CopyFrom(std::string_view s, std::size_t p, std::size_t n)
+{
+    std::size_t start = p == 0 ? 0 : p - 1;
+    if (start >= s.size())
+        return {};
+    return std::string(s.substr(start, n));
+}
+
+// The character after the run of `letters` that starts at the first of them in `format`; empty
+// when there is no such letter or the run ends the format.
+std::string SeparatorAfterRun(std::string_view format, std::string_view letters)
+{
+    std::string upper = AsciiUpper(format);
+    std::size_t p = upper.find_first_of(letters);
+    if (p == std::string::npos)
+        return {};
+    while (p < upper.size() && letters.find(upper[p]) != std::string_view::npos)
+        ++p;
+    if (p >= format.size())
+        return {};
+    // The separator is one character, which in UTF-8 may take several bytes.
+    std::size_t len = 1;
+    auto lead = static_cast<unsigned char>(format[p]);
+    if (lead >= 0xF0)
+        len = 4;
+    else if (lead >= 0xE0)
+        len = 3;
+    else if (lead >= 0xC0)
+        len = 2;
+    return std::string(format.substr(p, len));
+}
+
+// The milliseconds fix: the fraction after the last decimal separator padded with '0' to three
+// digits, or the separator and "000" appended when there is none.
+std::string FixMilliseconds(std::string_view part, const std::string& sep)
+{
+    if (sep.empty())
+        return std::string(part);
+    std::size_t p = part.rfind(sep);
+    if (p == std::string_view::npos)
+        return std::string(part) + sep + "000";
+    std::string out(part.substr(0, p + sep.size()));
+    std::string_view fraction = part.substr(p + sep.size());
+    out += fraction;
+    for (std::size_t n = fraction.size(); n < 3; ++n)
+        out += '0';
+    return out;
+}
+
+bool ParseInt32(std::string_view s, int& value)
+{
+    if (s.empty())
+        return false;
+    std::size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+    if (i == s.size())
+        return false;
+    long long v = 0;
+    for (std::size_t k = i; k < s.size(); ++k) {
+        if (s[k] < '0' || s[k] > '9')
+            return false;
+        v = v * 10 + (s[k] - '0');
+        if (v > std::numeric_limits<int>::max() + 1LL)
+            return false;
+    }
+    if (s[0] == '-')
+        v = -v;
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+// ---- row records
+
+double TRowList::TimeStamp(std::size_t k) const
+{
+    double v;
+    std::memcpy(&v, bytes_.data() + k * RecordSize(), 8);
+    return v;
+}
+
+float TRowList::Value(std::size_t k, int j) const
+{
+    float v;
+    std::memcpy(&v, bytes_.data() + k * RecordSize() + 8 + 4 * static_cast<std::size_t>(j), 4);
+    return v;
+}
+
+void TRowList::Clear()
+{
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    count_ = 0;
+    chc_ = 0;
+}
+
+void TRowList::Start(int chc, std::size_t expectedRows)
+{
+    Clear();
+    chc_ = chc;
+    bytes_.reserve(expectedRows * RecordSize());
+}
+
+unsigned char* TRowList::Append()
+{
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + RecordSize());
+    ++count_;
+    return bytes_.data() + at;
+}
+
+// ---- format text and column lists
+
+bool ParseColumnNumber(const std::string& word, int colCount, int& column)
+{
+    std::size_t hash = word.find('#');
+    std::size_t i = hash == std::string::npos ? 0 : hash + 1;
+    long long n = 0;
+    std::size_t digits = 0;
+    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i, ++digits)
+        n = std::min(n * 10 + (word[i] - '0'), 1LL << 40);
+    if (digits == 0 || n < 1 || n > colCount - 1 || n > 255)
+        return false;
+    column = static_cast<int>(n);
+    return true;
+}
+
+bool Get_datacols(const std::string& text, int colCount, t_sob& set)
+{
+    set.reset();
+    // Only ',', '-' and digits count; any other character between two digits separates them
+    // like ',' so that "2 3" is two columns and never column 23.
+    std::string kept;
+    bool dropped = false;
+    for (char c : text) {
+        bool digit = c >= '0' && c <= '9';
+        if (digit || c == ',' || c == '-') {
+            if (digit && dropped && !kept.empty() && kept.back() >= '0' && kept.back() <= '9')
+                kept += ',';
+            kept += c;
+            dropped = false;
+        } else {
+            dropped = true;
+        }
+    }
+    const int last = std::min(colCount - 1, 255);
+    auto add = [&](long long from, long long to) {
+        for (long long c = std::max(from, 1LL); c <= std::min<long long>(to, last); ++c)
+            set.set(static_cast<std::size_t>(c));
+    };
+    for (const std::string& item : StringManager.ExtractWords(kept, TCharSet{','})) {
+        std::size_t dash = item.find('-');
+        int a, b;
+        if (dash == std::string::npos || dash == 0) {
+            if (!ParseInt32(item, a))
+                return false;
+            add(a, a);
+            continue;
+        }
+        if (!ParseInt32(std::string_view(item).substr(0, dash), a))
+            return false;
+        std::string_view upper = std::string_view(item).substr(dash + 1);
+        if (upper.empty())
+            b = colCount - 1;
+        else if (!ParseInt32(upper, b))
+            return false;
+        add(a, b);
+    }
+    return true;
+}
+
+bool TConversionEngine::Get_expar(const std::string& timeformat, const TDateTimeDefaults& defaults,
+                                  int colCount, std::string& error)
+{
+    error.clear();
+    t_expar& e = expar_;
+    e.datacols.reset();
+    e.datecols.reset();
+    e.datetimecol = e.datecol = e.timecol = 0;
+    e.dateseparator = defaults.dateseparator;
+    e.dateformat = defaults.shortdateformat;
+    e.timeseparator = defaults.timeseparator;
+    e.timeformat = defaults.shorttimeformat;
+    e.decimalseparator = defaults.decimalseparator;
+    e.posmili = 0;
+
+    std::vector<std::string> words = StringManager.ExtractWords(AsciiUpper(timeformat), TCharSet{'#'});
+    if (words.empty() || words.size() > 2) {
+        error = kWrongSelection;
+        return false;
+    }
+    auto positions = [](const std::string& w, std::size_t& pD, std::size_t& pT, std::size_t& pZ) {
+        pD = static_cast<std::size_t>(StringManager.Pos(TCharSet::Of("DMY"), w));
+        pT = static_cast<std::size_t>(StringManager.Pos(TCharSet::Of("HNS"), w));
+        pZ = static_cast<std::size_t>(StringManager.Pos('Z', w));
+    };
+    // The character before the first Z; none when Z opens the word.
+    auto separatorBeforeZ = [](const std::string& w, std::size_t pZ) {
+        return pZ >= 2 ? w.substr(pZ - 2, 1) : std::string();
+    };
+
+    std::size_t pD, pT, pZ;
+    if (words.size() == 1) {
+        const std::string& w = words[0];
+        positions(w, pD, pT, pZ);
+        if (!ParseColumnNumber(w, colCount, e.datetimecol)) {
+            error = kUnrecognizedColumn;
+            return false;
+        }
+        e.datecols.set(static_cast<std::size_t>(e.datetimecol));
+        if (pZ > 0) {
+            e.decimalseparator = separatorBeforeZ(w, pZ);
+            e.posmili = pT < pD ? 1 : 2;
+        }
+        if (pD < pT) {
+            e.dateformat = CopyFrom(w, pD, pT - pD);
+            e.timeformat = CopyFrom(w, pT, std::string::npos);
+        } else if (pD > pT) {
+            e.timeformat = CopyFrom(w, pT, pD - pT);
+            e.dateformat = CopyFrom(w, pD, std::string::npos);
+        }
+    } else {
+        for (const std::string& w : words) {
+            positions(w, pD, pT, pZ);
+            if (pD > 0) {
+                if (!ParseColumnNumber(w, colCount, e.datecol)) {
+                    error = kUnrecognizedColumn;
+                    return false;
+                }
+                e.datecols.set(static_cast<std::size_t>(e.datecol));
+                e.dateformat = std::string(Trim(CopyFrom(w, pD, std::string::npos)));
+            }
+            if (pT > 0) {
+                if (pZ > 0)
+                    e.decimalseparator = separatorBeforeZ(w, pZ);
+                if (!ParseColumnNumber(w, colCount, e.timecol))
+                    return false;  // stops without a message
+                e.datecols.set(static_cast<std::size_t>(e.timecol));
+                e.timeformat = std::string(Trim(CopyFrom(w, pT, std::string::npos)));
+                if (pZ > 0)
+                    e.posmili = 1;
+            }
+        }
+    }
+    e.dateseparator = SeparatorAfterRun(e.dateformat, "DMY");
+    e.timeseparator = SeparatorAfterRun(e.timeformat, "HNS");
+    return true;
+}
+
+// ---- the conversion
+
+int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSettings& settings,
+                                    TWizardFiles& files, TParams& params, IConversionHost& host)
+{
+    int result = -1;
+    int failingRow = 0;  // the row being converted when an error arose, 0 outside the rows
+    int rowsAfter = 0;   // table rows after that row
+    try {
+        rows_.Clear();
+        t_expar& e = expar_;
+        const int h = grid.RowCount() - 1;
+        e.start_row = settings.start_row;
+        e.end_row = std::min(settings.end_row, h);
+        e.descrow = settings.descrow;
+
+        std::string error;
+        if (!Get_expar(settings.timeformat, settings.defaults, grid.ColCount(), error))
+            throw EWizardError(error);
+        if (!Get_datacols(settings.datacolumns, grid.ColCount(), e.datacols))
+            throw EWizardError("");
+
+        TDateTimeReadSettings read;
+        read.dateseparator = e.dateseparator;
+        read.timeseparator = e.timeseparator;
+        read.decimalseparator = e.decimalseparator;
+        read.order = DateOrderOf(AsciiLower(e.dateformat));
+        read.currentYear = settings.currentYear > 0 ? settings.currentYear : CurrentYear();
+
+        if (e.start_row < 1 || e.start_row > h)
+            throw EWizardError("First line is out of range");
+        if (e.end_row < 1 || e.end_row > h)
+            throw EWizardError("Last line is out of range");
+        if (e.end_row < e.start_row)
+            throw EWizardError("Boundary lines mismatch");
+        if (e.datacols.none())
+            throw EWizardError("Undefined data columns");
+        for (int c : {e.datetimecol, e.datecol, e.timecol})
+            if (c > 0 && e.datacols.test(static_cast<std::size_t>(c)))
+                throw EWizardError("Time and data columns mismatch");
+        if (!((e.datetimecol == 0 && e.datecol >= 1) ||
+              (e.datetimecol >= 1 && e.datecol == 0 && e.timecol == 0)))
+            throw EWizardError("Incorrect DateTime format");
+
+        std::vector<int> columns;
+        for (int c = 1; c < grid.ColCount() && c < 256; ++c)
+            if (e.datacols.test(static_cast<std::size_t>(c)))
+                columns.push_back(c);
+        const int chc = static_cast<int>(columns.size());
+
+        host.ProgressStart(h);
+        int rows_left = grid.RowCount() - e.start_row;
+        rows_.Start(chc, static_cast<std::size_t>(e.end_row - e.start_row + 1));
+
+        auto readDateTime = [&](std::string_view text) {
+            double v;
+            if (!TryReadDateTime(text, read, v))
+                throw EWizardError(NotADateTimeMessage(text));
+            return v;
+        };
+        std::string scratch;
+        for (int r = e.start_row; r <= e.end_row; ++r) {
+            failingRow = r;
+            --rows_left;
+            rowsAfter = rows_left;
+            host.ProgressPosition(r);
+
+            int used = e.datetimecol > 0 ? e.datetimecol : e.timecol > 0 ? e.timecol : e.datecol;
+            if (Trim(grid.Cell(used, r)).empty())
+                continue;
+
+            double stamp;
+            if (e.datetimecol > 0) {
+                std::string_view cell = grid.Cell(e.datetimecol, r);
+                if (e.posmili > 0) {
+                    std::size_t blank = cell.find(' ');
+                    std::string_view first = blank == std::string_view::npos ? cell : cell.substr(0, blank);
+                    std::string_view second =
+                        blank == std::string_view::npos ? std::string_view() : cell.substr(blank + 1);
+                    // An absent part is left alone: "24.12.2020" with a time format reads as
+                    // midnight instead of failing on a made-up " .000".
+                    std::string a = e.posmili == 1 && !first.empty()
+                                        ? FixMilliseconds(first, e.decimalseparator) : std::string(first);
+                    std::string b = e.posmili == 2 && !second.empty()
+                                        ? FixMilliseconds(second, e.decimalseparator) : std::string(second);
+                    scratch = a + " " + b;
+                    stamp = readDateTime(scratch);
+                } else {
+                    stamp = readDateTime(cell);
+                }
+            } else {
+                double d = std::trunc(readDateTime(grid.Cell(e.datecol, r)));
+                if (d == 0)
+                    throw EWizardError("Incorrect DateTime format");
+                if (e.timecol > 0) {
+                    std::string_view cell = grid.Cell(e.timecol, r);
+                    double t = e.posmili > 0 ? readDateTime(FixMilliseconds(cell, e.decimalseparator))
+                                             : readDateTime(cell);
+                    d += std::fabs(t - std::trunc(t));
+                }
+                stamp = d;
+            }
+
+            unsigned char* rec = rows_.Append();
+            std::memcpy(rec, &stamp, 8);
+            for (int j = 0; j < chc; ++j) {
+                std::string_view text = Trim(grid.Cell(columns[j], r));
+                float value;
+                double number;
+                std::uint32_t bits = kMissingValueBits;
+                if (text.find(',') != std::string_view::npos) {
+                    scratch.assign(text);
+                    std::replace(scratch.begin(), scratch.end(), ',', '.');
+                    text = scratch;
+                }
+                if (TryReadNumber(text, number)) {
+                    value = static_cast<float>(number);
+                    if (std::isinf(value))
+                        throw EWizardError(kFloatOverflow);
+                    std::memcpy(&bits, &value, 4);
+                }
+                std::memcpy(rec + 8 + 4 * j, &bits, 4);
+            }
+        }
+        failingRow = 0;
+
+        bool write = true;
+        if (params.Has(pfOutput)) {
+            files.current_file = DcvOutputPath(params.GetParamValue("-dcv"), files.current_file,
+                                               files.data_dir);
+        } else {
+            std::string proposed = ChangeFileExt(ExtractFileName(files.current_file), ".dcv");
+            std::optional<std::string> chosen = host.AskSaveFile(files.data_dir, proposed);
+            if (chosen) {
+                files.data_dir = ExtractFilePath(*chosen);
+                host.AddRecentFolder(files.data_dir);
+                files.current_file = *chosen;
+            } else {
+                write = false;
+                result = 0;
+            }
+        }
+        if (write) {
+            TDcvWriteInput input{rows_, e.datacols, e.descrow, grid};
+            input.host = &host;
+            if (clock_)
+                input.now = clock_;
+            if (!Table_to_file(files.current_file, input, error))
+                throw EWizardError(error);
+            result = 1;
+        }
+    } catch (const std::exception& ex) {
+        // The full message: a cell text may hold a NUL byte, which what() would cut.
+        auto* own = dynamic_cast<const EVevaRuzException*>(&ex);
+        std::string text = own ? Utf16ToUtf8(own->Message()) : std::string(ex.what());
+        if (failingRow > 0)
+            text = "Line: " + std::to_string(failingRow) + "  " + text;
+        if (params.Has(pfFolder)) {
+            host.AppendInfoLog(text);
+        } else {
+            if (!text.empty())
+                host.ShowError(text);
+            int lines = host.PreviewLineCount();
+            if (failingRow > 0 && lines > rowsAfter)
+                host.SetPreviewLine(lines - rowsAfter);
+        }
+        result = -1;
+    }
+    host.ProgressHide();
+    params.Clear(pfContinue);
+    return result;
+}
+
+}  // namespace tabulor

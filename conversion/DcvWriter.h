@@ -1,0 +1,46 @@
+#pragma once
+// The ".dcv" file: four header records, one record per row, a channel block per data column,
+// a summary block and four zero bytes. The writer works through a temporary file in the target
+// folder, so a failure leaves no partial file and keeps an existing one.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "conversion/WizardError.h"
+#include "conversion/ConversionEngine.h"
+
+namespace tabulor {
+
+class TDataGrid;
+
+extern const char* const kOutputDirMessage;   // "The output directory cannot be created."
+extern const char* const kTooLargeMessage;
+
+// The output path for the "-dcv" option value `v`: creates a missing folder (raises
+// EWizardError with kOutputDirMessage when that fails).
+std::string DcvOutputPath(const std::string& v, const std::string& current_file,
+                          const std::string& data_dir);
+
+// Whether a file of `nrows` records of `chc` data columns keeps every size and offset within the
+// format's 32-bit signed fields.
+bool DcvSizeFits(std::uint64_t nrows, int chc);
+
+// The local date and time as days since 30 December 1899.
+double LocalNowAsDays();
+
+struct TDcvWriteInput {
+    const TRowList& rows;
+    const t_sob& datacols;
+    int descrow;
+    const TDataGrid& grid;
+    // Read twice, for the two creation-time fields.
+    std::function<double()> now = LocalNowAsDays;
+    // Steps the progress bar once per channel block (the caller hides it).
+    IConversionHost* host = nullptr;
+};
+
+// Writes the file at `path`. False on failure; `error` then holds the message for the user,
+// empty when the failure is reported only as a failed conversion.
+bool Table_to_file(const std::string& path, const TDcvWriteInput& input, std::string& error);
+
+}  // namespace tabulor

@@ -1,0 +1,191 @@
+#include "conversion/TextPreparation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "platform/Cp1252.h"
+#include "platform/DataGrid.h"
+#include "platform/TextFile.h"
+#include "conversion/DelimitedReader.h"
+#include "conversion/TableNumbering.h"
+#include "strings/StrMan.h"
+#include "conversion/WizardError.h"
+
+namespace tabulor {
+
+const char* const kWrongDelimiterMessage = "wrong delimiter selected";
+const char* const kWrongFixedWidthMessage = "The fixed column width must be 1 or more.";
+
+void TSeparatorDialogState::ApplySeparatorOption(const std::string& value)
+{
+    if (value == "sc") {
+        itemIndex = siSemicolon;
+    } else if (value == "cm") {
+        itemIndex = siComma;
+    } else if (value == "sp") {
+        itemIndex = siSpace;
+    } else if (value == "spms") {
+        itemIndex = siSpace;
+        removeMultiple = true;
+    } else if (value == "tb") {
+        itemIndex = siTabulator;
+    }
+}
+
+std::optional<TSeparatorChoice> SeparatorContinue(const TSeparatorDialogState& state,
+                                                  std::string& error)
+{
+    error.clear();
+    TSeparatorChoice choice;
+    choice.delimiter = 0;
+    // A tick left from an earlier choice of "Space" must not change another separator.
+    choice.remmult = state.removeMultiple && state.itemIndex == siSpace;
+    choice.fixw = state.fixedWidth;
+    switch (state.itemIndex) {
+    case siSemicolon: choice.delimiter = ';'; break;
+    case siComma: choice.delimiter = ','; break;
+    case siSpace: choice.delimiter = ' '; break;
+    case siTabulator: choice.delimiter = '\t'; break;
+    case siCustom:
+        if (!state.customText.empty()) {
+            std::size_t pos = 0;
+            choice.delimiter = static_cast<int>(NextUtf8(state.customText, pos));
+        }
+        break;
+    case siFixWidth: choice.delimiter = kFixedWidthDelimiter; break;
+    default: break;
+    }
+    if (choice.delimiter <= 0) {
+        error = kWrongDelimiterMessage;
+        return std::nullopt;
+    }
+    if (choice.delimiter == kFixedWidthDelimiter && choice.fixw <= 0) {
+        error = kWrongFixedWidthMessage;
+        return std::nullopt;
+    }
+    return choice;
+}
+
+namespace {
+
+// Drops the first `count` lines of the text in place.
+void DropLeadingLines(std::string& text, int count)
+{
+    std::size_t pos = 0;
+    for (int i = 0; i < count && pos < text.size(); ++i) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) {
+            pos = text.size();
+            break;
+        }
+        pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    text.erase(0, pos);
+}
+
+std::string MopLines(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::string_view line : SplitLines(text)) {
+        out += StringManager.Mop(line, false);
+        out += "\r\n";
+    }
+    return out;
+}
+
+// The reader's view of a fixed-width piece joined with ';': leading blanks go while more than one
+// character is left; a piece before another loses all of them.
+std::string_view PieceAsField(std::string_view piece, bool last)
+{
+    std::size_t keep = last ? 1 : 0;
+    while (piece.size() > keep && piece.front() == ' ')
+        piece.remove_prefix(1);
+    return piece;
+}
+
+// Fixed-width columns fill the cells directly, so that a piece holding ';' or '"' stays whole.
+void LoadFixedWidth(TDataGrid& grid, std::string_view text, int width,
+                    const std::function<void(int)>& progress)
+{
+    std::vector<std::string_view> lines = SplitLines(text);
+    if (lines.empty())
+        throw EWizardError("File is empty");
+    grid.SetRowCount(static_cast<int>(lines.size()) + 1);
+    std::vector<std::string_view> pieces;
+    int lastPercent = -1;
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        std::string_view line = lines[r];
+        pieces.clear();
+        // Widths count characters, not bytes.
+        std::size_t pos = 0;
+        while (pos < line.size()) {
+            std::size_t start = pos;
+            for (int n = 0; n < width && pos < line.size(); ++n)
+                NextUtf8(line, pos);
+            pieces.push_back(line.substr(start, pos - start));
+        }
+        int needCols = static_cast<int>(pieces.size()) + 1;
+        if (needCols > grid.ColCount())
+            grid.SetColCount(needCols);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            std::string_view field = PieceAsField(pieces[i], i + 1 == pieces.size());
+            if (field.find('\v') != std::string_view::npos)
+                grid.SetCell(static_cast<int>(i) + 1, static_cast<int>(r) + 1, ExpandCellLineBreaks(field));
+            else
+                grid.SetCell(static_cast<int>(i) + 1, static_cast<int>(r) + 1, field);
+        }
+        if (progress) {
+            int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(r + 1) /
+                                                       static_cast<double>(lines.size())));
+            for (int p = lastPercent + 1; p <= percent; ++p)
+                progress(p);
+            lastPercent = std::max(lastPercent, percent);
+        }
+    }
+}
+
+}  // namespace
+
+void LoadPreviewIntoGrid(TDataGrid& grid, std::string&& previewText, const TTextLoadOptions& options)
+{
+    const TSeparatorChoice& sep = options.separator;
+    if (sep.delimiter <= 0)
+        throw EWizardError(kWrongDelimiterMessage);
+    std::string text = std::move(previewText);
+    if (options.descriptionLines > 0)
+        DropLeadingLines(text, options.descriptionLines);
+
+    grid.ClearAll();
+    // The reader starts from a grid of two rows and two columns and the header row and column
+    // come on top of it: the table goes in from (1, 1) of a three-column grid.
+    grid.SetColCount(3);
+    grid.SetRowCount(1);
+    try {
+        if (sep.remmult && sep.delimiter == ' ') {
+            TCsvLoadOptions csv;
+            csv.delimiter = DelimiterText(static_cast<char32_t>(sep.delimiter));
+            csv.startCol = csv.startRow = 1;
+            csv.progress = options.progress;
+            LoadFromCSVText(grid, MopLines(text), csv);
+        } else if (sep.delimiter == kFixedWidthDelimiter) {
+            if (sep.fixw <= 0)
+                throw EWizardError(kWrongFixedWidthMessage);
+            LoadFixedWidth(grid, text, sep.fixw, options.progress);
+        } else {
+            TCsvLoadOptions csv;
+            csv.delimiter = DelimiterText(static_cast<char32_t>(sep.delimiter));
+            csv.startCol = csv.startRow = 1;
+            csv.progress = options.progress;
+            LoadFromCSVText(grid, std::move(text), csv);
+        }
+    } catch (...) {
+        grid.ClearAll();
+        throw;
+    }
+    NumberTableHeaders(grid);
+}
+
+}  // namespace tabulor
