@@ -1,0 +1,580 @@
+#include "XlsAdapter/xlsx/OpenXmlReader.h"
+
+#include <array>
+#include <cstring>
+
+#include "Core/CellValue.h"
+#include "Core/ErrorInfo.h"
+#include "Core/Exceptions.h"
+#include "Core/Messages.h"
+#include "Core/TextConvert.h"
+#include "XlsAdapter/ole2/Ole2File.h"
+#include "XlsAdapter/zip/ZipErrors.h"
+
+namespace tabulor {
+
+namespace {
+
+const std::u16string kAlternateContent = u"AlternateContent";
+const std::u16string kFallback = u"Fallback";
+constexpr std::size_t kCopyBlock = 64 * 1024;
+
+// A compound file holding both streams of an encrypted package. The stream is left where it
+// was found.
+bool IsEncryptedPackageStream(TStream& stream) {
+    const std::int64_t start = stream.Position();
+    bool encrypted = false;
+    {
+        TOle2File ole(stream, true);
+        encrypted = !ole.NotOle2() && ole.TrySelectStream(u"EncryptionInfo", true) &&
+                    ole.TrySelectStream(u"EncryptedPackage", true);
+    }
+    stream.SetPosition(start);
+    return encrypted;
+}
+
+bool StartsWithZipSignature(TStream& stream) {
+    const std::int64_t start = stream.Position();
+    std::uint8_t b[4] = {0, 0, 0, 0};
+    const std::size_t got = stream.Read(b, 4);
+    stream.SetPosition(start);
+    return got == 4 && b[0] == 'P' && b[1] == 'K' && b[2] == 3 && b[3] == 4;
+}
+
+std::u16string_view Trimmed(std::u16string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] <= u' ') ++b;
+    while (e > b && s[e - 1] <= u' ') --e;
+    return s.substr(b, e - b);
+}
+
+}  // namespace
+
+void TOpenXmlReader::RaiseInvalid() { RaiseAdapterError(XlsErr::ExcelInvalid); }
+
+TOpenXmlReader::TOpenXmlReader(TStream& stream, bool findMainPart, bool recovery, std::int32_t errorActions,
+                               std::u16string fileName, TEncryptionData* encryption, bool detect)
+    : stream_(&stream), fileName_(std::move(fileName)), errorActions_(errorActions), recovery_(recovery) {
+    if (IsEncryptedPackageStream(stream)) {
+        if (!encryption) RaiseAdapterError(XlsErr::InvalidPassword);
+        // Decrypting packages is not part of this build yet: say so with a number, not a crash.
+        RaiseAdapterError(XlsErr::UnsupportedEncryption);
+    }
+    if (detect && !StartsWithZipSignature(*stream_)) {
+        notAPackage_ = true;
+        return;
+    }
+    package_ = std::make_unique<TPackageReader>(*stream_);
+    if (findMainPart) {
+        mainPartName_ = package_->GetPackageRelationshipTarget(xlsxrel::OfficeDocument);
+        if (mainPartName_.empty()) RaiseInvalid();
+    }
+}
+
+TOpenXmlReader::~TOpenXmlReader() {
+    // Saved states first: their XML readers read streams of the package.
+    stack_.clear();
+    ClosePart();
+}
+
+// ---- Moving between parts ----
+
+void TOpenXmlReader::ClosePart() {
+    xml_.reset();
+    part_.reset();
+    atEnd_ = false;
+}
+
+void TOpenXmlReader::OpenPartStream(const std::u16string& partName, const std::u16string& mainNamespace) {
+    ClosePart();
+    if (partName.empty()) return;
+    part_ = package_->GetPart(partName);
+    xml_ = std::make_unique<TXmlReader>(part_->Stream());
+    mainNamespace_ = mainNamespace;
+}
+
+std::u16string TOpenXmlReader::CurrentPartName() const { return part_ ? part_->PartName() : std::u16string(); }
+
+void TOpenXmlReader::OpenMainPart(bool& macroEnabled, bool& isTemplate) {
+    OpenPartStream(mainPartName_, xlsxns::SpreadsheetMain);
+    const std::u16string& type = part_ ? part_->ContentType() : std::u16string();
+    macroEnabled = type == xlsxct::MacroEnabledMain || type == xlsxct::MacroEnabledTemplate;
+    isTemplate = type == xlsxct::Template || type == xlsxct::MacroEnabledTemplate;
+}
+
+void TOpenXmlReader::OpenMainRelatedPartByType(const std::u16string& type, const std::u16string& mainNamespace) {
+    ClosePart();
+    for (const TRelationship& r : package_->GetRelationships(mainPartName_).Items()) {
+        if (r.Type != type) continue;
+        OpenPartStream(ResolveTarget(mainPartName_, r.Target), mainNamespace);
+        return;
+    }
+}
+
+void TOpenXmlReader::OpenSharedStringsPart() { OpenMainRelatedPartByType(xlsxrel::SharedStrings, xlsxns::SpreadsheetMain); }
+void TOpenXmlReader::OpenStylesPart() { OpenMainRelatedPartByType(xlsxrel::Styles, xlsxns::SpreadsheetMain); }
+void TOpenXmlReader::OpenConnectionsPart() { OpenMainRelatedPartByType(xlsxrel::Connections, xlsxns::SpreadsheetMain); }
+void TOpenXmlReader::OpenThemePart() { OpenMainRelatedPartByType(xlsxrel::Theme, xlsxns::DrawingMain); }
+
+void TOpenXmlReader::OpenMainRelatedPartById(const std::u16string& id, const std::u16string& mainNamespace) {
+    ClosePart();
+    const TRelationship& r = package_->GetRelationshipById(mainPartName_, id);
+    OpenPartStream(ResolveTarget(mainPartName_, r.Target), mainNamespace);
+}
+
+void TOpenXmlReader::OpenPackageRelatedPart(const std::u16string& type, const std::u16string& mainNamespace) {
+    OpenPartStream(package_->GetPackageRelationshipTarget(type), mainNamespace);
+}
+
+void TOpenXmlReader::OpenPart(const std::u16string& partName, const std::u16string& mainNamespace) {
+    OpenPartStream(partName, mainNamespace);
+}
+
+void TOpenXmlReader::PushAndOpenRelatedPart(const std::u16string& id, const std::u16string& mainNamespace) {
+    if (!part_) throw EVevaRuzException(kKeyNotFound);
+    const std::u16string target = ResolveTarget(part_->PartName(), part_->GetRelationshipById(id).Target);
+    stack_.push_back(TXlState{std::move(part_), std::move(xml_), mainNamespace_, atEnd_});
+    try {
+        OpenPartStream(target, mainNamespace);
+    } catch (...) {
+        PopPart();
+        throw;
+    }
+}
+
+void TOpenXmlReader::PopPart() {
+    if (stack_.empty()) throw ERangeError(u"Index out of bounds");
+    ClosePart();
+    TXlState& top = stack_.back();
+    part_ = std::move(top.Part);
+    xml_ = std::move(top.Xml);
+    mainNamespace_ = std::move(top.MainNamespace);
+    atEnd_ = top.AtEnd;
+    stack_.pop_back();
+}
+
+std::vector<std::u16string> TOpenXmlReader::GetRelationshipTargets(const std::u16string& type) const {
+    std::vector<std::u16string> targets;
+    if (!part_) return targets;
+    for (const TRelationship& r : part_->GetRelationshipsByType(type)) targets.push_back(ResolveTarget(part_->PartName(), r.Target));
+    return targets;
+}
+
+std::u16string TOpenXmlReader::GetRelationshipTarget(const std::u16string& id) const {
+    if (!part_) throw EVevaRuzException(kKeyNotFound);
+    return part_->GetRelationshipById(id).Target;
+}
+
+// ---- Binary parts ----
+
+bool TOpenXmlReader::ReadPartBytes(const std::u16string& partName, std::size_t leading, std::vector<std::uint8_t>& bytes,
+                                   std::u16string& contentType) {
+    bytes.clear();
+    contentType.clear();
+    if (!package_->HasPart(partName)) {
+        const std::u16string message = FormatAdapterMessage(
+            static_cast<std::int32_t>(XlsErr::MissingPart),
+            std::array<TFormatArg, 2>{TFormatArg(fileName_), TFormatArg(partName)});
+        if (!recovery_ && (errorActions_ & ErrorOnMissingPart)) RaiseAdapterError(XlsErr::MissingPart, fileName_, partName);
+        if (VevaRuzTrace::HasListener())
+            VevaRuzTrace::ReportError(std::make_unique<TXlsxMissingPartError>(message, fileName_, partName));
+        return false;
+    }
+    contentType = package_->GetContentType(partName);
+    std::unique_ptr<TStream> data = package_->Zip().GetStream(StripLeadingSlash(partName));
+    // Grown as the bytes arrive: the size the archive states is not trusted for an allocation.
+    bytes.assign(leading, 0);
+    for (;;) {
+        const std::size_t have = bytes.size();
+        bytes.resize(have + kCopyBlock);
+        const std::size_t got = data->Read(bytes.data() + have, kCopyBlock);
+        bytes.resize(have + got);
+        if (got == 0) break;
+    }
+    return true;
+}
+
+bool TOpenXmlReader::ReadPartBytesFromTarget(const std::u16string& sourcePart, const std::u16string& target,
+                                             std::size_t leading, std::vector<std::uint8_t>& bytes,
+                                             std::u16string& contentType) {
+    bytes.clear();
+    contentType.clear();
+    if (target == u"NULL") return false;
+    return ReadPartBytes(ResolveTarget(sourcePart, target), leading, bytes, contentType);
+}
+
+bool TOpenXmlReader::ReadRelatedPartBytesById(const std::u16string& id, std::size_t leading,
+                                              std::vector<std::uint8_t>& bytes, std::u16string& contentType) {
+    if (!part_) throw EVevaRuzException(kKeyNotFound);
+    return ReadPartBytesFromTarget(part_->PartName(), part_->GetRelationshipById(id).Target, leading, bytes, contentType);
+}
+
+bool TOpenXmlReader::ReadRelatedPartBytesFromAttribute(const std::u16string& attribute, std::size_t leading,
+                                                       std::vector<std::uint8_t>& bytes, std::u16string& contentType) {
+    return ReadRelatedPartBytesById(GetRelationshipAttribute(attribute), leading, bytes, contentType);
+}
+
+bool TOpenXmlReader::ReadMainRelatedPartBytesByType(const std::u16string& type, std::size_t leading,
+                                                    std::vector<std::uint8_t>& bytes, std::u16string& contentType) {
+    bytes.clear();
+    contentType.clear();
+    for (const TRelationship& r : package_->GetRelationships(mainPartName_).Items())
+        if (r.Type == type) return ReadPartBytesFromTarget(mainPartName_, r.Target, leading, bytes, contentType);
+    return false;
+}
+
+// ---- Walking ----
+
+bool TOpenXmlReader::ReadRaw() {
+    ++moves_;
+    try {
+        if (xml_->Read()) return true;
+    } catch (const EVevaRuzException&) {
+        // Data that stops while elements are still open: the part's structure does not close.
+        if (xml_->Eof()) RaiseInvalid();
+        throw;
+    }
+    atEnd_ = true;
+    return false;
+}
+
+bool TOpenXmlReader::IsMarkupFallback() {
+    return xml_->LocalName() == kFallback && xml_->NamespaceUri() == xlsxns::MarkupCompatibility;
+}
+
+// On the first child of an AlternateContent block: passes over every child but the Fallback.
+// True standing on the Fallback's first tag; false standing on the block's end tag.
+bool TOpenXmlReader::EnterFallback() {
+    for (;;) {
+        if (xml_->IsEndElement()) {
+            if (xml_->LocalName() != kAlternateContent) RaiseInvalid();
+            return false;
+        }
+        if (IsMarkupFallback()) {
+            const bool empty = xml_->IsEmptyElement();
+            if (!ReadRaw()) RaiseInvalid();
+            if (!empty) return true;
+            continue;
+        }
+        ++moves_;
+        if (!xml_->Skip()) RaiseInvalid();
+    }
+}
+
+// Resolves mark-up compatibility at the current tag. A loop, not recursion: blocks nest inside
+// fallbacks as deep as a file likes.
+bool TOpenXmlReader::Settle() {
+    for (;;) {
+        const std::u16string& local = xml_->LocalName();
+        if (local == kAlternateContent) {
+            if (xml_->IsEndElement() || xml_->IsEmptyElement()) {
+                if (!ReadRaw()) return false;
+                continue;
+            }
+            if (!ReadRaw()) RaiseInvalid();
+            if (EnterFallback()) continue;
+            if (!ReadRaw()) return false;
+            continue;
+        }
+        if (xml_->IsEndElement() && local == kFallback) {
+            if (!ReadRaw()) return false;
+            continue;
+        }
+        return true;
+    }
+}
+
+bool TOpenXmlReader::NextTag() {
+    if (!xml_ || atEnd_) return false;
+    if (!ReadRaw()) return false;
+    return Settle();
+}
+
+bool TOpenXmlReader::OnTag() const { return xml_ && !atEnd_; }
+
+const std::u16string& TOpenXmlReader::QualifiedName() const {
+    static const std::u16string kNone;
+    return OnTag() ? xml_->QualifiedName() : kNone;
+}
+
+const std::u16string& TOpenXmlReader::LocalName() const {
+    static const std::u16string kNone;
+    return OnTag() ? xml_->LocalName() : kNone;
+}
+
+const std::u16string& TOpenXmlReader::Prefix() const {
+    static const std::u16string kNone;
+    return OnTag() ? xml_->Prefix() : kNone;
+}
+
+const std::u16string& TOpenXmlReader::NamespaceUri() const {
+    static const std::u16string kNone;
+    return OnTag() ? xml_->NamespaceUri() : kNone;
+}
+
+bool TOpenXmlReader::InMainNamespace() const { return OnTag() && xml_->NamespaceUri() == mainNamespace_; }
+
+const std::u16string& TOpenXmlReader::ElementName() {
+    if (!OnTag()) {
+        elementName_.clear();
+        return elementName_;
+    }
+    const std::u16string& uri = xml_->NamespaceUri();
+    if (uri == mainNamespace_) return xml_->LocalName();
+    elementName_.assign(uri);
+    elementName_.push_back(u':');
+    elementName_.append(xml_->LocalName());
+    return elementName_;
+}
+
+TXlsxToken TOpenXmlReader::Token() { return XlsxToken(ElementName()); }
+
+bool TOpenXmlReader::AtEndOf(const std::u16string& qualifiedName) {
+    if (!OnTag() || !xml_->IsEndElement()) return false;
+    while (xml_->IsEndElement() && IsMarkupFallback())
+        if (!ReadRaw()) RaiseInvalid();
+    if (xml_->QualifiedName() != qualifiedName) RaiseInvalid();
+    NextTag();
+    return true;
+}
+
+void TOpenXmlReader::FinishElement() {
+    // Children of an element read through its attributes go with it, so that an unexpected
+    // child cannot derail the loop of the element around it.
+    SkipElement();
+}
+
+void TOpenXmlReader::SkipElement() {
+    if (!OnTag()) RaiseInvalid();
+    if (xml_->IsEndElement() || xml_->IsEmptyElement()) {
+        NextTag();
+        return;
+    }
+    ++moves_;
+    bool more;
+    try {
+        more = xml_->Skip();
+    } catch (const EVevaRuzException&) {
+        if (xml_->Eof()) RaiseInvalid();
+        throw;
+    }
+    if (!more) {
+        atEnd_ = true;
+        return;
+    }
+    Settle();
+}
+
+std::u16string TOpenXmlReader::ReadElementXml() {
+    if (!OnTag() || xml_->IsEndElement()) RaiseInvalid();
+    ++moves_;
+    std::u16string text;
+    try {
+        text = xml_->ReadOuterXml();
+    } catch (const EVevaRuzException&) {
+        if (xml_->Eof()) RaiseInvalid();
+        throw;
+    }
+    if (text.empty()) RaiseInvalid();
+    if (xml_->QualifiedName().empty() && xml_->Eof()) atEnd_ = true;
+    else Settle();
+    return text;
+}
+
+void TOpenXmlReader::ReadValueInto(std::u16string& text) {
+    text.clear();
+    if (!OnTag()) return;
+    if (xml_->IsEndElement()) RaiseInvalid();
+    if (!xml_->IsEmptyElement()) {
+        try {
+            if (!xml_->ReadTextContent(text)) RaiseInvalid();
+        } catch (const EVevaRuzXlsAdapterException&) {
+            throw;
+        } catch (const EVevaRuzException&) {
+            if (xml_->Eof()) RaiseInvalid();
+            throw;
+        }
+        if (!ReadRaw()) RaiseInvalid();  // the element's own end tag
+    }
+    NextTag();
+}
+
+std::u16string TOpenXmlReader::ReadValue() {
+    std::u16string text;
+    ReadValueInto(text);
+    return text;
+}
+
+std::int32_t TOpenXmlReader::ReadValueAsInt() { return TextToInt(ReadValue()); }
+
+double TOpenXmlReader::ReadValueAsDouble() { return ParseFloatText(ReadValue(), 0); }
+
+std::u16string TOpenXmlReader::ReadInnerXml() {
+    if (!OnTag() || xml_->IsEndElement()) return {};
+    if (xml_->IsEmptyElement()) {
+        NextTag();
+        return {};
+    }
+    ++moves_;
+    std::u16string text;
+    try {
+        text = xml_->ReadInnerXml();
+    } catch (const EVevaRuzException&) {
+        if (xml_->Eof()) RaiseInvalid();
+        throw;
+    }
+    NextTag();
+    return text;
+}
+
+bool TOpenXmlReader::Eof() const { return !xml_ || atEnd_ || xml_->Eof(); }
+
+// ---- Attributes ----
+
+std::u16string TOpenXmlReader::GetAttribute(const std::u16string& name) const {
+    return OnTag() ? xml_->GetAttribute(name) : std::u16string();
+}
+
+std::u16string TOpenXmlReader::GetAttribute(const std::u16string& name, const std::u16string& namespaceUri) const {
+    return OnTag() ? xml_->GetAttribute(name, namespaceUri) : std::u16string();
+}
+
+const std::u16string* TOpenXmlReader::FindAttribute(const std::u16string& name) const {
+    return OnTag() ? xml_->FindAttribute(name) : nullptr;
+}
+
+bool TOpenXmlReader::HasAttribute(const std::u16string& name) const {
+    const std::u16string* v = FindAttribute(name);
+    return v && !v->empty();
+}
+
+std::vector<TXlsxAttribute> TOpenXmlReader::GetAttributes() const {
+    std::vector<TXlsxAttribute> out;
+    if (!OnTag()) return out;
+    for (const TXmlAtt& a : xml_->GetAttributes())
+        out.push_back(TXlsxAttribute{xml_->NamespaceOfPrefix(a.Prefix), a.Name, a.Value, a.Prefix});
+    return out;
+}
+
+bool TOpenXmlReader::GetAttributeAsBool(const std::u16string& name, bool defaultValue) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return defaultValue;
+    return ParseXmlBoolean(*v) != 0;
+}
+
+std::int32_t TOpenXmlReader::GetAttributeAsInt(const std::u16string& name, std::int32_t defaultValue) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return defaultValue;
+    return TextToInt(*v);
+}
+
+std::int64_t TOpenXmlReader::GetAttributeAsInt64(const std::u16string& name, std::int64_t defaultValue) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return defaultValue;
+    return TextToInt64(*v);
+}
+
+double TOpenXmlReader::GetAttributeAsDouble(const std::u16string& name, double defaultValue) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return defaultValue;
+    return ParseFloatText(*v, 0);
+}
+
+std::int64_t TOpenXmlReader::GetAttributeAsHex(const std::u16string& name, std::int64_t defaultValue) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return defaultValue;
+    return TextToInt64(u"$" + *v);
+}
+
+double TOpenXmlReader::GetAttributeAsAngle(const std::u16string& name, double defaultValue) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return defaultValue;
+    return static_cast<double>(TextToInt64(*v)) / 60000.0;
+}
+
+double TOpenXmlReader::GetAttributeAsPercent(const std::u16string& name) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return 0;
+    if (v->back() == u'%') return ParseFloatText(std::u16string_view(*v).substr(0, v->size() - 1), 0) / 100.0;
+    return ParseFloatText(*v, 0) / 100000.0;
+}
+
+std::int64_t TOpenXmlReader::GetAttributeAsLength(const std::u16string& name, std::int64_t defaultValue) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return defaultValue;
+    if (v->size() >= 3) {
+        // Drawing units per unit: 914400 to the inch, 12700 to the point.
+        const std::u16string_view unit = std::u16string_view(*v).substr(v->size() - 2);
+        double perUnit = 0;
+        switch (PackTagChars(unit) & 0xFFFFFFFF) {
+            case PackTagConst("cm"): perUnit = 360000; break;
+            case PackTagConst("in"): perUnit = 914400; break;
+            case PackTagConst("mm"): perUnit = 36000; break;
+            case PackTagConst("pc"):
+            case PackTagConst("pi"): perUnit = 152400; break;
+            case PackTagConst("pt"): perUnit = 12700; break;
+            default: break;
+        }
+        if (perUnit != 0)
+            return static_cast<std::int64_t>(ParseFloatText(std::u16string_view(*v).substr(0, v->size() - 2), 0) * perUnit);
+    }
+    return TextToInt64(*v);
+}
+
+TCellAddress TOpenXmlReader::GetAttributeAsCellAddress(const std::u16string& name) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return TCellAddress();
+    return TCellAddress::CreateFromText(*v);
+}
+
+TXlsCellRange TOpenXmlReader::GetAttributeAsRange(const std::u16string& name, bool oneBased) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return TXlsCellRange::Null();
+    const TXlsCellRange r = TXlsCellRange::CreateFromText(*v);
+    return oneBased ? r : r.ToZeroBased();
+}
+
+std::vector<TXlsCellRange> TOpenXmlReader::GetAttributeAsRangeList(const std::u16string& name, bool oneBased) const {
+    std::vector<TXlsCellRange> out;
+    const std::u16string* v = FindAttribute(name);
+    if (!v) return out;
+    std::u16string_view rest(*v);
+    while (!rest.empty()) {
+        const std::size_t space = rest.find(u' ');
+        const std::u16string_view item = Trimmed(rest.substr(0, space));
+        if (!item.empty()) {
+            const TXlsCellRange r = TXlsCellRange::CreateFromText(item);
+            out.push_back(oneBased ? r : r.ToZeroBased());
+        }
+        if (space == std::u16string_view::npos) break;
+        rest.remove_prefix(space + 1);
+    }
+    return out;
+}
+
+// ---- The element loop ----
+
+bool TXlsxElementLoop::Next() {
+    if (done_) return false;
+    if (!started_) {
+        started_ = true;
+        if (reader_.IsEmptyElement()) {
+            reader_.NextTag();
+            done_ = true;
+            return false;
+        }
+        name_ = reader_.QualifiedName();
+        if (!reader_.NextTag()) RaiseAdapterError(XlsErr::ExcelInvalid);
+    } else if (reader_.MoveCount() == lastMove_) {
+        reader_.SkipElement();  // the handler left its child where it was
+    }
+    if (reader_.AtEndOf(name_)) {
+        done_ = true;
+        return false;
+    }
+    if (!reader_.OnTag() || reader_.IsEndElement()) RaiseAdapterError(XlsErr::ExcelInvalid);
+    lastMove_ = reader_.MoveCount();
+    return true;
+}
+
+}  // namespace tabulor
