@@ -182,9 +182,17 @@ bool ParseColumnNumber(const std::string& word, int colCount, int& column)
     return true;
 }
 
-bool Get_datacols(const std::string& text, int colCount, t_sob& set)
+std::string TooManyColumnsMessage(int column)
+{
+    return "Data column " + std::to_string(column) +
+           " is selected, but a .dcv file holds data columns 1 to 255 only.";
+}
+
+bool Get_datacols(const std::string& text, int colCount, t_sob& set, int* beyond)
 {
     set.reset();
+    if (beyond)
+        *beyond = 0;
     // Only ',', '-' and digits count; any other character between two digits separates them
     // like ',' so that "2 3" is two columns and never column 23.
     std::string kept;
@@ -204,6 +212,12 @@ bool Get_datacols(const std::string& text, int colCount, t_sob& set)
     auto add = [&](long long from, long long to) {
         for (long long c = std::max(from, 1LL); c <= std::min<long long>(to, last); ++c)
             set.set(static_cast<std::size_t>(c));
+        const long long high = std::min<long long>(to, colCount - 1);
+        if (beyond && high > 255) {
+            long long first = std::max(from, 256LL);
+            if (first <= high && (*beyond == 0 || first < *beyond))
+                *beyond = static_cast<int>(first);
+        }
     };
     for (const std::string& item : StringManager.ExtractWords(kept, TCharSet{','})) {
         std::size_t dash = item.find('-');
@@ -290,8 +304,10 @@ bool TConversionEngine::Get_expar(const std::string& timeformat, const TDateTime
             if (pT > 0) {
                 if (pZ > 0)
                     e.decimalseparator = separatorBeforeZ(w, pZ);
-                if (!ParseColumnNumber(w, colCount, e.timecol))
-                    return false;  // stops without a message
+                if (!ParseColumnNumber(w, colCount, e.timecol)) {
+                    error = kUnrecognizedColumn;
+                    return false;
+                }
                 e.datecols.set(static_cast<std::size_t>(e.timecol));
                 e.timeformat = std::string(Trim(CopyFrom(w, pT, std::string::npos)));
                 if (pZ > 0)
@@ -323,8 +339,13 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         std::string error;
         if (!Get_expar(settings.timeformat, settings.defaults, grid.ColCount(), error))
             throw EWizardError(error);
-        if (!Get_datacols(settings.datacolumns, grid.ColCount(), e.datacols))
-            throw EWizardError("");
+        int beyond = 0;
+        if (!Get_datacols(settings.datacolumns, grid.ColCount(), e.datacols, &beyond))
+            throw EWizardError("The data columns \"" + settings.datacolumns +
+                               "\" are not a list of column numbers such as 2,4-6,9-.");
+        // Dropping them would write a file that lacks columns the user asked for.
+        if (beyond > 0)
+            throw EWizardError(TooManyColumnsMessage(beyond));
 
         TDateTimeReadSettings read;
         read.dateseparator = e.dateseparator;

@@ -147,7 +147,11 @@ private:
 bool ParseColumnNumber(const std::string& word, int colCount, int& column);
 
 // Reads a data-columns text such as "2,4-6,9-" into a column set; false when a number does not
-// read. Only columns 1..colCount-1 (and not above 255) are kept.
-bool Get_datacols(const std::string& text, int colCount, t_sob& set);
+// read. Only columns 1..colCount-1 (and not above 255) are kept; `beyond`, when given, gets the
+// first selected table column above 255 (0 when none), which a ".dcv" file cannot hold.
+bool Get_datacols(const std::string& text, int colCount, t_sob& set, int* beyond = nullptr);
+
+// The message that refuses a selection reaching past what a ".dcv" file can hold.
+std::string TooManyColumnsMessage(int column);
 
 }  // namespace tabulor

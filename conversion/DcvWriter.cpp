@@ -9,10 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/AppFolders.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/DataGrid.h"
 
@@ -22,6 +20,8 @@ static_assert(std::endian::native == std::endian::little,
               "row records are written as they lie in memory");
 
 const char* const kOutputDirMessage = "The output directory cannot be created.";
+const char* const kNoRowsMessage =
+    "No row to convert: the date and time cells of the selected rows are all empty.";
 const char* const kTooLargeMessage =
     "The table is too large for a .dcv file: reduce the rows or the data columns.";
 
@@ -67,29 +67,6 @@ double LocalNowAsDays()
 
 namespace {
 
-// Assembles the file in memory block by block and streams it to a file descriptor.
-class BlockWriter {
-public:
-    explicit BlockWriter(int fd) : fd_(fd) {}
-    bool Write(const void* data, std::size_t size)
-    {
-        const char* p = static_cast<const char*>(data);
-        while (size > 0) {
-            ssize_t n = ::write(fd_, p, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            p += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-private:
-    int fd_;
-};
-
 void PutInt32(std::vector<unsigned char>& buf, std::size_t at, std::int32_t v)
 {
     std::memcpy(buf.data() + at, &v, 4);
@@ -109,33 +86,25 @@ void PutShortString(std::vector<unsigned char>& buf, std::size_t at, std::size_t
     std::memcpy(buf.data() + at + 1, bytes.data(), bytes.size());
 }
 
-// A temporary file beside the target, created exclusively with the usual permissions.
-int CreateTemporary(const std::string& path, std::string& tempPath)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 }  // namespace
 
 bool Table_to_file(const std::string& path, const TDcvWriteInput& in, std::string& error)
 {
     error.clear();
     const TRowList& rows = in.rows;
-    if (rows.Count() == 0)
+    if (rows.Count() == 0) {
+        error = kNoRowsMessage;
         return false;
+    }
     std::vector<int> columns;
     for (int c = 1; c < in.grid.ColCount() && c < 256; ++c)
         if (in.datacols.test(static_cast<std::size_t>(c)))
             columns.push_back(c);
     const int chc = static_cast<int>(columns.size());
-    if (chc == 0 || chc != rows.Channels())
+    if (chc == 0 || chc != rows.Channels()) {
+        error = "Undefined data columns";
         return false;
+    }
 
     const std::uint64_t R = 8 + 4 * static_cast<std::uint64_t>(chc);
     const std::uint64_t nrows = rows.Count();
@@ -145,59 +114,53 @@ bool Table_to_file(const std::string& path, const TDcvWriteInput& in, std::strin
         return false;
     }
 
-    std::string tempPath;
-    int fd = CreateTemporary(path, tempPath);
-    if (fd < 0)
-        return false;
-    BlockWriter out(fd);
-    bool ok = true;
+    try {
+        TAtomicFile out;
+        out.Open(path);
 
-    std::vector<unsigned char> header(4 * R, 0);
-    PutInt32(header, 0, static_cast<std::int32_t>(R));
-    PutInt32(header, 4, static_cast<std::int32_t>(nrows));
-    PutInt32(header, 8, chc);
-    PutInt32(header, R, static_cast<std::int32_t>(X));
-    PutDouble(header, R + 4, in.now());
-    PutDouble(header, 2 * R + 4, in.now());
-    PutInt32(header, 3 * R + 4, 1);
-    ok = out.Write(header.data(), header.size());
-    ok = ok && out.Write(rows.Data(), nrows * R);
+        std::vector<unsigned char> header(4 * R, 0);
+        PutInt32(header, 0, static_cast<std::int32_t>(R));
+        PutInt32(header, 4, static_cast<std::int32_t>(nrows));
+        PutInt32(header, 8, chc);
+        PutInt32(header, R, static_cast<std::int32_t>(X));
+        PutDouble(header, R + 4, in.now());
+        PutDouble(header, 2 * R + 4, in.now());
+        PutInt32(header, 3 * R + 4, 1);
+        out.Write(header.data(), header.size());
+        out.Write(rows.Data(), nrows * R);
 
-    const std::string fileName = ExtractFileName(path);
-    std::vector<unsigned char> block(1024);
-    if (in.host) {
-        in.host->ProgressStart(in.grid.ColCount() - 1);
-        in.host->ProgressPosition(0);
-    }
-    int step = 0;
-    for (int c : columns) {
-        if (!ok)
-            break;
+        const std::string fileName = ExtractFileName(path);
+        std::vector<unsigned char> block(1024);
+        if (in.host) {
+            in.host->ProgressStart(in.grid.ColCount() - 1);
+            in.host->ProgressPosition(0);
+        }
+        int step = 0;
+        for (int c : columns) {
+            std::fill(block.begin(), block.end(), 0);
+            PutShortString(block, 0, 200, fileName);
+            PutShortString(block, 204, 12, "Imported");
+            if (in.descrow >= 1)
+                PutShortString(block, 249, 30, std::string(in.grid.Cell(c, in.descrow)));
+            out.Write(block.data(), block.size());
+            if (in.host)
+                in.host->ProgressPosition(++step);
+        }
         std::fill(block.begin(), block.end(), 0);
-        PutShortString(block, 0, 200, fileName);
-        PutShortString(block, 204, 12, "Imported");
-        if (in.descrow >= 1)
-            PutShortString(block, 249, 30, std::string(in.grid.Cell(c, in.descrow)));
-        ok = out.Write(block.data(), block.size());
-        if (in.host)
-            in.host->ProgressPosition(++step);
+        PutDouble(block, 0, rows.TimeStamp(0));
+        PutDouble(block, 8, rows.TimeStamp(nrows - 1));
+        PutInt32(block, 16, static_cast<std::int32_t>(nrows));
+        PutInt32(block, 20, static_cast<std::int32_t>(nrows));
+        PutInt32(block, 24, static_cast<std::int32_t>(R));
+        out.Write(block.data(), block.size());
+        const unsigned char tail[4] = {0, 0, 0, 0};
+        out.Write(tail, sizeof tail);
+        out.Commit();
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
     }
-    std::fill(block.begin(), block.end(), 0);
-    PutDouble(block, 0, rows.TimeStamp(0));
-    PutDouble(block, 8, rows.TimeStamp(nrows - 1));
-    PutInt32(block, 16, static_cast<std::int32_t>(nrows));
-    PutInt32(block, 20, static_cast<std::int32_t>(nrows));
-    PutInt32(block, 24, static_cast<std::int32_t>(R));
-    ok = ok && out.Write(block.data(), block.size());
-    const unsigned char tail[4] = {0, 0, 0, 0};
-    ok = ok && out.Write(tail, sizeof tail);
-
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(tempPath.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(tempPath.c_str());
-    return ok;
+    return true;
 }
 
 }  // namespace tabulor

@@ -1,7 +1,7 @@
 #pragma once
 // The ".dcv" file: four header records, one record per row, a channel block per data column,
-// a summary block and four zero bytes. The writer works through a temporary file in the target
-// folder, so a failure leaves no partial file and keeps an existing one.
+// a summary block and four zero bytes. The file takes its name only when complete (TAtomicFile),
+// so a failure or a kill leaves no partial file and keeps an existing one.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +15,7 @@ class TDataGrid;
 
 extern const char* const kOutputDirMessage;   // "The output directory cannot be created."
 extern const char* const kTooLargeMessage;
+extern const char* const kNoRowsMessage;
 
 // The output path for the "-dcv" option value `v`: creates a missing folder (raises
 // EWizardError with kOutputDirMessage when that fails).
@@ -40,7 +41,7 @@ struct TDcvWriteInput {
 };
 
 // Writes the file at `path`. False on failure; `error` then holds the message for the user,
-// empty when the failure is reported only as a failed conversion.
+// which for a file error names the path and the system's reason.
 bool Table_to_file(const std::string& path, const TDcvWriteInput& input, std::string& error);
 
 }  // namespace tabulor

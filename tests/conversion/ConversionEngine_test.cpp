@@ -105,7 +105,7 @@ TEST(GetExpar, Failures)
         {"0DD.MM.YYYY", 10, "Unrecognized column number."},
         {"256DD.MM.YYYY", 300, "Unrecognized column number."},
         {"DD.MM.YYYY#2HH:NN", 10, "Unrecognized column number."},
-        {"1DD.MM.YYYY#HH:NN", 10, ""},  // a time word without a column stops silently
+        {"1DD.MM.YYYY#HH:NN", 10, "Unrecognized column number."},  // the time word
     };
     for (const Case& c : cases) {
         std::string error = "unset";
@@ -263,7 +263,8 @@ TEST_F(Conversion, EveryCheckMessage)
     }
 }
 
-TEST_F(Conversion, SilentFailures)
+// Failures that once stopped without a word now say why.
+TEST_F(Conversion, EveryFailureSaysWhy)
 {
     FillGrid(grid_, {{"24.12.2020 10:00", "1"}, {"", "2"}});
     settings_.start_row = 1;
@@ -272,10 +273,13 @@ TEST_F(Conversion, SilentFailures)
         const char* format;
         const char* columns;
         int start, end;
+        const char* message;
     } cases[] = {
-        {"1DD.MM.YYYY HH:NN", "3-5-7", 1, 2},  // data columns that do not read
-        {"2DD.MM.YYYY#HH:NN", "1", 1, 2},      // a time word without a column
-        {"1DD.MM.YYYY HH:NN", "2", 2, 2},      // no row kept: the writer has nothing
+        {"1DD.MM.YYYY HH:NN", "3-5-7", 1, 2,
+         "The data columns \"3-5-7\" are not a list of column numbers such as 2,4-6,9-."},
+        {"2DD.MM.YYYY#HH:NN", "1", 1, 2, "Unrecognized column number."},
+        {"1DD.MM.YYYY HH:NN", "2", 2, 2,
+         "No row to convert: the date and time cells of the selected rows are all empty."},
     };
     for (const Case& c : cases) {
         host_ = ScriptedHost{};
@@ -285,16 +289,44 @@ TEST_F(Conversion, SilentFailures)
         settings_.start_row = c.start;
         settings_.end_row = c.end;
         EXPECT_EQ(Run(), -1) << c.format;
-        EXPECT_TRUE(host_.errors.empty()) << c.format;
+        EXPECT_EQ(host_.errors, std::vector<std::string>{c.message}) << c.format;
         EXPECT_FALSE(std::filesystem::exists(dir_ / "silent.dcv"));
     }
-    // In a folder run the (empty) message still makes a line of the Info log.
+    // In a folder run the message makes a line of the Info log.
     params_.Set(pfFolder);
     host_ = ScriptedHost{};
     settings_.timeformat = "1DD.MM.YYYY HH:NN";
     settings_.datacolumns = "x-";
     EXPECT_EQ(Run(), -1);
-    EXPECT_EQ(host_.log, std::vector<std::string>{""});
+    EXPECT_EQ(host_.log, std::vector<std::string>{
+        "The data columns \"x-\" are not a list of column numbers such as 2,4-6,9-."});
+}
+
+// A .dcv file holds 255 data columns: a selection reaching past them is refused rather than cut.
+TEST_F(Conversion, ColumnsPast255AreRefused)
+{
+    std::vector<std::string> row{"24.12.2020 10:00"};
+    for (int c = 2; c <= 300; ++c)
+        row.push_back(std::to_string(c));
+    FillGrid(grid_, {row});
+    settings_.timeformat = "1DD.MM.YYYY HH:NN";
+    settings_.start_row = settings_.end_row = 1;
+    host_.saveAnswer = (dir_ / "wide.dcv").string();
+    for (const char* columns : {"2-", "2-300", "2,280", "256"}) {
+        host_ = ScriptedHost{};
+        host_.saveAnswer = (dir_ / "wide.dcv").string();
+        settings_.datacolumns = columns;
+        EXPECT_EQ(Run(), -1) << columns;
+        ASSERT_EQ(host_.errors.size(), 1u) << columns;
+        EXPECT_NE(host_.errors[0].find("holds data columns 1 to 255 only"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "wide.dcv"));
+    }
+    EXPECT_EQ(host_.errors[0], TooManyColumnsMessage(256));
+    // Past the table's last column nothing is selected, as before.
+    host_ = ScriptedHost{};
+    host_.saveAnswer = (dir_ / "wide.dcv").string();
+    settings_.datacolumns = "2-255,400";
+    EXPECT_EQ(Run(), 1) << (host_.errors.empty() ? "" : host_.errors[0]);
 }
 
 TEST_F(Conversion, RowErrorsCarryTheLinePrefix)

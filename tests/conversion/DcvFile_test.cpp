@@ -134,12 +134,12 @@ TEST_F(DcvFileTest, WidestRecordAndShorterNamesAfterLongerOnes)
     }
     FillGrid(grid_, {names, values});
     settings_.timeformat = "1DD.MM.YYYY HH:NN";
-    settings_.datacolumns = "2-";
+    settings_.datacolumns = "2-255";
     settings_.start_row = settings_.end_row = 2;
     settings_.descrow = 1;
     ASSERT_EQ(Convert((dir_ / "wide.dcv").string()), 1);
     DcvFile f{ReadBytes(dir_ / "wide.dcv")};
-    // Columns 2..255: a column above 255 is never converted, and the date takes one of 1..255.
+    // Columns 2..255: the widest record, as the date takes one of 1..255.
     const std::size_t chc = 254, R = 8 + 4 * chc, X = 5 * R;
     EXPECT_EQ(f.I32(0), static_cast<int>(R));
     EXPECT_EQ(f.I32(8), static_cast<int>(chc));
@@ -196,7 +196,9 @@ TEST_F(DcvFileTest, FailedWriteKeepsTheExistingFile)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(result, -1);
-    EXPECT_TRUE(host_.errors.empty());  // reported as a failed conversion only
+    ASSERT_EQ(host_.errors.size(), 1u);  // the path and the system's reason
+    EXPECT_NE(host_.errors[0].find(target.string()), std::string::npos) << host_.errors[0];
+    EXPECT_NE(host_.errors[0].find("File too large"), std::string::npos) << host_.errors[0];
     EXPECT_EQ(ReadBytes(target), "old contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
