@@ -2,6 +2,9 @@
 
 #include "Core/Messages.h"
 #include "XlsAdapter/RecordLoader.h"
+#include "XlsAdapter/xlsx/OpenXmlReader.h"
+#include "XlsAdapter/xlsx/XlsxSheetReader.h"
+#include "XlsAdapter/xlsx/XlsxWorkbook.h"
 
 namespace tabulor {
 
@@ -21,6 +24,23 @@ void TWorkbook::LoadFromBiff(TBaseRecordLoader& loader) {
     LoadBiffSections(loader, *globals_, sheets_);
     if (sheets_.empty()) RaiseAdapterError(XlsErr::ExcelInvalid);
     FinishLoad();
+}
+
+bool TWorkbook::LoadFromXlsx(TOpenXmlReader& reader) {
+  loaded_ = false;
+  const bool macros = LoadXlsxParts(reader);
+  FinishLoad();
+  return macros;
+}
+
+bool TWorkbook::LoadXlsxParts(TOpenXmlReader& reader) {
+  // The globals first: the sheets need the sheet list, the date system and the default font.
+  const TXlsxWorkbookKind kind = LoadXlsxGlobals(reader, *globals_);
+  TXlsxSheetLoader loader(reader, *globals_);
+  loader.LoadSharedStrings();
+  const TBoundSheetRecordList& bound = globals_->BoundSheets().Records;
+  for (std::int32_t i = 0; i < bound.Count(); ++i) loader.LoadSheet(bound[i]->RelationshipId, sheets_);
+  return kind.MacroEnabled;
 }
 
 void TWorkbook::FinishLoad() {

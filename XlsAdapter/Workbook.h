@@ -12,6 +12,7 @@
 namespace tabulor {
 
 class TBaseRecordLoader;
+class TOpenXmlReader;
 
 class TWorkbook {
 public:
@@ -29,12 +30,16 @@ public:
     void Clear();
     // Reads every section of a BIFF stream. A stream that holds no sheet is reader error 4.
     void LoadFromBiff(TBaseRecordLoader& loader);
+  // Reads the parts of an XLSX package: the workbook, styles, shared strings and every sheet in
+  // the workbook's order. True when the package is macro-enabled.
+  bool LoadFromXlsx(TOpenXmlReader& reader);
     // 0-based index of the sheet of that name (case ignored), -1 when there is none.
     std::int32_t FindSheet(const std::u16string& name) const;
     void SetActiveSheetIndex(std::int32_t index0);
 
 private:
     void FinishLoad();
+  bool LoadXlsxParts(TOpenXmlReader& reader);
 
     std::unique_ptr<TWorkbookGlobals> globals_;
     std::vector<std::unique_ptr<TSheet>> sheets_;

@@ -4,8 +4,10 @@
 #include "Core/Messages.h"
 #include "Core/NumberFormat.h"
 #include "Core/SheetLimits.h"
+#include "Core/Utf.h"
 #include "XlsAdapter/XlsRecordLoader.h"
 #include "XlsAdapter/ole2/Ole2File.h"
+#include "XlsAdapter/xlsx/OpenXmlReader.h"
 
 namespace tabulor {
 
@@ -29,7 +31,14 @@ bool IsBiff8BookStream(TOle2File& ole) {
 void TXlsFile::OpenFile(const std::string& fileName, std::int32_t format) {
     fileName_.clear();
     TFileStream stream(fileName);
-    OpenStream(stream, format);
+    openingName_ = fileName;
+    try {
+        OpenStream(stream, format);
+    } catch (...) {
+        openingName_.clear();
+        throw;
+    }
+    openingName_.clear();
     fileName_ = fileName;
 }
 
@@ -41,11 +50,14 @@ void TXlsFile::OpenStream(TStream& stream, std::int32_t format) {
     bool opened = false;
     switch (format) {
         case kDetect:
-            // XLS, then XLSX and Pocket Excel, whose readers this build does not have.
-            opened = TryOpenXls(stream, true);
+            opened = TryOpenXls(stream, true) || TryOpenXlsx(stream, true);
             break;
         case kXls:
             opened = TryOpenXls(stream, false);
+            break;
+        case kXlsx:
+        case kXlsxMacros:
+            opened = TryOpenXlsx(stream, false);
             break;
         default:
             break;
@@ -75,14 +87,36 @@ bool TXlsFile::TryOpenXls(TStream& stream, bool detect) {
     TXlsRecordLoader loader(ole, encryption, &globals.SST(), globals.XFMap(), &globals.Fills(), &globals.Borders());
     workbook_.LoadFromBiff(loader);
     decrypted_ = loader.Decrypted();
-    CacheFormatStrings();
+    FinishOpen();
+    fileFormat_ = kXls;
+    return true;
+}
 
+bool TXlsFile::TryOpenXlsx(TStream& stream, bool detect) {
+    const std::int64_t start = stream.Position();
+    TEncryptionData encryption;
+    TOpenXmlReader reader(stream, true, false, TOpenXmlReader::ErrorOnMissingPart, Utf8ToUtf16(openingName_),
+                          &encryption, detect);
+    if (reader.NotAPackage()) {
+        stream.SetPosition(start);
+        return false;
+    }
+    activeSheet_ = 0;
+    decrypted_ = false;
+    formatOfXF_.clear();
+    workbook_.Clear();
+    const bool macros = workbook_.LoadFromXlsx(reader);
+    FinishOpen();
+    fileFormat_ = macros ? kXlsxMacros : kXlsx;
+    return true;
+}
+
+void TXlsFile::FinishOpen() {
+    CacheFormatStrings();
     // An active tab that names no loaded sheet falls back to the first one.
     std::int32_t tab = workbook_.Globals().GetActiveSheetIndex();
     if (tab < 0 || tab >= workbook_.SheetCount()) tab = 0;
     activeSheet_ = tab + 1;
-    fileFormat_ = kXls;
-    return true;
 }
 
 // ---- Checks ----

@@ -113,6 +113,9 @@ public:
 
 private:
     bool TryOpenXls(TStream& stream, bool detect);
+  bool TryOpenXlsx(TStream& stream, bool detect);
+  // After either load: the active sheet from the workbook's first window, the format strings.
+  void FinishOpen();
     void CheckOpen() const;
     void CheckRowCol(std::int32_t row, std::int32_t col) const;
     // Reader error 34 for a sheet outside the loaded ones.
@@ -128,6 +131,8 @@ private:
     std::int32_t activeSheet_ = 0;
     std::int32_t fileFormat_ = kXls;
     std::string fileName_;
+  // The name of the file being opened, for the messages of the readers.
+  std::string openingName_;
     bool decrypted_ = false;
 };
 

@@ -88,6 +88,9 @@ void TOpenXmlReader::ClosePart() {
 void TOpenXmlReader::OpenPartStream(const std::u16string& partName, const std::u16string& mainNamespace) {
     ClosePart();
     if (partName.empty()) return;
+    // A part that a relationship names and the package lacks: the file is incomplete, and the
+    // message says which part of which file.
+    if (!package_->HasPart(partName)) RaiseAdapterError(XlsErr::MissingPart, fileName_, partName);
     part_ = package_->GetPart(partName);
     xml_ = std::make_unique<TXmlReader>(part_->Stream());
     mainNamespace_ = mainNamespace;

@@ -81,7 +81,6 @@ TEST(XlsFileOpen, FilesThatAreNoReadableWorkbookFailWithTheirNumber) {
     } cases[] = {
         {"empty file", {}, 0, 81},
         {"text file", text, 0, 63},
-        {"xlsx asked for (no reader in this build)", text, 4, 63},
         {"unknown format number", text, 6, 63},
         {"compound file without a workbook stream", MakeCompoundFile(u"Other", Bytes(600, 1)), 0, 63},
         {"Book stream of the older record format", MakeCompoundFile(u"Book", [] {
@@ -91,6 +90,16 @@ TEST(XlsFileOpen, FilesThatAreNoReadableWorkbookFailWithTheirNumber) {
          }()), 0, 16},
     };
     for (const auto& c : cases) EXPECT_EQ(OpenError(c.bytes, c.format), c.error) << c.what;
+
+    // Asked for as XLSX, a file that is no zip archive is refused by the zip reader.
+    TMemoryStream notZip(text);
+    TXlsFile asXlsx;
+    try {
+        asXlsx.OpenStream(notZip, 4);
+        ADD_FAILURE() << "a text file opened as XLSX";
+    } catch (const EVevaRuzException& e) {
+        EXPECT_STREQ(e.what(), "Invalid zip file.");
+    }
 
     TMemoryStream atEnd(text);
     atEnd.Seek(0, TSeekOrigin::End);

@@ -1,0 +1,716 @@
+#include "XlsAdapter/xlsx/XlsxSheetReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "Core/DateTimeParser.h"
+#include "Core/Exceptions.h"
+#include "Core/Messages.h"
+#include "Core/SerialDates.h"
+#include "Core/SheetLimits.h"
+#include "Core/TextConvert.h"
+#include "XlsAdapter/CellRecords.h"
+#include "XlsAdapter/FormulaRecords.h"
+#include "XlsAdapter/MergedCells.h"
+#include "XlsAdapter/SST.h"
+#include "XlsAdapter/SheetSettings.h"
+#include "XlsAdapter/xlsx/FontDigitWidths.h"
+#include "XlsAdapter/xlsx/XlsxStyleReaders.h"
+#include "XlsAdapter/zip/ZipErrors.h"
+
+namespace tabulor {
+
+namespace {
+
+// Attribute names, made once: the lookups take strings.
+const std::u16string kR = u"r", kS = u"s", kT = u"t", kRef = u"ref", kCa = u"ca", kBx = u"bx", kHt = u"ht";
+const std::u16string kId = u"id";
+
+constexpr std::int32_t kLastRow = 1048575;    // 0-based
+constexpr std::int32_t kLastColumn = 16383;   // 0-based
+constexpr std::int32_t kDefaultRowHeightId = 0x0225;
+constexpr std::int32_t kWsBoolId = 0x0081;
+
+// Round half to even, as the spreadsheet rounds sizes.
+std::int64_t RoundEven(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
+
+bool Is(const TOpenXmlReader& r, const char16_t* local) { return r.LocalName() == local && r.InMainNamespace(); }
+
+}  // namespace
+
+// ---- Rich strings ----
+
+void ReadXlsxRichString(TOpenXmlReader& reader, std::u16string& text, std::vector<TRTFRun>& runs) {
+    text.clear();
+    runs.clear();
+    std::u16string piece;
+    TXlsxElementLoop items(reader);
+    while (items.Next()) {
+        const TXlsxToken token = reader.Token();
+        if (token == xt_t) {
+            reader.ReadValueInto(piece);
+            text += piece;
+        } else if (token == xt_r) {
+            TRTFRun run{static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX)), TVrzFont::Blank()};
+            TXlsxElementLoop parts(reader);
+            while (parts.Next()) {
+                const TXlsxToken part = reader.Token();
+                if (part == xt_t) {
+                    reader.ReadValueInto(piece);
+                    text += piece;
+                } else if (part == xt_rPr) {
+                    run.Font = TVrzFont::Default();
+                    ReadXlsxFont(reader, run.Font);
+                } else {
+                    reader.SkipElement();
+                }
+            }
+            // A run without a font of its own adds text, not a run.
+            if (run.Font.HasName()) runs.push_back(std::move(run));
+        } else {
+            reader.SkipElement();  // phonetic runs and properties
+        }
+    }
+}
+
+// ---- The loader ----
+
+TXlsxSheetLoader::TXlsxSheetLoader(TOpenXmlReader& reader, TWorkbookGlobals& globals) : r_(reader), globals_(globals) {}
+
+TRecordBytes TXlsxSheetLoader::RunBytes(const std::vector<TRTFRun>& runs) {
+    TRecordBytes bytes;
+    for (const TRTFRun& run : runs) {
+        // The stored form counts positions and fonts in 16 bits; what does not fit has no place.
+        if (run.FirstChar < 0 || run.FirstChar > 0xFFFF) continue;
+        const std::int32_t font = globals_.Fonts().AddFont(run.Font);
+        if (font < 0 || font > 0xFFFF) continue;
+        bytes.push_back(static_cast<std::uint8_t>(run.FirstChar));
+        bytes.push_back(static_cast<std::uint8_t>(run.FirstChar >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(font));
+        bytes.push_back(static_cast<std::uint8_t>(font >> 8));
+    }
+    return bytes;
+}
+
+void TXlsxSheetLoader::LoadSharedStrings() {
+    r_.OpenSharedStringsPart();
+    if (!r_.HasPart()) return;
+    TSST& sst = globals_.SST();
+    std::u16string text;
+    std::vector<TRTFRun> runs;
+    r_.NextTag();
+    while (r_.OnTag()) {
+        if (r_.IsEndElement()) RaiseAdapterError(XlsErr::ExcelInvalid);
+        if (r_.Token() != xt_sst) {
+            r_.SkipElement();
+            continue;
+        }
+        TXlsxElementLoop items(r_);
+        while (items.Next()) {
+            if (r_.Token() == xt_si) {
+                ReadXlsxRichString(r_, text, runs);
+                sst.AddIndexedString(text, RunBytes(runs));
+            } else {
+                r_.SkipElement();
+            }
+        }
+    }
+    r_.ClosePart();
+}
+
+void TXlsxSheetLoader::LoadSheet(const std::u16string& relationshipId, std::vector<std::unique_ptr<TSheet>>& sheets) {
+    sheetName_ = globals_.SheetCount() > static_cast<std::int32_t>(sheets.size())
+                     ? globals_.GetSheetName(static_cast<std::int32_t>(sheets.size()))
+                     : std::u16string();
+    std::u16string_view id(relationshipId);
+    while (!id.empty() && id.front() <= u' ') id.remove_prefix(1);
+    while (!id.empty() && id.back() <= u' ') id.remove_suffix(1);
+    std::unique_ptr<TSheet> sheet;
+    if (!id.empty()) {
+        r_.OpenMainRelatedPartById(relationshipId);
+        sheet = ReadSheetPart();
+        // Query tables are not read, but a sheet that names one the package lacks is damaged.
+        for (const std::u16string& target : r_.GetRelationshipTargets(
+                 u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/queryTable"))
+            if (!r_.Package().HasPart(target)) throw EVevaRuzException(kKeyNotFound);
+        r_.ClosePart();
+    }
+    // A part that holds no element gives an empty worksheet, so sheets keep their places.
+    if (!sheet) sheet = std::make_unique<TWorkSheet>(&globals_);
+    sheet->FixMissingRecords();
+    sheets.push_back(std::move(sheet));
+}
+
+std::unique_ptr<TSheet> TXlsxSheetLoader::ReadSheetPart() {
+    std::unique_ptr<TSheet> sheet;
+    r_.NextTag();
+    while (r_.OnTag()) {
+        if (r_.IsEndElement()) RaiseAdapterError(XlsErr::ExcelInvalid);
+        if (sheet) {  // one sheet per part: a second root is not XML
+            r_.SkipElement();
+            continue;
+        }
+        switch (r_.Token()) {
+            case xt_worksheet:
+                sheet = std::make_unique<TWorkSheet>(&globals_);
+                ReadSheetChildren(*sheet);
+                break;
+            case xt_chartsheet:
+                sheet = std::make_unique<TChartSheet>(&globals_);
+                sheet->FixMissingRecords();
+                ReadSheetChildren(*sheet);
+                break;
+            case xt_dialogsheet:
+                sheet = std::make_unique<TWorkSheet>(&globals_);
+                sheet->SheetGlobals().WsBool = std::make_unique<TxBaseRecord>(kWsBoolId, TRecordBytes{0x10, 0x00});
+                sheet->ColumnInfo().DefColWidth = 0;
+                ReadSheetChildren(*sheet);
+                break;
+            default:
+                if (r_.LocalName() == u"macrosheet" && r_.NamespaceUri() == xlsxns::Excel2006Main) {
+                    sheet = std::make_unique<TVrzUnsupportedSheet>(&globals_);
+                    r_.SkipElement();
+                } else {
+                    sheet = std::make_unique<TMacroSheet>(&globals_);
+                    ReadSheetChildren(*sheet);
+                }
+        }
+    }
+    return sheet;
+}
+
+void TXlsxSheetLoader::ReadSheetChildren(TSheet& sheet) {
+    sheet.PageSetup().FromXlsx = true;
+    if (!sheet.PageSetup().Setup) sheet.PageSetup().Setup = TSetupRecord::CreateDefault();
+    sheet.PageSetup().Setup->ResetForXlsx();
+    TXlsxElementLoop children(r_);
+    while (children.Next()) {
+        switch (r_.Token()) {
+            case xt_sheetData: ReadSheetData(sheet); break;
+            case xt_mergeCells: ReadMergeCells(sheet); break;
+            case xt_sheetViews: ReadSheetViews(sheet); break;
+            case xt_sheetFormatPr: ReadSheetFormatPr(sheet); break;
+            case xt_cols: ReadCols(sheet); break;
+            case xt_pageSetup: ReadPageSetup(sheet); break;
+            case xt_pageMargins: ReadPageMargins(sheet); break;
+            case xt_printOptions: ReadPrintOptions(sheet); break;
+            // Everything else serves editing, printing details or writing back, none of which
+            // the reading API returns.
+            default: r_.SkipElement();
+        }
+    }
+}
+
+// ---- Errors ----
+
+std::u16string TXlsxSheetLoader::CellName() const {
+    std::u16string name;
+    if (!sheetName_.empty()) name = sheetName_ + u"!";
+    if (col_ >= 0 && col_ <= kLastColumn) name += TCellAddress::ColumnLetters(col_ + 1);
+    if (row_ >= 0) name += IntToText(row_ + 1);
+    return name;
+}
+
+// Reader error 4 with the place it concerns: the file is damaged at that cell.
+void TXlsxSheetLoader::RaiseCellError(const std::u16string& what) const {
+    throw EVevaRuzXlsAdapterException(
+        FormatAdapterMessage(static_cast<std::int32_t>(XlsErr::ExcelInvalid), {}) + u" (cell " + CellName() + u": " + what +
+            u")",
+        static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+}
+
+// ---- sheetData ----
+
+// Invariant notation: an optional sign, digits with one optional '.', an optional exponent.
+// Short texts are converted without touching the heap; anything else goes the general way,
+// which also raises the conversion error for text that is no number.
+double TXlsxSheetLoader::ParseNumber(const std::u16string& text) const {
+    char buffer[64];
+    const std::size_t n = text.size();
+    if (n > 0 && n < sizeof buffer) {
+        std::size_t i = 0, o = 0;
+        if (text[0] == u'-') buffer[o++] = '-', ++i;
+        bool digits = false, point = false, ok = true;
+        for (; i < n; ++i) {
+            const char16_t c = text[i];
+            if (c >= u'0' && c <= u'9') {
+                digits = true;
+            } else if (c == u'.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+            buffer[o++] = static_cast<char>(c);
+        }
+        if (i < n && (text[i] == u'E' || text[i] == u'e') && digits) {
+            buffer[o++] = 'e';
+            ++i;
+            if (i < n && (text[i] == u'+' || text[i] == u'-')) buffer[o++] = static_cast<char>(text[i++]);
+            bool expDigits = false;
+            for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) buffer[o++] = static_cast<char>(text[i]), expDigits = true;
+            ok = expDigits;
+        }
+        if (ok && digits && i == n) {
+            double v = 0;
+            const auto res = std::from_chars(buffer, buffer + o, v);
+            if (res.ec == std::errc() && res.ptr == buffer + o) return v;
+        }
+    }
+    return ParseFloatText(text, 0);
+}
+
+bool TXlsxSheetLoader::InArrayRange(std::int32_t row, std::int32_t col) {
+    for (std::size_t i = 0; i < arrayRanges_.size();) {
+        const TArrayRange& a = arrayRanges_[i];
+        if (a.R2 < row && row_ >= 0) {
+            // Rows come in order in practice: a range passed by is done with.
+            arrayRanges_[i] = arrayRanges_.back();
+            arrayRanges_.pop_back();
+            continue;
+        }
+        if (a.R1 <= row && row <= a.R2 && a.C1 <= col && col <= a.C2) return true;
+        ++i;
+    }
+    return false;
+}
+
+void TXlsxSheetLoader::ReadSheetData(TSheet& sheet) {
+    row_ = -1;
+    col_ = -1;
+    mergeFormulas_ = false;
+    arrayRanges_.clear();
+    TXlsxElementLoop rows(r_);
+    while (rows.Next()) {
+        if (Is(r_, u"row")) ReadRow(sheet);
+        else r_.SkipElement();
+    }
+    arrayRanges_.clear();
+    arrayRanges_.shrink_to_fit();
+}
+
+void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
+    const std::u16string* r = r_.FindAttribute(kR);
+    std::int64_t number = (r && !r->empty()) ? TextToInt64(*r) : static_cast<std::int64_t>(row_) + 2;
+    if (number < 1 || number > kLastRow + 1) RaiseAdapterError(XlsErr::InvalidRow, number);
+    row_ = static_cast<std::int32_t>(number - 1);
+    col_ = -1;
+
+    // A row element with attributes beyond its number carries a ROW record.
+    if (r_.FindAttribute(kS) || r_.FindAttribute(kHt) || r_.FindAttribute(u"hidden") || r_.FindAttribute(u"outlineLevel") ||
+        r_.FindAttribute(u"customHeight") || r_.FindAttribute(u"customFormat") || r_.FindAttribute(u"collapsed") ||
+        r_.FindAttribute(u"thickBot") || r_.FindAttribute(u"thickTop") || r_.FindAttribute(u"ph")) {
+        const double ht = r_.GetAttributeAsDouble(kHt, sheet.GetDefaultRowHeight() / 20.0);
+        const std::int64_t twips = RoundEven(std::clamp(ht, 0.0, 8192.0) * 20);
+        const std::unique_ptr<TRowRecord> record = TRowRecord::CreateFromXlsx(
+            r_.GetAttributeAsInt(kS, 0), r_.GetAttributeAsBool(u"thickBot", false), r_.GetAttributeAsBool(u"thickTop", false),
+            r_.GetAttributeAsBool(u"ph", false), r_.GetAttributeAsInt(u"outlineLevel", 0),
+            r_.GetAttributeAsBool(u"hidden", false), r_.GetAttributeAsBool(u"collapsed", false),
+            r_.GetAttributeAsBool(u"customHeight", false), static_cast<std::int32_t>(twips),
+            r_.GetAttributeAsBool(u"customFormat", false));
+        sheet.Cells().AttachRowData(row_, record->Data);
+    } else {
+        sheet.Cells().AttachRowData(row_, TRowData::Standard(sheet.GetDefaultRowHeight()));
+    }
+
+    TXlsxElementLoop cells(r_);
+    while (cells.Next()) {
+        if (Is(r_, u"c")) ReadCell(sheet);
+        else r_.SkipElement();
+    }
+}
+
+void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
+    // Column: the letters of r (the digits do not matter: the cell is in its row element's row),
+    // else the column after the previous cell.
+    const std::u16string* ref = r_.FindAttribute(kR);
+    std::size_t firstNonBlank = 0;
+    if (ref)
+        while (firstNonBlank < ref->size() && (*ref)[firstNonBlank] <= u' ') ++firstNonBlank;
+    if (ref && firstNonBlank < ref->size()) {
+        std::int64_t col = 0;
+        std::size_t i = firstNonBlank;
+        for (; i < ref->size(); ++i) {
+            char16_t c = (*ref)[i];
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+            if (c < u'A' || c > u'Z') break;
+            if (col <= kLastColumn + 1) col = col * 26 + (c - u'A' + 1);
+        }
+        if (i == firstNonBlank) RaiseCoreError(CoreErr::InvalidCell, *ref);
+        if (col > kLastColumn + 1) RaiseAdapterError(XlsErr::InvalidColumn, *ref);
+        col_ = static_cast<std::int32_t>(col - 1);
+    } else {
+        // The column after XFD does not exist: no wrap back to A.
+        if (col_ >= kLastColumn) RaiseAdapterError(XlsErr::InvalidColumn, IntToText(static_cast<std::int64_t>(col_) + 2));
+        ++col_;
+    }
+    const std::u16string* s = r_.FindAttribute(kS);
+    const std::int32_t xf = (s && !s->empty()) ? TextToInt(*s) : 0;
+    const std::u16string* t = r_.FindAttribute(kT);
+    // t as one character code: the kinds are told apart by their first letters and length.
+    enum Kind { Number, Boolean, Date, Error, Inline, Shared, Str } kind = Number;
+    if (t) {
+        if (*t == u"s") kind = Shared;
+        else if (*t == u"str") kind = Str;
+        else if (*t == u"inlineStr") kind = Inline;
+        else if (*t == u"b") kind = Boolean;
+        else if (*t == u"e") kind = Error;
+        else if (*t == u"d") kind = Date;
+    }
+    TCellList& cells = sheet.Cells();
+    if (r_.IsEmptyElement()) {
+        r_.NextTag();
+        cells.AddCellEx(TCell::CreateBlank(col_, xf), row_, mergeFormulas_);
+        return;
+    }
+
+    value_.clear();
+    bool hasValue = false, hasInline = false;
+    hasFormula_ = false;
+    std::u16string formulaType;
+    std::u16string formulaRef;
+    bool formulaCa = false, formulaBx = false;
+    TXlsxElementLoop children(r_);
+    while (children.Next()) {
+        if (!r_.InMainNamespace()) {
+            r_.SkipElement();
+            continue;
+        }
+        const std::u16string& local = r_.LocalName();
+        if (local == u"v") {
+            r_.ReadValueInto(value_);
+            hasValue = true;
+        } else if (local == u"f") {
+            hasFormula_ = true;
+            const std::u16string* ft = r_.FindAttribute(kT);
+            formulaType = ft ? *ft : std::u16string();
+            const std::u16string* fr = r_.FindAttribute(kRef);
+            formulaRef = fr ? *fr : std::u16string();
+            formulaCa = r_.GetAttributeAsBool(kCa, false);
+            formulaBx = r_.GetAttributeAsBool(kBx, false);
+            r_.ReadValueInto(formulaText_);
+        } else if (local == u"is") {
+            ReadXlsxRichString(r_, inlineText_, inlineRuns_);
+            hasInline = true;
+        } else {
+            r_.SkipElement();
+        }
+    }
+
+    if (hasFormula_) {
+        TSingleFormulaValue cached;
+        if (hasValue && !value_.empty()) {
+            switch (kind) {
+                case Boolean: cached = TSingleFormulaValue::CreateBoolean(ParseXmlBoolean(value_) != 0); break;
+                case Error: {
+                    const std::int32_t code = ParseErrorCodeText(value_, false);
+                    // An error text newer than the seven codes shows as that text.
+                    cached = GetErrorCodeText(code) == value_ ? TSingleFormulaValue::CreateError(code)
+                                                              : TSingleFormulaValue::CreateString(value_);
+                    break;
+                }
+                case Str: cached = TSingleFormulaValue::CreateString(value_); break;
+                case Shared:
+                case Inline: RaiseCellError(u"a formula result cannot be a shared or inline string");
+                default: cached = TSingleFormulaValue::CreateNumber(ParseNumber(value_));
+            }
+        }
+        if ((formulaType == u"array" || formulaType == u"dataTable") && !formulaRef.empty()) {
+            if (formulaRef.find(u'!') != std::u16string::npos) RaiseCellError(u"an array range names a sheet");
+            const TXlsCellRange range = TXlsCellRange::CreateFromText(formulaRef);
+            // The other cells of the range get formula cells only where they have c elements of
+            // their own (below): a range as large as the sheet costs nothing up front.
+            if (range.ColCount() > 1 || range.RowCount() > 1) {
+                arrayRanges_.push_back(TArrayRange{range.Top - 1, range.Left - 1, range.Bottom - 1, range.Right - 1});
+                mergeFormulas_ = true;
+            }
+        }
+        auto record = TFormulaRecord::CreateFromXlsx(row_, col_, formulaBx, formulaCa ? 1 : 0, cached, formulaText_);
+        cells.AddCellEx(TCell::Create(col_, xf, record.release()), row_, mergeFormulas_);
+        return;
+    }
+
+    // A value cell inside an array formula's range: the formula's result at that place.
+    if (!arrayRanges_.empty() && InArrayRange(row_, col_)) {
+        TSingleFormulaValue cached;
+        if (hasValue && !value_.empty()) {
+            switch (kind) {
+                case Boolean: cached = TSingleFormulaValue::CreateBoolean(ParseXmlBoolean(value_) != 0); break;
+                case Error: {
+                    const std::int32_t code = ParseErrorCodeText(value_, false);
+                    cached = GetErrorCodeText(code) == value_ ? TSingleFormulaValue::CreateError(code)
+                                                              : TSingleFormulaValue::CreateString(value_);
+                    break;
+                }
+                case Str: cached = TSingleFormulaValue::CreateString(value_); break;
+                case Inline: cached = TSingleFormulaValue::CreateString(inlineText_); break;
+                case Shared: {
+                    TCellValue text;
+                    TSSTEntry* entry = nullptr;
+                    const std::int64_t index = TextToInt64(value_);
+                    if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
+                    entry = globals_.SST().GetEntryForCell(index);
+                    entry->GetValue(cells, text);
+                    entry->ReleaseRef();
+                    cached = TSingleFormulaValue::CreateString(text.Text.Value);
+                    break;
+                }
+                case Date:
+                    cached = TSingleFormulaValue::CreateNumber(
+                        DateTimeToSerial(globals_.Dates1904(), ParseDateTimeInvariant(value_)));
+                    break;
+                default: cached = TSingleFormulaValue::CreateNumber(ParseNumber(value_));
+            }
+        } else if (kind == Inline && hasInline) {
+            cached = TSingleFormulaValue::CreateString(inlineText_);
+        }
+        auto record = TFormulaRecord::CreateFromXlsx(row_, col_, false, 0, cached, u"");
+        cells.AddCellEx(TCell::Create(col_, xf, record.release()), row_, mergeFormulas_);
+        return;
+    }
+
+    if (kind == Inline) {
+        if (!hasInline) inlineText_.clear(), inlineRuns_.clear();
+        TSSTEntry* entry = globals_.SST().AddString(inlineText_, RunBytes(inlineRuns_));
+        cells.AddCellEx(TCell::Create(col_, xf, entry), row_, mergeFormulas_);
+        return;
+    }
+    if (!hasValue || value_.empty()) {
+        cells.AddCellEx(TCell::CreateBlank(col_, xf), row_, mergeFormulas_);
+        return;
+    }
+    switch (kind) {
+        case Boolean:
+            cells.AddCellEx(TCell::Create(col_, xf, TBoolErrRecord::CreateBoolean(ParseXmlBoolean(value_) != 0).release()),
+                            row_, mergeFormulas_);
+            return;
+        case Error: {
+            const std::int32_t code = ParseErrorCodeText(value_, false);
+            TCellRecord* record;
+            if (GetErrorCodeText(code) == value_) record = TBoolErrRecord::CreateError(code).release();
+            else record = new TxLabelRecord(value_);  // an error text the seven codes do not know
+            cells.AddCellEx(TCell::Create(col_, xf, record), row_, mergeFormulas_);
+            return;
+        }
+        case Shared: {
+            const std::int64_t index = TextToInt64(value_);
+            if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
+            cells.AddCellEx(TCell::Create(col_, xf, globals_.SST().GetEntryForCell(index)), row_, mergeFormulas_);
+            return;
+        }
+        case Str:
+            cells.AddCellEx(TCell::Create(col_, xf, new TxLabelRecord(value_)), row_, mergeFormulas_);
+            return;
+        case Date:
+            cells.AddCellEx(
+                TCell::CreateNumber(col_, xf, DateTimeToSerial(globals_.Dates1904(), ParseDateTimeInvariant(value_))), row_,
+                mergeFormulas_);
+            return;
+        default:
+            cells.AddCellEx(TCell::CreateNumber(col_, xf, ParseNumber(value_)), row_, mergeFormulas_);
+    }
+}
+
+// ---- Sheet settings ----
+
+void TXlsxSheetLoader::ReadMergeCells(TSheet& sheet) {
+    std::unique_ptr<TMergedCells> entry;
+    TXlsxElementLoop children(r_);
+    while (children.Next()) {
+        if (r_.Token() == xt_mergeCell) {
+            TXlsCellRange range;
+            bool valid = true;
+            try {
+                range = r_.GetAttributeAsRange(kRef, true);
+            } catch (const EVevaRuzCoreException&) {
+                valid = false;
+            }
+            if (valid && !range.IsNull()) {
+                if (!entry) entry = std::make_unique<TMergedCells>();
+                entry->AddRange(range.Top - 1, range.Left - 1, range.Right - 1, range.Bottom - 1);
+                // A record holds as many ranges as the stored form allows.
+                if (entry->Count() >= entry->RangeValuesList.RangesPerRecord) sheet.MergedCells().Add(std::move(entry));
+            }
+        }
+        r_.SkipElement();
+    }
+    if (entry && entry->Count() > 0) sheet.MergedCells().Add(std::move(entry));
+}
+
+void TXlsxSheetLoader::ReadSheetViews(TSheet& sheet) {
+    TXlsxElementLoop children(r_);
+    while (children.Next()) {
+        if (r_.Token() == xt_sheetView) ReadSheetView(sheet);
+        else r_.SkipElement();
+    }
+}
+
+void TXlsxSheetLoader::ReadSheetView(TSheet& sheet) {
+    TWindow& window = sheet.Window();
+    auto w2 = TWindow2Record::CreateDefault(sheet.IsChart());
+    const bool flags[12] = {r_.GetAttributeAsBool(u"showFormulas", false),
+                            r_.GetAttributeAsBool(u"showGridLines", true),
+                            r_.GetAttributeAsBool(u"showRowColHeaders", true),
+                            false,
+                            r_.GetAttributeAsBool(u"showZeros", true),
+                            r_.GetAttributeAsBool(u"defaultGridColor", true),
+                            r_.GetAttributeAsBool(u"rightToLeft", false),
+                            r_.GetAttributeAsBool(u"showOutlineSymbols", true),
+                            false,
+                            r_.GetAttributeAsBool(u"tabSelected", false),
+                            false,
+                            r_.GetAttribute(u"view") == u"pageBreakPreview"};
+    std::int32_t options = 0;
+    for (int bit = 0; bit < 12; ++bit)
+        if (flags[bit]) options |= 1 << bit;
+    w2->Options = options;
+    w2->GridColorIndex = r_.GetAttributeAsInt(u"colorId", 64);
+    const TCellAddress topLeft = r_.GetAttributeAsCellAddress(u"topLeftCell");
+    if (!topLeft.IsNull()) {
+        w2->TopRow = topLeft.Row - 1;
+        w2->LeftCol = topLeft.Col - 1;
+    }
+    w2->NormalZoom = r_.GetAttributeAsInt(u"zoomScaleNormal", 0);
+    w2->PageBreakZoom = r_.GetAttributeAsInt(u"zoomScalePageLayoutView", 0);
+    if (r_.HasAttribute(u"zoomScale")) {
+        const std::int32_t zoom = r_.GetAttributeAsInt(u"zoomScale", 100);
+        if (!window.Scl) window.Scl = TSCLRecord::CreateFromZoom(zoom);
+        else window.Scl->SetZoom(zoom);
+    }
+    TXlsxElementLoop children(r_);
+    while (children.Next()) {
+        if (r_.Token() == xt_pane) {
+            const std::u16string state = r_.GetAttribute(u"state");
+            if (state == u"frozen") {
+                w2->SetFrozen(true);
+                w2->SetFrozenNoSplit(true);
+            } else if (state == u"frozenSplit") {
+                w2->SetFrozen(true);
+            }
+        }
+        r_.SkipElement();
+    }
+    window.Window2 = std::move(w2);
+}
+
+void TXlsxSheetLoader::ReadSheetFormatPr(TSheet& sheet) {
+    // The workbook's default font sets the default sizes: font 0 of the styles part.
+    const TVrzFont font = globals_.Fonts().GetFont(0);
+    double width;
+    if (r_.HasAttribute(u"defaultColWidth")) {
+        width = r_.GetAttributeAsDouble(u"defaultColWidth", 0);
+    } else {
+        const double base = r_.GetAttributeAsDouble(u"baseColWidth", 8);
+        const double w = MaxDigitWidthPixels(font.Name, font.Size);
+        const std::int64_t roundedBase = RoundEven(std::clamp(base, 0.0, 255.0));
+        const std::int64_t roundedW = RoundEven(w);
+        std::int64_t pad = (static_cast<std::int64_t>((w + 3) / 16) + 1) * 8 + (roundedBase % 8) * (4 - ((roundedW + 4) % 8));
+        const std::int64_t m = static_cast<std::int64_t>((w - 1) / 4) * 2 + 10;
+        // Steps of 8 towards the band [m - 7, m]; the distance bounds the steps.
+        if (pad < m - 7) pad += ((m - 7 - pad + 7) / 8) * 8;
+        if (pad > m) pad -= ((pad - m + 7) / 8) * 8;
+        width = std::trunc((std::clamp(base, 0.0, 255.0) * w + pad) / w * 256) / 256;
+    }
+    sheet.ColumnInfo().DefColWidth = static_cast<std::int32_t>(std::clamp(width * 256, 0.0, 65535.0));
+    const double height = r_.HasAttribute(u"defaultRowHeight") ? r_.GetAttributeAsDouble(u"defaultRowHeight", 15)
+                                                                 : DefaultRowHeightPoints(font.Name, font.Size);
+    const std::int32_t twips = static_cast<std::int32_t>(std::clamp(height * 20, 0.0, 8192.0));
+    const std::int32_t options = (r_.GetAttributeAsBool(u"customHeight", false) ? 1 : 0) |
+                                 (r_.GetAttributeAsBool(u"zeroHeight", false) ? 2 : 0) |
+                                 (r_.GetAttributeAsBool(u"thickTop", false) ? 4 : 0) |
+                                 (r_.GetAttributeAsBool(u"thickBottom", false) ? 8 : 0);
+    sheet.SheetGlobals().DefaultRowHeight = std::make_unique<TxBaseRecord>(
+        kDefaultRowHeightId, TRecordBytes{static_cast<std::uint8_t>(options), 0, static_cast<std::uint8_t>(twips),
+                                          static_cast<std::uint8_t>(twips >> 8)});
+    r_.FinishElement();
+}
+
+void TXlsxSheetLoader::ReadCols(TSheet& sheet) {
+    TXlsxElementLoop children(r_);
+    while (children.Next()) {
+        if (r_.Token() == xt_col) {
+            const std::int64_t min = r_.GetAttributeAsInt64(u"min", -1);
+            const std::int64_t max = r_.GetAttributeAsInt64(u"max", -1);
+            if (min > 0 && max > 0) {
+                TColInfo info;
+                info.FirstCol = static_cast<std::int32_t>(std::min<std::int64_t>(min - 1, kLastColumn));
+                info.LastCol = static_cast<std::int32_t>(std::min<std::int64_t>(max - 1, kLastColumn));
+                const bool hasWidth = r_.HasAttribute(u"width");
+                info.Width = static_cast<std::int32_t>(
+                    RoundEven(std::clamp(r_.GetAttributeAsDouble(u"width", 8.43), 0.0, 255.0) * 256));
+                info.XF = r_.GetAttributeAsInt(u"style", 0);
+                info.Options = (r_.GetAttributeAsBool(u"hidden", false) ? 1 : 0) |
+                               (hasWidth && r_.GetAttributeAsBool(u"customWidth", false) ? 2 : 0) |
+                               (r_.GetAttributeAsBool(u"bestFit", false) ? 4 : 0) |
+                               (r_.GetAttributeAsBool(u"phonetic", false) ? 8 : 0) |
+                               ((r_.GetAttributeAsInt(u"outlineLevel", 0) & 7) << 8) |
+                               (r_.GetAttributeAsBool(u"collapsed", false) ? 0x1000 : 0);
+                if (info.FirstCol <= info.LastCol) sheet.ColumnInfo().Add(info);
+            }
+        }
+        r_.SkipElement();
+    }
+}
+
+void TXlsxSheetLoader::ReadPageSetup(TSheet& sheet) {
+    TSetupRecord& setup = *sheet.PageSetup().Setup;
+    const std::u16string orientation = r_.GetAttribute(u"orientation");
+    const std::u16string cellComments = r_.GetAttribute(u"cellComments");
+    const std::u16string errors = r_.GetAttribute(u"errors");
+    std::int32_t options = 0;
+    if (r_.GetAttribute(u"pageOrder") == u"overThenDown") options |= 0x01;
+    // Without an orientation the sheet prints as the spreadsheet's default, portrait.
+    if (orientation != u"landscape") options |= 0x02;
+    if (!r_.GetAttributeAsBool(u"usePrinterDefaults", true)) options |= 0x04;
+    if (r_.GetAttributeAsBool(u"blackAndWhite", false)) options |= 0x08;
+    if (r_.GetAttributeAsBool(u"draft", false)) options |= 0x10;
+    if (!cellComments.empty() && cellComments != u"none") options |= 0x20;
+    if (orientation == u"default") options |= 0x40;
+    if (r_.GetAttributeAsBool(u"useFirstPageNumber", false)) options |= 0x80;
+    if (cellComments == u"atEnd") options |= 0x200;
+    if (errors == u"blank") options |= 1 << 10;
+    else if (errors == u"dash") options |= 2 << 10;
+    else if (errors == u"NA") options |= 3 << 10;
+    auto word = [&](const char16_t* name, std::int64_t def) {
+        return std::clamp<std::int64_t>(r_.GetAttributeAsInt64(name, def), 0, 65535);
+    };
+    setup.SetWord(0, word(u"paperSize", 1));
+    setup.SetWord(2, word(u"scale", 100));
+    setup.SetWord(4, static_cast<std::uint16_t>(std::clamp<std::int64_t>(r_.GetAttributeAsInt64(u"firstPageNumber", 1), -32768, 32767)));
+    setup.SetWord(6, word(u"fitToWidth", 1));
+    setup.SetWord(8, word(u"fitToHeight", 1));
+    setup.SetWord(32, word(u"copies", 1));
+    for (const auto& [name, at] : {std::pair<const char16_t*, int>{u"horizontalDpi", 12}, {u"verticalDpi", 14}}) {
+        const std::int64_t dpi = r_.GetAttributeAsInt64(name, 600);
+        if (dpi >= 0 && dpi <= 2147483646) setup.SetWord(at, std::min<std::int64_t>(dpi, 65535));
+    }
+    setup.SetOptions(options);
+    // The printer settings are kept for writing back only, but a sheet that names a part the
+    // package lacks is reported as the file's damage.
+    const std::u16string id = r_.GetRelationshipAttribute(kId);
+    if (!id.empty()) {
+        std::vector<std::uint8_t> bytes;
+        std::u16string type;
+        r_.ReadRelatedPartBytesById(id, 0, bytes, type);
+    }
+    r_.FinishElement();
+}
+
+void TXlsxSheetLoader::ReadPageMargins(TSheet& sheet) {
+    TPageSetup& page = sheet.PageSetup();
+    page.LeftMargin = r_.GetAttributeAsDouble(u"left", 0);
+    page.RightMargin = r_.GetAttributeAsDouble(u"right", 0);
+    page.TopMargin = r_.GetAttributeAsDouble(u"top", 0);
+    page.BottomMargin = r_.GetAttributeAsDouble(u"bottom", 0);
+    page.Setup->SetHeaderMargin(r_.GetAttributeAsDouble(u"header", 0));
+    page.Setup->SetFooterMargin(r_.GetAttributeAsDouble(u"footer", 0));
+    r_.FinishElement();
+}
+
+void TXlsxSheetLoader::ReadPrintOptions(TSheet& sheet) {
+    sheet.PageSetup().HCenter = r_.GetAttributeAsBool(u"horizontalCentered", false);
+    sheet.PageSetup().VCenter = r_.GetAttributeAsBool(u"verticalCentered", false);
+    r_.FinishElement();
+}
+
+}  // namespace tabulor

@@ -1,0 +1,84 @@
+#pragma once
+// Reads the shared-strings part and the sheet parts of an XLSX package into the record model:
+// the shared string table, one sheet object per sheet part with its rows, cells, merged ranges,
+// window, zoom, column widths and page setup.
+//
+// The sheet data is read in one pass over the XML tags with scratch buffers that live as long as
+// the loader: nothing is allocated per cell once they are warm, except the record of a cell whose
+// value needs one (a text of its own, a formula).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/CellValue.h"
+#include "XlsAdapter/BaseRecords.h"
+#include "XlsAdapter/Sheet.h"
+#include "XlsAdapter/WorkbookGlobals.h"
+#include "XlsAdapter/xlsx/OpenXmlReader.h"
+
+namespace tabulor {
+
+// An "si" or "is" element: its text and the runs that carry a font of their own. Consumes the
+// element whole.
+void ReadXlsxRichString(TOpenXmlReader& reader, std::u16string& text, std::vector<TRTFRun>& runs);
+
+class TXlsxSheetLoader {
+public:
+    TXlsxSheetLoader(TOpenXmlReader& reader, TWorkbookGlobals& globals);
+
+    // The part the workbook relates by the sharedStrings type, into the globals' table; nothing
+    // without one.
+    void LoadSharedStrings();
+    // Appends one sheet and reads its part; an empty id appends an empty worksheet. The sheet is
+    // completed (FixMissingRecords) before it is appended.
+    void LoadSheet(const std::u16string& relationshipId, std::vector<std::unique_ptr<TSheet>>& sheets);
+
+private:
+    // The range of an array or data-table formula and what its value cells become.
+    struct TArrayRange {
+        std::int32_t R1, C1, R2, C2;
+    };
+
+    std::unique_ptr<TSheet> ReadSheetPart();
+    void ReadSheetChildren(TSheet& sheet);
+    void ReadSheetData(TSheet& sheet);
+    void ReadRow(TSheet& sheet);
+    void ReadCell(TSheet& sheet);
+    void ReadFormula(TSheet& sheet);
+    void ReadMergeCells(TSheet& sheet);
+    void ReadSheetViews(TSheet& sheet);
+    void ReadSheetView(TSheet& sheet);
+    void ReadSheetFormatPr(TSheet& sheet);
+    void ReadCols(TSheet& sheet);
+    void ReadPageSetup(TSheet& sheet);
+    void ReadPageMargins(TSheet& sheet);
+    void ReadPrintOptions(TSheet& sheet);
+    // Runs as stored for BIFF (first character and font number, 4 bytes each); fonts are added
+    // to the workbook's font list.
+    TRecordBytes RunBytes(const std::vector<TRTFRun>& runs);
+    [[noreturn]] void RaiseCellError(const std::u16string& what) const;
+    std::u16string CellName() const;
+    double ParseNumber(const std::u16string& text) const;
+    bool InArrayRange(std::int32_t row, std::int32_t col);
+
+    TOpenXmlReader& r_;
+    TWorkbookGlobals& globals_;
+    std::u16string sheetName_;
+
+    // Per sheetData.
+    std::int32_t row_ = -1;
+    std::int32_t col_ = -1;
+    bool mergeFormulas_ = false;
+    std::vector<TArrayRange> arrayRanges_;
+
+    // Scratch of the cell loop.
+    std::u16string value_;
+    std::u16string formulaText_;
+    std::u16string inlineText_;
+    std::vector<TRTFRun> inlineRuns_;
+    bool hasFormula_ = false;
+    std::u16string formulaType_;
+};
+
+}  // namespace tabulor
