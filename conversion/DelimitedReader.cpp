@@ -8,6 +8,8 @@
 
 #include "platform/Cp1252.h"
 #include "platform/DataGrid.h"
+#include "platform/ParallelChunks.h"
+#include "platform/TextLines.h"
 #include "conversion/WizardError.h"
 
 namespace tabulor {
@@ -16,45 +18,6 @@ namespace {
 
 constexpr char kQuote = '"';
 constexpr char kVerticalTab = '\v';
-
-struct LineSpan {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
-
-// Line ends: CR LF, LF or CR; a final line end adds no empty line.
-class LineCursor {
-public:
-    explicit LineCursor(std::string_view text) : text_(text) {}
-    bool Next(LineSpan& line)
-    {
-        if (pos_ >= text_.size())
-            return false;
-        const char* base = text_.data();
-        std::size_t i = pos_;
-        while (i < text_.size() && base[i] != '\n' && base[i] != '\r')
-            ++i;
-        line = {pos_, i};
-        if (i < text_.size())
-            i += (base[i] == '\r' && i + 1 < text_.size() && base[i + 1] == '\n') ? 2 : 1;
-        pos_ = i;
-        return true;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
-
-std::size_t CountLines(std::string_view text)
-{
-    LineCursor cursor(text);
-    LineSpan line;
-    std::size_t n = 0;
-    while (cursor.Next(line))
-        ++n;
-    return n;
-}
 
 bool OddQuotes(std::string_view line)
 {
@@ -208,92 +171,143 @@ std::string ExpandCellLineBreaks(std::string_view text)
 
 void LoadFromCSVText(TDataGrid& grid, std::string&& text, const TCsvLoadOptions& options)
 {
+    LoadFromCSVLines(grid, TTextLines(std::move(text)), 0, options);
+}
+
+namespace {
+
+// Rows a chunk of the parse takes when the caller leaves it open: enough to make a thread's
+// start-up cost nothing, few enough to spread a table over every core and move the progress bar.
+std::size_t RowsPerChunk(std::size_t rows, int threads, std::size_t requested)
+{
+    if (requested > 0)
+        return requested;
+    constexpr std::size_t kMinRows = 8192;
+    std::size_t perChunk = (rows + static_cast<std::size_t>(threads) * 8 - 1) /
+                           (static_cast<std::size_t>(threads) * 8);
+    return std::max(perChunk, kMinRows);
+}
+
+}  // namespace
+
+void LoadFromCSVLines(TDataGrid& grid, const TTextLines& lines, std::size_t firstLine,
+                      const TCsvLoadOptions& options)
+{
     if (options.delimiter.empty())
         throw EWizardError("wrong delimiter selected");
-    const std::size_t total = CountLines(text);
+    firstLine = std::min(firstLine, lines.size());
+    const std::size_t total = lines.size() - firstLine;
     if (total == 0)
         throw EWizardError("File is empty");
     std::size_t limit = options.maxRows > 0 ? std::min<std::size_t>(total, options.maxRows) : total;
     if (limit > static_cast<std::size_t>(std::numeric_limits<int>::max() - options.startRow - 1))
         throw EWizardError("The text has too many lines for the grid.");
 
-    const int block = grid.AdoptText(std::move(text));
+    const int threads = ThreadsFor(options.threads);
+    const int block = grid.AdoptText(lines.Buffer());
     struct Unpin {
         TDataGrid& g;
         ~Unpin() { g.UnpinText(); }
     } unpin{grid};
     // The grid keeps the bytes from here on; this view stays valid while it holds them.
     const std::string_view all = grid.AdoptedText(block);
+    auto lineText = [&](std::size_t i) {
+        return LineAt(all, lines.Offset(firstLine + i), lines.Offset(firstLine + i + 1));
+    };
 
-    grid.ReserveRows(options.startRow + static_cast<int>(limit));
-    if (grid.RowCount() < options.startRow + static_cast<int>(limit))
-        grid.SetRowCount(options.startRow + static_cast<int>(limit));
+    // Which lines hold an odd number of quotes: the one scan of every byte, on every core.
+    std::vector<unsigned char> odd(total);
+    const std::size_t oddChunk = RowsPerChunk(total, threads, options.chunkRows);
+    RunChunks((total + oddChunk - 1) / oddChunk, threads, [&](int, std::size_t c) {
+        std::size_t end = std::min(total, (c + 1) * oddChunk);
+        for (std::size_t i = c * oddChunk; i < end; ++i)
+            odd[i] = OddQuotes(lineText(i)) ? 1 : 0;
+        return true;
+    });
 
-    LineParser parser(options.delimiter);
-    LineCursor cursor(all);
-    LineSpan line, next;
-    bool haveNext = cursor.Next(next);
-    std::vector<Field> fields;
-    std::string joined;
-    int q = options.startRow;
-    std::size_t done = 0, consumed = 0;
+    // The rows: a quoted field cut by a line end leaves an odd number of quotes on both lines,
+    // which then make one row. The joined line is not tested again, and the last line of the
+    // text joins too. Only where each chunk of rows starts is kept.
+    const std::size_t rowChunk = RowsPerChunk(limit, threads, options.chunkRows);
+    std::vector<std::size_t> chunkLine;  // first line of each chunk, then the line after the last
+    std::size_t rows = 0, line = 0;
+    while (line < total && rows < limit) {
+        if (rows % rowChunk == 0)
+            chunkLine.push_back(line);
+        line += (line + 1 < total && odd[line] && odd[line + 1]) ? 2 : 1;
+        ++rows;
+    }
+    chunkLine.push_back(line);
+    const std::size_t chunks = chunkLine.size() - 1;
+
+    // Rows from the start row on are replaced by the text's.
+    if (grid.RowCount() > options.startRow)
+        grid.SetRowCount(options.startRow);
+    grid.ReserveRows(options.startRow + static_cast<int>(rows));
+    grid.SetRowCount(options.startRow + static_cast<int>(rows));
+
+    std::vector<TDataGrid::TRowWriter> writers = grid.MakeWriters(block, threads);
+    struct Merge {
+        TDataGrid& g;
+        std::vector<TDataGrid::TRowWriter>& w;
+        ~Merge() { g.MergeWriters(w); }
+    } merge{grid, writers};
+
     int lastPercent = -1;
     if (options.progress) {
         options.progress(0);
         lastPercent = 0;
     }
-    while (haveNext && done < limit) {
-        line = next;
-        haveNext = cursor.Next(next);
-        ++consumed;
-        std::string_view lineText = all.substr(line.begin, line.end - line.begin);
-        // A quoted field cut by a line end: both lines hold an odd number of quotes. The joined
-        // line is not tested again, and the last line of the text joins too.
-        if (haveNext && OddQuotes(lineText) &&
-            OddQuotes(all.substr(next.begin, next.end - next.begin))) {
-            joined.assign(lineText);
-            joined += "\r\n";
-            joined.append(all.substr(next.begin, next.end - next.begin));
-            haveNext = cursor.Next(next);
-            ++consumed;
-            parser.Parse(joined, 0, joined.size(), fields);
-            for (Field& f : fields)
-                if (!f.isOwned) {
-                    f.owned = joined.substr(f.offset, f.length);
-                    f.isOwned = true;
-                }
-        } else {
-            parser.Parse(all, line.begin, line.end, fields);
-        }
-        int needCols = options.startCol + static_cast<int>(fields.size());
-        if (needCols > grid.ColCount())
-            grid.SetColCount(needCols);
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            int col = options.startCol + static_cast<int>(i);
-            const Field& f = fields[i];
-            if (f.isOwned)
-                grid.SetCell(col, q, f.owned);
-            else if (f.length > 0)
-                grid.SetCellSpan(col, q, block, f.offset, f.length);
-        }
-        ++q;
-        ++done;
-        if (options.progress) {
-            std::size_t of = options.maxRows > 0 ? limit : total;
-            std::size_t at = options.maxRows > 0 ? done : consumed;
-            if (!haveNext || done >= limit)
-                at = of;
-            int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(at) /
-                                                       static_cast<double>(of)));
-            if (percent != lastPercent) {
-                // Each whole percentage once, none skipped.
-                for (int p = lastPercent + 1; p <= percent; ++p)
-                    options.progress(p);
-                lastPercent = percent;
+    auto parseChunk = [&](int worker, std::size_t c) {
+        TDataGrid::TRowWriter& out = writers[static_cast<std::size_t>(worker)];
+        LineParser parser(options.delimiter);
+        std::vector<Field> fields;
+        std::string joined;
+        const std::size_t end = chunkLine[c + 1];
+        int q = options.startRow + static_cast<int>(c * rowChunk);
+        for (std::size_t i = chunkLine[c]; i < end; ++q) {
+            std::string_view text = lineText(i);
+            const std::size_t at = lines.Offset(firstLine + i);
+            // The same test as the walk above, so the chunk sees the rows it saw.
+            bool join = i + 1 < total && odd[i] && odd[i + 1];
+            if (join) {
+                joined.assign(text);
+                joined += "\r\n";
+                joined.append(lineText(i + 1));
+                parser.Parse(joined, 0, joined.size(), fields);
+                i += 2;
+            } else {
+                parser.Parse(all, at, at + text.size(), fields);
+                i += 1;
+            }
+            out.BeginRow(q, options.startCol + static_cast<int>(fields.size()));
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                int col = options.startCol + static_cast<int>(k);
+                const Field& f = fields[k];
+                if (f.isOwned)
+                    out.SetText(col, f.owned);
+                else if (join)
+                    out.SetText(col, std::string_view(joined).substr(f.offset, f.length));
+                else if (f.length > 0)
+                    out.SetSpan(col, f.offset, f.length);
             }
         }
-    }
-    grid.SetRowCount(q);
+        return true;
+    };
+    RunChunks(chunks, threads, parseChunk, [&](std::size_t done) {
+        if (!options.progress)
+            return;
+        // Lines consumed, or rows read against the limit: each whole percentage once.
+        std::size_t of = options.maxRows > 0 ? limit : total;
+        std::size_t at = options.maxRows > 0 ? std::min(done * rowChunk, rows) : chunkLine[done];
+        if (done == chunks)
+            at = of;
+        int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(at) /
+                                                   static_cast<double>(of)));
+        for (int p = lastPercent + 1; p <= percent; ++p)
+            options.progress(p);
+        lastPercent = std::max(lastPercent, percent);
+    });
 }
 
 }  // namespace tabulor

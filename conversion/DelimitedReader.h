@@ -9,14 +9,20 @@
 namespace tabulor {
 
 class TDataGrid;
+class TTextLines;
 
 struct TCsvLoadOptions {
     std::string delimiter = ";";  // one character, UTF-8
     int startCol = 0;             // where the first field of the first line goes
     int startRow = 0;
     int maxRows = -1;             // at most this many lines when above 0
-    // Whole percentages 0..100 of the lines read, each reported once.
+    // Whole percentages 0..100 of the lines read, each reported once, on the calling thread.
     std::function<void(int)> progress;
+    // Threads of the parse: 0 every core the process may use, 1 the one-core run. The grid is
+    // the same whatever the count.
+    int threads = 0;
+    // Rows of one chunk of the parse; 0 chooses from the size (tests pick small ones).
+    std::size_t chunkRows = 0;
 };
 
 // The UTF-8 text of a delimiter given by its character code.
@@ -26,6 +32,10 @@ std::string DelimiterText(char32_t code);
 // startRow + the lines read; the column count grows to the widest line. Raises EWizardError
 // "File is empty" when the text has no line, before any cell is set.
 void LoadFromCSVText(TDataGrid& grid, std::string&& text, const TCsvLoadOptions& options);
+// The same from the lines of a text from `firstLine` on; the grid shares their buffer (no copy).
+// Rows from the start row on are replaced.
+void LoadFromCSVLines(TDataGrid& grid, const TTextLines& lines, std::size_t firstLine,
+                      const TCsvLoadOptions& options);
 
 // Helpers of the reader, on UTF-8 text.
 // 1-based position of the quote that closes a field, `text` starting after the opening quote;

@@ -8,6 +8,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DataGrid.h"
 #include "platform/TextFile.h"
+#include "platform/TextLines.h"
 #include "conversion/DelimitedReader.h"
 #include "conversion/TableNumbering.h"
 #include "strings/StrMan.h"
@@ -70,26 +71,12 @@ std::optional<TSeparatorChoice> SeparatorContinue(const TSeparatorDialogState& s
 
 namespace {
 
-// Drops the first `count` lines of the text in place.
-void DropLeadingLines(std::string& text, int count)
-{
-    std::size_t pos = 0;
-    for (int i = 0; i < count && pos < text.size(); ++i) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) {
-            pos = text.size();
-            break;
-        }
-        pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
-    text.erase(0, pos);
-}
-
-std::string MopLines(std::string_view text)
+std::string MopLines(const TTextLines& lines, std::size_t first)
 {
     std::string out;
-    out.reserve(text.size());
-    for (std::string_view line : SplitLines(text)) {
+    out.reserve(lines.Buffer()->size() - lines.Offset(first));
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
         out += StringManager.Mop(line, false);
         out += "\r\n";
     }
@@ -107,10 +94,10 @@ std::string_view PieceAsField(std::string_view piece, bool last)
 }
 
 // Fixed-width columns fill the cells directly, so that a piece holding ';' or '"' stays whole.
-void LoadFixedWidth(TDataGrid& grid, std::string_view text, int width,
+void LoadFixedWidth(TDataGrid& grid, const TTextLines& all, std::size_t first, int width,
                     const std::function<void(int)>& progress)
 {
-    std::vector<std::string_view> lines = SplitLines(text);
+    std::vector<std::string_view> lines(std::next(all.begin(), static_cast<std::ptrdiff_t>(first)), all.end());
     if (lines.empty())
         throw EWizardError("File is empty");
     grid.SetRowCount(static_cast<int>(lines.size()) + 1);
@@ -151,12 +138,16 @@ void LoadFixedWidth(TDataGrid& grid, std::string_view text, int width,
 
 void LoadPreviewIntoGrid(TDataGrid& grid, std::string&& previewText, const TTextLoadOptions& options)
 {
+    LoadPreviewIntoGrid(grid, TTextLines(std::move(previewText)), options);
+}
+
+void LoadPreviewIntoGrid(TDataGrid& grid, const TTextLines& preview, const TTextLoadOptions& options)
+{
     const TSeparatorChoice& sep = options.separator;
     if (sep.delimiter <= 0)
         throw EWizardError(kWrongDelimiterMessage);
-    std::string text = std::move(previewText);
-    if (options.descriptionLines > 0)
-        DropLeadingLines(text, options.descriptionLines);
+    const std::size_t first = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(options.descriptionLines, 0)), preview.size());
 
     grid.ClearAll();
     // The reader starts from a grid of two rows and two columns and the header row and column
@@ -164,22 +155,19 @@ void LoadPreviewIntoGrid(TDataGrid& grid, std::string&& previewText, const TText
     grid.SetColCount(3);
     grid.SetRowCount(1);
     try {
+        TCsvLoadOptions csv;
+        csv.delimiter = DelimiterText(static_cast<char32_t>(sep.delimiter));
+        csv.startCol = csv.startRow = 1;
+        csv.progress = options.progress;
+        csv.threads = options.threads;
         if (sep.remmult && sep.delimiter == ' ') {
-            TCsvLoadOptions csv;
-            csv.delimiter = DelimiterText(static_cast<char32_t>(sep.delimiter));
-            csv.startCol = csv.startRow = 1;
-            csv.progress = options.progress;
-            LoadFromCSVText(grid, MopLines(text), csv);
+            LoadFromCSVText(grid, MopLines(preview, first), csv);
         } else if (sep.delimiter == kFixedWidthDelimiter) {
             if (sep.fixw <= 0)
                 throw EWizardError(kWrongFixedWidthMessage);
-            LoadFixedWidth(grid, text, sep.fixw, options.progress);
+            LoadFixedWidth(grid, preview, first, sep.fixw, options.progress);
         } else {
-            TCsvLoadOptions csv;
-            csv.delimiter = DelimiterText(static_cast<char32_t>(sep.delimiter));
-            csv.startCol = csv.startRow = 1;
-            csv.progress = options.progress;
-            LoadFromCSVText(grid, std::move(text), csv);
+            LoadFromCSVLines(grid, preview, first, csv);
         }
     } catch (...) {
         grid.ClearAll();

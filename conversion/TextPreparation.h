@@ -9,6 +9,7 @@
 namespace tabulor {
 
 class TDataGrid;
+class TTextLines;
 
 // The items of the separator dialog's radio group, in their order.
 enum TSeparatorItem : int {
@@ -58,11 +59,15 @@ struct TTextLoadOptions {
     int descriptionLines = 0;
     // Whole percentages of the lines read.
     std::function<void(int)> progress;
+    // Threads of the parse: 0 every core, 1 the one-core run (see TCsvLoadOptions).
+    int threads = 0;
 };
 
 // Prepares the preview text (UTF-8, lines ended by LF, CR LF or CR) and fills the grid with it:
 // the table from (1, 1), then the row numbers in column 0 and the column numbers in row 0.
 // Raises EWizardError ("File is empty" when no line is left); the grid is then empty.
 void LoadPreviewIntoGrid(TDataGrid& grid, std::string&& previewText, const TTextLoadOptions& options);
+// The same from the preview's lines, whose buffer the grid then shares without a copy.
+void LoadPreviewIntoGrid(TDataGrid& grid, const TTextLines& preview, const TTextLoadOptions& options);
 
 }  // namespace tabulor

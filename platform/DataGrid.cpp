@@ -191,7 +191,14 @@ void TDataGrid::SetCellInt(int col, int row, long long value)
 
 int TDataGrid::AdoptText(std::string&& text)
 {
-    if (text.size() > kMaxBlockSize)
+    return AdoptText(std::make_shared<const std::string>(std::move(text)));
+}
+
+int TDataGrid::AdoptText(std::shared_ptr<const std::string> text)
+{
+    if (!text)
+        text = std::make_shared<const std::string>();
+    if (text->size() > kMaxBlockSize)
         throw std::length_error("Text block too large for the grid");
     if (text_.size() >= kMaxBlocks) {
         if (pinned_ > 0)
@@ -199,9 +206,9 @@ int TDataGrid::AdoptText(std::string&& text)
         Compact();
     }
     TextBlock block;
-    block.size = text.size();
-    block.used = text.size();
-    block.adopted = std::make_unique<std::string>(std::move(text));
+    block.size = text->size();
+    block.used = text->size();
+    block.adopted = std::move(text);
     text_.push_back(std::move(block));
     ++pinned_;
     return static_cast<int>(text_.size() - 1);
@@ -396,6 +403,115 @@ std::size_t TDataGrid::MemoryUsed() const
         bytes += b.size;
     bytes += cellChunkTotal_ * sizeof(std::uint64_t);
     return bytes;
+}
+
+}  // namespace tabulor
+
+namespace tabulor {
+
+std::vector<TDataGrid::TRowWriter> TDataGrid::MakeWriters(int block, int count)
+{
+    if (block < 0 || static_cast<std::size_t>(block) >= text_.size() || text_[block].owned)
+        throw std::out_of_range("Not an adopted text block");
+    if (count < 1 || text_.size() + static_cast<std::size_t>(count) > kMaxBlocks)
+        throw std::length_error("Too many text blocks in the grid");
+    std::vector<TRowWriter> writers(static_cast<std::size_t>(count));
+    for (TRowWriter& w : writers) {
+        // Each writer's own texts get a block number now, so that its cells can name it.
+        TextBlock placeholder;
+        placeholder.adopted = std::make_shared<const std::string>();
+        text_.push_back(std::move(placeholder));
+        w.grid_ = this;
+        w.adopted_ = block;
+        w.ownBlock_ = static_cast<int>(text_.size() - 1);
+    }
+    return writers;
+}
+
+void TDataGrid::TRowWriter::BeginRow(int row, int width)
+{
+    if (row < 0 || row >= grid_->rowCount_ || width < 0)
+        throw std::out_of_range("Row outside the grid");
+    Row& r = grid_->rows_[static_cast<std::size_t>(row)];
+    if (r.capacity != 0)
+        throw std::logic_error("A row filled by a writer must be empty");
+    auto count = static_cast<std::uint32_t>(width);
+    row_ = nullptr;
+    rowWidth_ = count;
+    if (count > 0) {
+        if (chunks_.empty() || chunkUsed_ + count > chunkSize_) {
+            std::size_t size = std::max<std::size_t>(kCellChunk, count);
+            chunks_.push_back(std::make_unique<std::uint64_t[]>(size));
+            chunkSize_ = size;
+            chunkTotal_ += size;
+            chunkUsed_ = 0;
+        }
+        row_ = chunks_.back().get() + chunkUsed_;
+        chunkUsed_ += count;
+        std::fill(row_, row_ + count, 0);
+    }
+    r.cells = row_;
+    r.width = count;
+    r.capacity = count;
+    cells_ += count;
+    widest_ = std::max(widest_, width);
+}
+
+void TDataGrid::TRowWriter::SetSpan(int col, std::size_t offset, std::size_t length)
+{
+    const TextBlock& block = grid_->text_[static_cast<std::size_t>(adopted_)];
+    if (col < 0 || static_cast<std::uint32_t>(col) >= rowWidth_ || offset > block.size ||
+        length > block.size - offset)
+        throw std::out_of_range("Cell span outside its text block");
+    if (length >= kLongLength) {
+        SetText(col, std::string_view(block.data() + offset, length));
+        return;
+    }
+    row_[col] = length ? MakeRef(static_cast<std::size_t>(adopted_), offset, length) : 0;
+    textBytes_ += length;
+}
+
+void TDataGrid::TRowWriter::SetText(int col, std::string_view text)
+{
+    if (col < 0 || static_cast<std::uint32_t>(col) >= rowWidth_)
+        throw std::out_of_range("Cell outside the row");
+    if (text.empty()) {
+        row_[col] = 0;
+        return;
+    }
+    bool isLong = text.size() >= kLongLength;
+    std::size_t need = text.size() + (isLong ? sizeof(std::uint64_t) : 0);
+    if (need > kMaxBlockSize || text_.size() > kMaxBlockSize - need)
+        throw std::length_error("Cell text too long");
+    std::size_t offset = text_.size();
+    if (isLong) {
+        std::uint64_t len = text.size();
+        text_.append(reinterpret_cast<const char*>(&len), sizeof len);
+        offset += sizeof len;
+    }
+    text_.append(text);
+    row_[col] = MakeRef(static_cast<std::size_t>(ownBlock_), offset, isLong ? kLongLength : text.size());
+    textBytes_ += text.size();
+}
+
+void TDataGrid::MergeWriters(std::vector<TRowWriter>& writers)
+{
+    for (TRowWriter& w : writers) {
+        if (w.grid_ != this)
+            continue;
+        TextBlock& block = text_[static_cast<std::size_t>(w.ownBlock_)];
+        block.adopted = std::make_shared<const std::string>(std::move(w.text_));
+        block.size = block.used = block.adopted->size();
+        // At the front: the grid keeps filling the last chunk of its own list.
+        cellChunks_.insert(cellChunks_.begin(), std::make_move_iterator(w.chunks_.begin()),
+                           std::make_move_iterator(w.chunks_.end()));
+        cellChunkTotal_ += w.chunkTotal_;
+        allocatedCells_ += w.cells_;
+        liveCells_ += w.cells_;
+        textBytes_ += w.textBytes_;
+        colCount_ = std::max(colCount_, w.widest_);
+        w = TRowWriter();
+    }
 }
 
 }  // namespace tabulor

@@ -47,6 +47,8 @@ public:
     // a span of it with SetCellSpan instead of copying the bytes. Returns the block's handle, which
     // stays valid (and the block's bytes in place) until UnpinText.
     int AdoptText(std::string&& text);
+    // The same for a buffer that others keep as well (the text preview): never copied.
+    int AdoptText(std::shared_ptr<const std::string> text);
     void UnpinText();
     std::string_view AdoptedText(int block) const;
     // `offset` and `length` must lie within the adopted block; raises std::out_of_range otherwise.
@@ -56,6 +58,37 @@ public:
 
     // Bytes held by cells and text, for diagnostics and the benchmark.
     std::size_t MemoryUsed() const;
+
+    // Fills rows from several threads at once. Each thread takes a writer of its own and sets
+    // whole rows that no other writer touches; the rows must exist and be empty, and the grid is
+    // left alone (no other call) until MergeWriters hands the writers' storage to it. A writer's
+    // spans refer to the adopted block it was made for.
+    class TRowWriter {
+    public:
+        // Starts `row` with `width` empty cells; raises std::out_of_range outside the grid.
+        void BeginRow(int row, int width);
+        // A cell of the row begun last: a span of the adopted block, or a text of its own.
+        void SetSpan(int col, std::size_t offset, std::size_t length);
+        void SetText(int col, std::string_view text);
+
+    private:
+        friend class TDataGrid;
+        TDataGrid* grid_ = nullptr;
+        int adopted_ = -1;
+        int ownBlock_ = -1;
+        std::string text_;
+        std::vector<std::unique_ptr<std::uint64_t[]>> chunks_;
+        std::size_t chunkUsed_ = 0, chunkSize_ = 0, chunkTotal_ = 0;
+        std::size_t cells_ = 0, textBytes_ = 0;
+        int widest_ = 0;
+        std::uint64_t* row_ = nullptr;
+        std::uint32_t rowWidth_ = 0;
+    };
+    // `count` writers for spans of the adopted `block`; raises std::length_error when the grid
+    // has no room for their text blocks.
+    std::vector<TRowWriter> MakeWriters(int block, int count);
+    // Takes over the writers' cells and texts; the column count grows to the widest row.
+    void MergeWriters(std::vector<TRowWriter>& writers);
 
 private:
     struct Row {
@@ -67,11 +100,11 @@ private:
         std::unique_ptr<char[]> owned;  // blocks the grid filled itself
         // A block handed over by a loader; held by pointer so that its bytes never move, short
         // strings included.
-        std::unique_ptr<std::string> adopted;
+        std::shared_ptr<const std::string> adopted;
         std::size_t size = 0;
         std::size_t used = 0;
         const char* data() const { return owned ? owned.get() : adopted->data(); }
-        char* mutableData() { return owned ? owned.get() : adopted->data(); }
+        char* mutableData() { return owned.get(); }  // owned blocks only
     };
 
     std::uint64_t StoreText(std::string_view text);

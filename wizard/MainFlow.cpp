@@ -117,7 +117,7 @@ void TMainFlow::ClearLoadedData()
     // Nothing of an earlier file may stay where Continue could write it under the new name.
     sheets_.clear();
     grid_.ClearAll();
-    preview_.clear();
+    preview_ = TTextLines();
     state_.continueVisible = false;
     host_.WorkbookChanged();
     host_.GridChanged(false);
@@ -126,11 +126,8 @@ void TMainFlow::ClearLoadedData()
 
 void TMainFlow::LoadTextPreview(const std::string& file)
 {
-    std::string text = ReadTextFile(file);
-    std::vector<std::string> lines;
-    for (std::string_view l : SplitLines(text))
-        lines.emplace_back(l);
-    preview_ = std::move(lines);
+    // The preview and, later, the grid are views over this one buffer.
+    preview_ = TTextLines(ReadTextFile(file));
     state_.gotoLineMax = preview_.empty() ? 1 : int(preview_.size());
     host_.PreviewChanged();
 }
@@ -454,7 +451,7 @@ void TMainFlow::ClearFormClick() { ini_->EraseSection("FORM"); }
 
 void TMainFlow::SetPreviewLines(std::vector<std::string> lines)
 {
-    preview_ = std::move(lines);
+    preview_ = TTextLines::FromLines(lines);
     state_.gotoLineMax = preview_.empty() ? 1 : int(preview_.size());
 }
 
@@ -488,7 +485,7 @@ void TMainFlow::SavePreviewClick()
     std::optional<std::string> chosen = host_.AskSaveFile(req);
     if (!chosen)
         return;
-    if (!WriteTextLines(*chosen, preview_))
+    if (!WriteFileAtomically(*chosen, preview_.JoinedWithLf()))
         host_.ShowError("The file " + *chosen + " cannot be written.");
 }
 

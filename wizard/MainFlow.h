@@ -6,6 +6,7 @@
 #include "platform/AppFolders.h"
 #include "platform/DataGrid.h"
 #include "platform/IniFile.h"
+#include "platform/TextLines.h"
 #include "conversion/ConversionEngine.h"
 #include "wizard/MainState.h"
 #include "conversion/Params.h"
@@ -41,7 +42,7 @@ public:
     const TMainState& state() const { return state_; }
     TDataGrid& grid() { return grid_; }
     const std::vector<TWorkbookSheet>& sheets() const { return sheets_; }
-    const std::vector<std::string>& previewLines() const { return preview_; }
+    const TTextLines& previewLines() const { return preview_; }
     TParams& params() { return params_; }
     const TRecentFolders& recentFolders() const { return recent_; }
     const TWizardFiles& files() const { return files_; }
@@ -146,7 +147,7 @@ private:
     TMainState state_;
     TDataGrid grid_;
     std::vector<TWorkbookSheet> sheets_;
-    std::vector<std::string> preview_;
+    TTextLines preview_;
     TParams params_;
     TConversionEngine engine_;
     TWizardFiles files_;

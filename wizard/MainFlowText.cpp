@@ -17,15 +17,6 @@ void TMainFlow::TextStep()
     if (result < 0)
         return;
 
-    size_t total = 0;
-    for (const auto& l : preview_)
-        total += l.size() + 1;
-    std::string text;
-    text.reserve(total);
-    for (const auto& l : preview_) {
-        text += l;
-        text += '\n';
-    }
     TTextLoadOptions options;
     options.separator = choice;
     options.descriptionLines =
@@ -33,7 +24,9 @@ void TMainFlow::TextStep()
     options.progress = [this](int percent) { host_.ProgressPosition(percent); };
     host_.ProgressStart(100);
     try {
-        LoadPreviewIntoGrid(grid_, std::move(text), options);
+        // The grid shares the preview's buffer: the text is held once, however often Continue
+        // runs.
+        LoadPreviewIntoGrid(grid_, preview_, options);
     } catch (...) {
         host_.GridChanged(false);
         throw;

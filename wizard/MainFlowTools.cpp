@@ -125,7 +125,7 @@ void TMainFlow::ExportDescriptionLineClick()
     descDlg_.filename = files_.current_file;
     descDlg_.lineno = state_.descLine;
     int idx = state_.descLine - 1;
-    descDlg_.line = (idx >= 0 && size_t(idx) < preview_.size()) ? preview_[size_t(idx)] : std::string();
+    descDlg_.line = (idx >= 0 && size_t(idx) < preview_.size()) ? std::string(preview_[size_t(idx)]) : std::string();
     descDlg_.mode = TEditDescDialog::kModeExportedLine;
     descDlg_.Show();
     ShowHelp(11);

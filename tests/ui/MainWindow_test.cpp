@@ -122,7 +122,7 @@ TEST(MainWindow, PreviewListAndEditor)
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     c.insertText("TWO");  // as typed: the document is modified
     w.flow().EditCheckClick(false);
-    EXPECT_EQ(w.flow().previewLines(), (std::vector<std::string>{"one", "TWO", "three"}));
+    EXPECT_EQ(w.flow().previewLines().ToVector(), (std::vector<std::string>{"one", "TWO", "three"}));
     EXPECT_EQ(w.previewList()->model()->data(w.previewList()->model()->index(1, 0)).toString(), "TWO");
     // A new file replaces what the editor shows.
     w.flow().EditCheckClick(true);

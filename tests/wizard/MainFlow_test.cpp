@@ -87,7 +87,7 @@ TEST(MainFlow, OpenClassifiesByExtensionAndAsksOtherwise)
     EXPECT_TRUE(t.host.boxes.empty());
     EXPECT_EQ(t.flow->inputKind(), ikText);
     EXPECT_EQ(t.flow->state().page, pgTextPreview);
-    EXPECT_EQ(t.flow->previewLines(), (std::vector<std::string>{"a;b"}));
+    EXPECT_EQ(t.flow->previewLines().ToVector(), (std::vector<std::string>{"a;b"}));
     EXPECT_EQ(t.flow->files().data_dir, t.box.root + "/data/");
     EXPECT_EQ(t.flow->state().statusText, " Filename: " + dat);
     EXPECT_TRUE(t.flow->state().continueVisible);

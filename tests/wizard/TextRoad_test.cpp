@@ -100,7 +100,7 @@ TEST(TextRoad, EditedPreviewDescriptionsAndErrorLine)
     Text t;
     t.Open(t.box.Write("m.csv", kSample));
     // An edit in the preview reaches the conversion.
-    std::vector<std::string> lines = t.flow->previewLines();
+    std::vector<std::string> lines = t.flow->previewLines().ToVector();
     lines[3] = "24.12.2020 10:20:31.5;7;44,9";
     t.flow->SetPreviewLines(lines);
     // The name line exported for editing: lines 1 and above never reach the grid.

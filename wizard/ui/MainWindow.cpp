@@ -575,17 +575,9 @@ void TMainWindow::PreviewChanged()
 
 void TMainWindow::FillPreviewEditor()
 {
-    const auto& lines = flow_->previewLines();
-    size_t total = 0;
-    for (const auto& l : lines)
-        total += l.size() + 1;
-    std::string all;
-    all.reserve(total);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            all += '\n';
-        all += lines[i];
-    }
+    std::string all = flow_->previewLines().JoinedWithLf();
+    if (!all.empty())
+        all.pop_back();
     bool was = updating_;
     updating_ = true;
     preview_->setPlainText(Q(all));

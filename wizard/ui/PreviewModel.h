@@ -1,17 +1,16 @@
 #pragma once
 #include <QAbstractListModel>
 
-#include <string>
-#include <vector>
+#include "platform/TextLines.h"
 
 namespace tabulor {
 
-// The text preview's lines as a list, read straight from the logic's line list: a million lines
-// show at once, where a text document would first lay every line out.
+// The text preview's lines as a list, read straight from the logic's views over the file's
+// buffer: a million lines show at once, where a text document would first lay every line out.
 class TPreviewModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    TPreviewModel(const std::vector<std::string>* lines, QObject* parent)
+    TPreviewModel(const TTextLines* lines, QObject* parent)
         : QAbstractListModel(parent), lines_(lines)
     {
     }
@@ -28,12 +27,12 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= lines_->size())
             return QVariant();
-        const std::string& l = (*lines_)[size_t(index.row())];
+        std::string_view l = (*lines_)[size_t(index.row())];
         return QString::fromUtf8(l.data(), qsizetype(l.size()));
     }
 
 private:
-    const std::vector<std::string>* lines_;
+    const TTextLines* lines_;
 };
 
 }  // namespace tabulor
