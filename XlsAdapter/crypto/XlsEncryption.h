@@ -92,6 +92,13 @@ public:
     explicit TEncryptionData(std::u16string password = {}) : password_(std::move(password)) {}
 
     void SetOnPassword(PasswordHandler handler) { onPassword_ = std::move(handler); }
+    bool HasOnPassword() const { return bool(onPassword_); }
+    const std::u16string& Password() const { return password_; }
+    // Asks the handler for another password, which becomes this open's password.
+    const std::u16string& AskPassword() {
+        password_ = onPassword_();
+        return password_;
+    }
 
     // Sets up decryption for a FILEPASS body and verifies the password: adapter error 52 when it
     // does not open the file.
