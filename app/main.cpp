@@ -1,4 +1,5 @@
 // The tabulor executable: the wizard's window, or an unattended run of the command line.
+#include "conversion/CommandLine.h"
 #include "platform/AppFolders.h"
 #include "wizard/XlsWorkbookImport.h"
 #include "wizard/ui/MainWindow.h"
@@ -38,14 +39,17 @@ int main(int argc, char** argv)
         args.push_back(a.toStdString());
 
     const bool headless = IsHeadless();
+    // Nothing waits for the user without a display: a run with nothing to do says how to use it.
+    if (headless && !HeadlessHasWork(args)) {
+        std::fputs(kUsageText, stderr);
+        return 2;
+    }
     TXlsWorkbookImport workbooks;
     TMainWindow window(TAppFolders::Resolve(), workbooks, headless);
     const std::string cwd = CurrentDirectory();
 
     if (headless) {
         window.Startup(args, cwd);
-        for (const auto& f : window.flow().WrittenFiles())
-            std::printf("tabulor: wrote %s\n", f.c_str());
         window.flow().CloseQuery();
         return window.flow().ExitStatus();
     }

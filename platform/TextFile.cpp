@@ -8,6 +8,10 @@
 
 #include "platform/Cp1252.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tabulor {
 
 namespace {
@@ -75,24 +79,43 @@ std::string DecodeText(std::string&& bytes, TTextEncoding* found)
     return Cp1252ToUtf8(v);
 }
 
+void RequireRegularFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw std::runtime_error("Cannot open file \"" + path + "\": " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        throw std::runtime_error("Cannot open file \"" + path + "\": it is a folder");
+    if (!S_ISREG(st.st_mode))
+        throw std::runtime_error("Cannot open file \"" + path + "\": not a regular file");
+}
+
 std::string ReadTextFile(const std::string& path, TTextEncoding* found)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!f)
+    // A pipe or a device would block the open or never end the read: only regular files are
+    // read, and never more than their size when opened.
+    RequireRegularFile(path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         throw std::runtime_error("Cannot open file \"" + path + "\": " + std::strerror(errno));
+    std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw std::runtime_error("Cannot open file \"" + path + "\": not a regular file");
     std::string bytes;
-    if (std::fseek(f.get(), 0, SEEK_END) == 0) {
-        long size = std::ftell(f.get());
-        if (size > 0)
-            bytes.reserve(static_cast<std::size_t>(size));
-        std::rewind(f.get());
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw std::runtime_error("Cannot read file \"" + path + "\": " + std::strerror(errno));
+        if (n == 0)
+            break;  // the file shrank since it was opened
+        have += static_cast<std::size_t>(n);
     }
-    char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
-        bytes.append(buf, n);
-    if (std::ferror(f.get()))
-        throw std::runtime_error("Cannot read file \"" + path + "\"");
+    bytes.resize(have);
     return DecodeText(std::move(bytes), found);
 }
 

@@ -12,7 +12,12 @@ enum class TTextEncoding { Utf8Bom, Utf16LE, Utf16BE, Utf8, Cp1252 };
 // Takes the file's bytes (moved in, so valid UTF-8 costs no copy) and returns UTF-8 text.
 std::string DecodeText(std::string&& bytes, TTextEncoding* found = nullptr);
 
-// Reads and decodes a whole file; raises std::runtime_error naming the file when it cannot be read.
+// Raises std::runtime_error naming the file and the reason unless `path` is a regular file (a
+// folder, a pipe or a device is refused).
+void RequireRegularFile(const std::string& path);
+
+// Reads and decodes a whole regular file, up to the size it has when opened; raises
+// std::runtime_error naming the file and the reason when it cannot be read.
 std::string ReadTextFile(const std::string& path, TTextEncoding* found = nullptr);
 
 // Splits text into lines at CR LF, LF or CR; a final line end adds no empty line.

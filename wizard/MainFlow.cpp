@@ -5,6 +5,7 @@
 #include "conversion/DcvWriter.h"
 
 #include <charconv>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 
@@ -108,8 +109,42 @@ void TMainFlow::OpenClick(bool ctrlShiftAlt)
     try {
         Convert(file);
     } catch (const std::exception& e) {
-        host_.ShowError(e.what());
+        ReportException(e);
     }
+}
+
+std::string TMainFlow::FileLabel() const
+{
+    if (!inputFile_.empty())
+        return inputFile_;
+    return files_.current_file;
+}
+
+void TMainFlow::ReportFailure(const std::string& text)
+{
+    if (failure_.empty())
+        failure_ = text.empty() ? std::string(msg::kConversionError) : text;
+    const bool tellFile = !host_.Interactive() && !FileLabel().empty();
+    if (params_.Has(pfFolder)) {
+        Log(text);
+        if (tellFile)
+            host_.ShowError(FileLabel() + ": " + failure_);
+    } else if (tellFile) {
+        host_.ShowError(FileLabel() + ": " + failure_);
+    } else if (!text.empty()) {
+        host_.ShowError(text);
+    }
+}
+
+void TMainFlow::ReportException(const std::exception& e)
+{
+    std::string text = e.what();
+    ReportFailure(text.empty() ? std::string("The step failed without a reason given.") : text);
+}
+
+void TMainFlow::ShowError(const std::string& text)
+{
+    ReportFailure(text);
 }
 
 void TMainFlow::ClearLoadedData()
@@ -138,17 +173,29 @@ void TMainFlow::Convert(const std::string& file)
     const bool unattended = params_.Has(pfContinue);
     const int writtenBefore = written_;
     const int failedBefore = failed_;
+    // An unattended run that ends without a file written has failed, and says so even when the
+    // step that stopped it had nothing to tell.
     struct CountOutcome {
         TMainFlow& f;
         bool unattended;
         int writtenBefore, failedBefore;
+        int exceptions = std::uncaught_exceptions();
         ~CountOutcome()
         {
-            if (unattended && f.written_ == writtenBefore && f.failed_ == failedBefore)
-                ++f.failed_;
+            if (!unattended || f.written_ != writtenBefore || f.failed_ != failedBefore)
+                return;
+            ++f.failed_;
+            // An exception leaving Convert is told by whoever catches it.
+            if (std::uncaught_exceptions() == exceptions && f.failure_.empty() &&
+                !f.host_.Interactive()) {
+                f.failure_ = "not converted: the run stopped on page " + std::to_string(f.state_.page);
+                f.host_.ShowError(f.FileLabel() + ": " + f.failure_);
+            }
         }
     } outcome{*this, unattended, writtenBefore, failedBefore};
 
+    failure_.clear();
+    inputFile_ = file;
     pendingFile_.clear();
     descDlg_.sl_desc.clear();
     std::string ext = LowerAscii(ExtractFileExt(file));
@@ -167,11 +214,25 @@ void TMainFlow::Convert(const std::string& file)
             inputKind_ = ikText;
         else if (fileTypeDlg_.Answer() == TSelectFileTypeDialog::kExcel)
             inputKind_ = ikWorkbook;
-        else
+        else {
+            // No page may go on showing the previous file as if it were this one.
+            ClearLoadedData();
+            state_.page = pgStart;
+            PageChanged();
             throw std::runtime_error(msg::kUnrecognizedFileType);
+        }
     }
     files_.data_dir = ExtractFilePath(file);
     state_.statusText = " Filename: " + file;
+    try {
+        // A pipe, a device or a folder would hang or fail half-way in a reader.
+        RequireRegularFile(file);
+    } catch (...) {
+        ClearLoadedData();
+        state_.page = pgStart;
+        PageChanged();
+        throw;
+    }
 
     bool loaded = true;
     if (inputKind_ == ikWorkbook) {
@@ -188,12 +249,15 @@ void TMainFlow::Convert(const std::string& file)
             state_.activeSheet = 0;
             state_.page = pgWorkbookPreview;
             host_.WorkbookChanged();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             loaded = false;
             ClearLoadedData();
             state_.page = pgTextPreview;
             Changed();
-            host_.ShowError(msg::kCheckExcelVersion);
+            // The reader's own reason beside the advice.
+            std::string why = e.what();
+            ReportFailure(why.empty() ? std::string(msg::kCheckExcelVersion)
+                                      : std::string(msg::kCheckExcelVersion) + " " + why);
         }
     } else {
         state_.page = pgTextPreview;
@@ -239,9 +303,8 @@ void TMainFlow::ContinueClick()
         }
         PageChanged();
     } catch (const std::exception& e) {
-        // The step stops where it failed; a folder run notes why in its log.
-        if (params_.Has(pfFolder) && e.what()[0] != '\0')
-            AppendInfoLog(e.what());
+        // The step stops where it failed, and says why.
+        ReportException(e);
     }
     Changed();
 }
@@ -251,10 +314,11 @@ void TMainFlow::WorkbookSheetStep()
     host_.ProgressStart(100);
     host_.ProgressPosition(0);
     if (state_.activeSheet < 0 || size_t(state_.activeSheet) >= sheets_.size())
-        throw std::runtime_error("");
+        throw std::runtime_error("No sheet is selected.");
     std::string sheet = sheets_[size_t(state_.activeSheet)].name;
     grid_.ClearAll();
-    workbooks_.ImportSheet(files_.current_file, sheet, grid_, [this](int done, int todo) {
+    // The opened workbook, not files_.current_file: a conversion names its output there.
+    workbooks_.ImportSheet(inputFile_, sheet, grid_, [this](int done, int todo) {
         if (done >= 1 && todo > 0)
             host_.ProgressPosition(int((double(done) / todo) * 100 + 0.5));
     });
@@ -267,6 +331,11 @@ void TMainFlow::SettingsStep()
 {
     MoveTimeformatToTop(state_.timeformatText);
     SaveIni(true);
+    failure_.clear();
+    // Each conversion starts from the input: after an earlier one current_file names its output,
+    // which "-dcv:*" and the save dialog's proposal would otherwise be built from.
+    if (!inputFile_.empty())
+        files_.current_file = inputFile_;
 
     int result;
     // The input is never overwritten, whatever "-dcv" names.
@@ -283,10 +352,7 @@ void TMainFlow::SettingsStep()
         }
     }
     if (refused) {
-        if (params_.Has(pfFolder))
-            AppendInfoLog(msg::kOutputIsInput);
-        else
-            host_.ShowError(msg::kOutputIsInput);
+        ReportFailure(msg::kOutputIsInput);
         params_.Clear(pfContinue);
         result = -1;
     } else {
@@ -296,7 +362,9 @@ void TMainFlow::SettingsStep()
         settings.start_row = state_.startRow;
         settings.end_row = state_.endRow;
         settings.descrow = state_.descRow;
+        inEngine_ = true;
         result = engine_.data_to_file(grid_, settings, files_, params_, *this);
+        inEngine_ = false;
     }
     ReportResult(result);
 }
@@ -306,6 +374,7 @@ void TMainFlow::ReportResult(int result)
     if (result == 1) {
         ++written_;
         writtenFiles_.push_back(files_.current_file);
+        host_.FileWritten(files_.current_file);
     }
     else if (result == -1)
         ++failed_;
@@ -320,7 +389,9 @@ void TMainFlow::ReportResult(int result)
             Changed();
         }
     } else if (result == -1) {
-        host_.ShowInformation(msg::kConversionError);
+        // One box: the specific message already shown says more than this one would.
+        if (failure_.empty())
+            ReportFailure(msg::kConversionError);
     } else if (result == 1) {
         if (state_.plotvue)
             StartViewer();
@@ -369,7 +440,8 @@ void TMainFlow::PageChanged()
         Changed();
         if (state_.page == pgSettings)
             ApplyCommandLineOptions();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ReportException(e);
     }
 }
 
@@ -402,8 +474,8 @@ void TMainFlow::ApplyCommandLineOptions()
                 break;
             start = comma + 1;
         }
+        int n = 0;
         if (items.size() == 3) {
-            int n = 0;
             if (ReadWholeNumber(items[0], n))
                 state_.descRow = n;
             if (ReadWholeNumber(items[1], n))
@@ -413,6 +485,22 @@ void TMainFlow::ApplyCommandLineOptions()
             else if (items[2] == "a")
                 LastRowClick();
         }
+        // An unattended run would convert rows nobody chose: the option must read whole.
+        const bool whole = items.size() == 3 && ReadWholeNumber(items[0], n) &&
+                           ReadWholeNumber(items[1], n) &&
+                           (ReadWholeNumber(items[2], n) || items[2] == "a");
+        if (!whole && params_.Has(pfContinue)) {
+            params_.Clear(pfContinue);
+            Changed();
+            throw std::runtime_error("The option -rws:" + v +
+                                     " needs three whole numbers: description row, first row and "
+                                     "last row (or a for the table's last row).");
+        }
+    } else if (params_.Has(pfContinue) && !host_.Interactive()) {
+        params_.Clear(pfContinue);
+        Changed();
+        throw std::runtime_error("No rows to convert: give -rws:D,F,L (description row, first row, "
+                                 "last row), as the settings page needs a display.");
     }
     Changed();
     if (params_.Has(pfRows) && params_.Has(pfContinue))
@@ -491,6 +579,14 @@ void TMainFlow::SavePreviewClick()
 
 void TMainFlow::AppendInfoLog(const std::string& line)
 {
+    if (inEngine_)
+        ReportFailure(line);
+    else
+        Log(line);
+}
+
+void TMainFlow::Log(const std::string& line)
+{
     state_.infoLog.push_back(line);
     Changed();
 }
@@ -508,6 +604,10 @@ std::optional<std::string> TMainFlow::AskSaveFile(const std::string& folder,
     req.proposedName = proposedName;
     req.filter = "dcv files|*.dcv|all files|*.*";
     req.defaultExt = "dcv";
+    if (!host_.Interactive()) {
+        ReportFailure("No output file: give -dcv:PATH, as the save dialog needs a display.");
+        return std::nullopt;
+    }
     std::optional<std::string> chosen = host_.AskSaveFile(req);
     // Replacing the table being converted would lose it: the dialog's overwrite question is not
     // enough protection for the one file the conversion reads.
@@ -515,7 +615,7 @@ std::optional<std::string> TMainFlow::AskSaveFile(const std::string& folder,
         std::error_code ec;
         if (std::filesystem::exists(*chosen, ec) &&
             std::filesystem::equivalent(*chosen, files_.current_file, ec)) {
-            host_.ShowError(msg::kOutputIsInput);
+            ReportFailure(msg::kOutputIsInput);
             return std::nullopt;
         }
     }

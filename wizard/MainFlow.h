@@ -109,12 +109,17 @@ public:
     // ---- Recent folders and viewer check boxes
     void RecentFolderChosen(int index);
     void PlotvueClick(bool checked);
-    void PlotvueCloseClick(bool checked) { state_.plotvueClose = checked; }
+    void PlotvueCloseClick(bool checked)
+    {
+        state_.plotvueClose = checked;
+        savedPlotvueClose_ = checked;
+    }
 
     // IConversionHost: the conversion engine reports through the window.
     std::optional<std::string> AskSaveFile(const std::string& folder,
                                            const std::string& proposedName) override;
-    void ShowError(const std::string& text) override { host_.ShowError(text); }
+    // The engine's failures come here; they go to ReportFailure.
+    void ShowError(const std::string& text) override;
     void AppendInfoLog(const std::string& line) override;
     void AddRecentFolder(const std::string& folder) override { AddDataDirToRecentFolders(folder, true); }
     int PreviewLineCount() const override { return int(preview_.size()); }
@@ -125,7 +130,20 @@ public:
 
     void AddDataDirToRecentFolders(const std::string& folder, bool refresh);
 
+    // The file opened last (the input, also after a conversion has named its output in
+    // files().current_file).
+    const std::string& inputFile() const { return inputFile_; }
+
 private:
+    // One failure of the current step, told once: a box in the window, a line of the Info log in a
+    // folder run, and without a display one line on standard error naming the file.
+    void ReportFailure(const std::string& text);
+    // A step's exception: its message, or a plain one when it has none.
+    void ReportException(const std::exception& e);
+    void Log(const std::string& line);
+    std::string FileLabel() const;
+    void StartupArguments(const std::vector<std::string>& args, const std::string& first);
+    void SaveSettingsPage(bool full);
     void TextStep();
     void WorkbookSheetStep();
     void SettingsStep();
@@ -165,6 +183,14 @@ private:
     int written_ = 0;
     std::vector<std::string> writtenFiles_;
     int failed_ = 0;
+    std::string inputFile_;
+    std::string failure_;     // the first failure told for the current file
+    bool inEngine_ = false;   // the engine is converting: its messages are failures
+    // The viewer check boxes as the settings have them: options of the command line apply to
+    // their run only and are never saved.
+    bool savedPlotvue_ = false;
+    bool savedPlotvueClose_ = false;
+    bool commandLineRun_ = false;  // options were given: the settings page's values are theirs
 };
 
 // Reads a whole number with an optional sign (blanks around allowed); false for anything else.

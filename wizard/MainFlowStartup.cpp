@@ -5,7 +5,13 @@
 #include "wizard/HelpArchive.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/stat.h>
+
+#include "conversion/CommandLine.h"
 
 namespace tabulor {
 
@@ -15,6 +21,15 @@ bool HasCsvExtension(const std::string& name)
 {
     std::string ext = ExtractFileExt(name);
     return SameTextIgnoringCase(ext, ".csv");
+}
+
+// Why a path given as the input is none: the system's reason, or what it is instead.
+std::string ReasonNotAFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::strerror(errno);
+    return "not a regular file.";
 }
 
 }  // namespace
@@ -97,6 +112,9 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
         params_.param_flags = 0;
         params_.Parse(args);
         unattended_ = params_.Has(pfContinue);
+        commandLineRun_ = params_.param_flags != 0;
+        for (const std::string& key : UnknownOptions(args))
+            host_.ShowWarning("unknown option " + key + " ignored");
 
         TWindowPlacement& p = state_.placement;
         p.state = ini_->ReadInteger("FORM", "formwindowstate", 0);
@@ -127,6 +145,7 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
 
         state_.plotvue = ini_->ReadBool("MISC", "ExecPlotvue", false);
         state_.plotvueClose = ini_->ReadBool("MISC", "AppTerminate", false);
+        const bool iniPlotvue = state_.plotvue, iniPlotvueClose = state_.plotvueClose;
         if (params_.Has(pfContinue)) {
             state_.plotvue = false;
             state_.plotvueClose = false;
@@ -136,23 +155,56 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
         if (params_.Has(pfExit))
             state_.plotvueClose = true;
         PlotvueClick(state_.plotvue);
+        savedPlotvue_ = iniPlotvue;
+        savedPlotvueClose_ = iniPlotvueClose;
         Changed();
 
-        if (params_.Has(pfFolder) && !args.empty()) {
-            if (DirectoryExists(first))
-                RunFolderBatch(first);
-        } else if (!pendingFile_.empty()) {
-            OpenClick();
-        }
-    } catch (const std::exception&) {
+        StartupArguments(args, first);
+    } catch (const std::exception& e) {
+        ++failed_;
+        host_.ShowError(e.what());
+    }
+}
+
+// The first argument names what to convert; a run that was asked to convert something and cannot
+// says why and counts as failed.
+void TMainFlow::StartupArguments(const std::vector<std::string>& args, const std::string& first)
+{
+    if (args.empty())
+        return;
+    auto fail = [&](const std::string& text) {
+        ++failed_;
+        host_.ShowError(args[0] + ": " + text);
+    };
+    const bool folder = DirectoryExists(first);
+    if (params_.Has(pfFolder)) {
+        if (folder)
+            RunFolderBatch(first);
+        else if (FileExists(first))
+            fail("-f converts the .csv files of a folder, and this is a file: leave out -f to "
+                 "convert it alone.");
+        else
+            fail(ReasonNotAFile(first));
+        return;
+    }
+    if (!pendingFile_.empty()) {
+        OpenClick();
+    } else if (folder) {
+        if (params_.Has(pfContinue))
+            fail("this is a folder: add -f to convert its .csv files.");
+    } else {
+        fail(ReasonNotAFile(first));
     }
 }
 
 void TMainFlow::RunFolderBatch(const std::string& folder)
 {
     std::vector<std::string> files = ListCsvFiles(folder);
-    if (files.empty())
+    if (files.empty()) {
+        ++failed_;
+        host_.ShowError(folder + ": no .csv file in this folder.");
         return;
+    }
     state_.lowerTab = 1;
     Changed();
     const size_t n = files.size();
@@ -164,7 +216,7 @@ void TMainFlow::RunFolderBatch(const std::string& folder)
         try {
             Convert(files[i]);
         } catch (const std::exception& e) {
-            AppendInfoLog(e.what());
+            ReportException(e);
         }
     }
 }
@@ -188,6 +240,7 @@ std::string TMainFlow::FindPlotvue()
 void TMainFlow::PlotvueClick(bool checked)
 {
     state_.plotvue = checked;
+    savedPlotvue_ = checked;
     if (checked && !FileExists(viewerPath_))
         viewerPath_ = FindPlotvue();
     Changed();
@@ -211,6 +264,28 @@ void TMainFlow::SaveIni(bool full)
     items.erase(std::remove_if(items.begin(), items.end(),
                                [](const std::string& s) { return TrimControlAndBlanks(s).empty(); }),
                 items.end());
+    TIniFile& ini = *ini_;
+    // Options of the command line apply to their run only: a run that had them leaves the
+    // settings of the window as they were.
+    if (!commandLineRun_)
+        SaveSettingsPage(full);
+    if (!files_.data_dir.empty())
+        ini.WriteString("MISC", "datapath", files_.data_dir);
+    if (full) {
+        ini.WriteBool("MISC", "ExecPlotvue", savedPlotvue_);
+        ini.WriteBool("MISC", "AppTerminate", savedPlotvueClose_);
+    }
+    const TWindowPlacement& p = state_.placement;
+    ini.WriteInteger("FORM", "formtop", p.top);
+    ini.WriteInteger("FORM", "formleft", p.left);
+    ini.WriteInteger("FORM", "formheigtht", p.height);
+    ini.WriteInteger("FORM", "formwidth", p.width);
+    ini.WriteInteger("FORM", "formwindowstate", p.state);
+}
+
+void TMainFlow::SaveSettingsPage(bool full)
+{
+    const auto& items = state_.timeformats;
     if (!items.empty())
         WriteTextLines(folders_.settings + "timeformat.lst", items);
 
@@ -226,18 +301,6 @@ void TMainFlow::SaveIni(bool full)
         ini.WriteInteger("MISC", "endrow", state_.endRow);
     if (full || state_.descRow > 0)
         ini.WriteInteger("MISC", "descrow", state_.descRow);
-    if (!files_.data_dir.empty())
-        ini.WriteString("MISC", "datapath", files_.data_dir);
-    if (full) {
-        ini.WriteBool("MISC", "ExecPlotvue", state_.plotvue);
-        ini.WriteBool("MISC", "AppTerminate", state_.plotvueClose);
-    }
-    const TWindowPlacement& p = state_.placement;
-    ini.WriteInteger("FORM", "formtop", p.top);
-    ini.WriteInteger("FORM", "formleft", p.left);
-    ini.WriteInteger("FORM", "formheigtht", p.height);
-    ini.WriteInteger("FORM", "formwidth", p.width);
-    ini.WriteInteger("FORM", "formwindowstate", p.state);
 }
 
 void TMainFlow::CloseQuery()

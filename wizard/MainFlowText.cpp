@@ -13,9 +13,20 @@ void TMainFlow::TextStep()
         separator_.ApplySeparatorOption(params_.GetParamValue("-sep"));
     ShowHelp(12);
     TSeparatorChoice choice;
-    int result = host_.RunSeparatorDialog(separator_, choice, params_.Has(pfContinue));
-    if (result < 0)
+    if (!host_.Interactive()) {
+        // Nobody can pick another separator: the option decides, or the step fails saying so.
+        std::string error;
+        std::optional<TSeparatorChoice> c = SeparatorContinue(separator_, error);
+        if (!c) {
+            if (!params_.Has(pfSeparator))
+                throw std::runtime_error("No column separator: give -sep:sc, cm, sp, spms or tb.");
+            throw std::runtime_error("Unknown separator -sep:" + params_.GetParamValue("-sep") +
+                                     ": use sc, cm, sp, spms or tb.");
+        }
+        choice = *c;
+    } else if (host_.RunSeparatorDialog(separator_, choice, params_.Has(pfContinue)) < 0) {
         return;
+    }
 
     TTextLoadOptions options;
     options.separator = choice;

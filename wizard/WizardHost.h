@@ -60,6 +60,12 @@ public:
     virtual void ProgressHide() {}
     virtual void CloseWindow() {}
 
+    // False when nobody can answer a question or a dialog (a run without a display): every
+    // failure is then told with the file it concerns, as one line.
+    virtual bool Interactive() const { return true; }
+    // A ".dcv" file was written (a run without a display says so at once).
+    virtual void FileWritten(const std::string& path) {}
+
     // Starts the viewer on a written file; false when it could not start.
     virtual bool LaunchViewer(const std::string& viewer, const std::string& dcvFile);
 };

@@ -127,7 +127,9 @@ TEST(MainFlow, FailedWorkbookClearsEverythingAndHidesContinue)
     t.host.openFiles.push_back(bad);
     t.flow->params().Set(pfContinue);
     t.flow->OpenClick();
-    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: Check the excel file version."}));
+    // The reader's own reason beside the advice.
+    EXPECT_EQ(t.host.boxes,
+              (std::vector<std::string>{"error: Check the excel file version. not a workbook"}));
     EXPECT_EQ(t.flow->state().page, pgTextPreview);
     EXPECT_EQ(t.flow->inputKind(), ikWorkbook);
     EXPECT_FALSE(t.flow->state().continueVisible);
@@ -185,13 +187,49 @@ TEST(MainFlow, WorkbookRoadContinueBackAndConversion)
     ExpectSampleDcv(out);
     EXPECT_EQ(t.flow->recentFolders().Items().front(), t.box.root + "/");
 
-    // A failed conversion reports its own error, then "Conversion error.".
+    // A failed conversion reports its own error in one box.
     t.host.boxes.clear();
     t.flow->state().startRow = 9;
     t.flow->ContinueClick();
-    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: First line is out of range",
-                                                      "information: Conversion error."}));
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: First line is out of range"}));
     EXPECT_EQ(t.flow->state().page, pgSettings);
+}
+
+// After a conversion Back, any sheet and Continue work again, as often as the user likes: the
+// sheet comes from the opened workbook, not from the file just written.
+TEST(MainFlow, BackAndContinueAfterAWorkbookConversion)
+{
+    Flow t;
+    t.books.book = {{"Data", kSheet}, {"Other", {{"x", "y"}, {"1", "2"}}}, {"Again", kSheet}};
+    std::string book = t.box.Write("book.xlsx", "PK");
+    t.host.openFiles.push_back(book);
+    t.flow->OpenClick();
+    for (int round = 0; round < 3; ++round) {
+        for (int sheet : {2, 1, 0}) {
+            t.flow->BackClick();
+            ASSERT_EQ(t.flow->state().page, pgWorkbookPreview);
+            t.flow->state().activeSheet = sheet;
+            t.flow->ContinueClick();
+            ASSERT_EQ(t.flow->state().page, pgSettings) << round << " " << sheet;
+            EXPECT_EQ(t.flow->grid().CellText(1, 1), sheet == 1 ? "x" : "Time");
+            if (sheet == 1)
+                continue;
+            t.Settings();
+            std::string out = t.box.root + "/out" + std::to_string(round) + std::to_string(sheet) + ".dcv";
+            t.host.saveFiles.push_back(out);
+            t.flow->ContinueClick();
+            ExpectSampleDcv(out);
+            EXPECT_EQ(t.flow->files().current_file, out);
+            // The save dialog proposes the workbook's name every time.
+            EXPECT_EQ(t.host.saveRequests.back().proposedName, "book.dcv");
+        }
+    }
+    EXPECT_EQ(t.flow->inputFile(), book);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 6; ++i)
+        expected.push_back("information: File out" + std::to_string(i / 2) +
+                           (i % 2 ? "0" : "2") + ".dcv saved.");
+    EXPECT_EQ(t.host.boxes, expected);
 }
 
 TEST(MainFlow, CommandLineChains)
@@ -217,11 +255,12 @@ TEST(MainFlow, CommandLineChains)
         // "-m": the viewer starts on the written file instead of the message.
         {{"-c", "-m", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:1,2,a", "-dcv:*"}, true,
          pgSettings, {}, 0, 1},
-        // "-rws" with two items is ignored: no rows, so the conversion fails.
-        // (a later, well-formed "-rws" is never consulted: the first one counts).
+        // "-rws" with two items stops the run with its reason (a later, well-formed "-rws" is
+        // never consulted: the first one counts).
         {{"-c", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:2,a", "-rws:1,2,a", "-dcv:*"},
          false, pgSettings,
-         {"error: First line is out of range", "information: Conversion error."}, 0, 0},
+         {"error: The option -rws:2,a needs three whole numbers: description row, first row and "
+          "last row (or a for the table's last row)."}, 0, 0},
     };
     for (const auto& c : cases) {
         Flow t;
@@ -266,8 +305,7 @@ TEST(MainFlow, DcvOptionNeverOverwritesTheInput)
     t.flow->StartupStep({book, "-c", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:1,2,a",
                          "-dcv:" + book},
                         "/");
-    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: The output file cannot be the input file.",
-                                                      "information: Conversion error."}));
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: The output file cannot be the input file."}));
     EXPECT_EQ(Slurp(book), "PK-original");
     EXPECT_EQ(t.flow->ExitStatus(), 1);
     EXPECT_FALSE(t.flow->params().Has(pfContinue));

@@ -33,6 +33,8 @@ struct TScriptHost : IWizardHost {
     std::vector<std::pair<std::string, std::string>> launched;
     bool launchSucceeds = true;
     int closeCalls = 0;
+    bool interactive = true;  // false: a run without a display
+    std::vector<std::string> written;
     int gotoLine = 0;
     int gridChanges = 0;
 
@@ -121,6 +123,8 @@ struct TScriptHost : IWizardHost {
     void GridChanged(bool) override { ++gridChanges; }
     void GotoPreviewLine(int line) override { gotoLine = line; }
     void CloseWindow() override { ++closeCalls; }
+    bool Interactive() const override { return interactive; }
+    void FileWritten(const std::string& path) override { written.push_back(path); }
     bool LaunchViewer(const std::string& viewer, const std::string& file) override
     {
         launched.emplace_back(viewer, file);
@@ -157,11 +161,13 @@ struct TFakeWorkbooks : IWorkbookImport {
             Fill(sheets.back().grid, rows, 0);
         }
     }
-    void ImportSheet(const std::string&, const std::string& sheet, TDataGrid& grid,
+    void ImportSheet(const std::string& path, const std::string& sheet, TDataGrid& grid,
                      const Progress&) override
     {
         ++importsSheet;
-        if (fail)
+        // As the real reader does, anything but a workbook fails.
+        std::string ext = path.size() >= 5 ? path.substr(path.rfind('.')) : "";
+        if (fail || (ext != ".xls" && ext != ".xlsx"))
             throw std::runtime_error("not a workbook");
         for (const auto& [name, rows] : book)
             if (name == sheet)

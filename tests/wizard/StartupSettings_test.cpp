@@ -102,7 +102,8 @@ TEST(StartupSettings, CheckBoxesFromIniAndOptions)
         flow.StartupStep(args, "/");
         EXPECT_EQ(flow.state().plotvue, c.plotvue) << c.options.size();
         EXPECT_EQ(flow.state().plotvueClose, c.close) << c.options.size();
-        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(host.boxes, std::vector<std::string>{"error: " + args[0] +
+                                                        ": No such file or directory"});
     }
 }
 
@@ -138,12 +139,13 @@ TEST(StartupSettings, FirstArgumentDecidesDataFolderAndPendingFile)
         }
     }
     {
-        // A missing file: its folder becomes the data folder, nothing opens.
+        // A missing file: its folder becomes the data folder, nothing opens, and the user is told.
         TMainFlow flow(host, box.folders, books);
         flow.StartupStep({box.root + "/gone/y.csv"}, "/");
         EXPECT_EQ(flow.files().data_dir, box.root + "/gone/");
         EXPECT_EQ(flow.state().page, pgStart);
-        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(host.boxes, std::vector<std::string>{"error: " + box.root +
+                                                        "/gone/y.csv: No such file or directory"});
     }
 }
 

@@ -141,20 +141,19 @@ TEST(TextRoad, EditedPreviewDescriptionsAndErrorLine)
     s.endRow = 4;
     t.host.boxes.clear();
     t.flow->ContinueClick();
-    ASSERT_EQ(t.host.boxes.size(), 2u);
+    ASSERT_EQ(t.host.boxes.size(), 1u);  // the specific message alone
     EXPECT_EQ(t.host.boxes[0].rfind("error: Line: 3  ", 0), 0u) << t.host.boxes[0];
-    EXPECT_EQ(t.host.boxes[1], "information: Conversion error.");
     EXPECT_EQ(s.gotoLine, 3);
 }
 
-TEST(TextRoad, EmptyTextStaysOnThePreviewSilently)
+TEST(TextRoad, EmptyTextStaysOnThePreviewAndSaysWhy)
 {
     Text t;
     t.Open(t.box.Write("e.csv", ""));
     t.host.separatorItems = {siSemicolon};
     t.flow->ContinueClick();
     EXPECT_EQ(t.flow->state().page, pgTextPreview);
-    EXPECT_TRUE(t.host.boxes.empty());
+    EXPECT_EQ(t.host.boxes, std::vector<std::string>{"error: File is empty"});
 }
 
 TEST(TextRoad, UnattendedCommandLine)

@@ -112,11 +112,19 @@ TEST(XlsWorkbookImport, WindowOpensWorkbooksAndReportsUnreadableOnes) {
 
     // An encrypted file with a password other than the default one, and a file that only
     // claims to be a workbook.
-    for (const std::string& bad : {std::string(TABULOR_FIXTURES) + "/crypto/rc4_other.xls", box.Write("bad.xls", "junk")}) {
+    // Each says the reader's own reason beside the advice.
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(TABULOR_FIXTURES) + "/crypto/rc4_other.xls",
+         "Invalid password to open or create a file."},
+        {box.Write("bad.xls", "junk"), "The file is not on any on the formats supported by"},
+    };
+    for (const auto& [bad, reason] : cases) {
         host.boxes.clear();
         host.openFiles.push_back(bad);
         flow.OpenClick();
-        EXPECT_EQ(host.boxes, (std::vector<std::string>{"error: Check the excel file version."})) << bad;
+        ASSERT_EQ(host.boxes.size(), 1u) << bad;
+        EXPECT_EQ(host.boxes[0].rfind("error: Check the excel file version. " + reason, 0), 0u)
+            << host.boxes[0];
         EXPECT_EQ(flow.state().page, pgTextPreview) << bad;
         EXPECT_TRUE(flow.sheets().empty()) << bad;
     }

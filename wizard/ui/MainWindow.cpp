@@ -716,6 +716,14 @@ void TMainWindow::Report(const char* kind, const std::string& text)
     std::fprintf(stderr, "tabulor: %s: %s\n", kind, text.c_str());
 }
 
+void TMainWindow::FileWritten(const std::string& path)
+{
+    if (headless_) {
+        std::printf("tabulor: wrote %s\n", path.c_str());
+        std::fflush(stdout);
+    }
+}
+
 void TMainWindow::ShowError(const std::string& text)
 {
     if (headless_)

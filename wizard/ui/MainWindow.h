@@ -71,6 +71,8 @@ public:
     void ProgressPosition(int position) override;
     void ProgressHide() override;
     void CloseWindow() override;
+    bool Interactive() const override { return !headless_; }
+    void FileWritten(const std::string& path) override;
 
     // For tests and screenshots.
     QStackedWidget* pages() const { return pages_; }

@@ -1,0 +1,20 @@
+#pragma once
+// What a run without a window makes of its arguments before it starts: whether there is anything
+// to do, the usage text when there is not, and the arguments that are no option of ours.
+#include <string>
+#include <vector>
+
+namespace tabulor {
+
+// The usage text; the README's option table is this text.
+extern const char* const kUsageText;
+
+// Whether an unattended run has work: "-c" or "-f" among at least two arguments, and neither
+// "-h" nor "--help" anywhere. `args` are the program's arguments without its name.
+bool HeadlessHasWork(const std::vector<std::string>& args);
+
+// The keys (the text before the first ':') of the arguments after the first that are no option
+// of ours, in command-line order.
+std::vector<std::string> UnknownOptions(const std::vector<std::string>& args);
+
+}  // namespace tabulor
