@@ -54,9 +54,27 @@ bool StartsWithNoCase(std::u16string_view s, std::size_t i, std::u16string_view 
 
 }  // namespace
 
+std::int64_t RoundedUnitsOfDays(double days, std::int64_t unitsPerDay) {
+    // days = mantissa / 2^shift exactly; the product with unitsPerDay stays exact in 128 bits,
+    // so the half that decides the rounding is seen as it is. Multiplying in doubles would
+    // round a serial of 41577 days to about half a microsecond first.
+    if (!(days > 0)) return 0;
+    int exponent = 0;
+    const double fraction = std::frexp(days, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;
+    const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * static_cast<std::uint64_t>(unitsPerDay);
+    if (shift <= 0) return INT64_MAX;  // 2^53 days and more: beyond every calendar
+    if (shift >= 127) return 0;
+    const unsigned __int128 whole = product >> shift;
+    const unsigned __int128 rest = product - (whole << shift);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    return static_cast<std::int64_t>(whole) + (rest >= half ? 1 : 0);
+}
+
 bool DecodeDateTime(TDateTime value, TDateTimeParts& p) {
     if (!std::isfinite(value) || std::fabs(value) > 3e6) return false;
-    const auto total = static_cast<std::int64_t>(std::llround(std::fabs(value) * kMsPerDay));
+    const std::int64_t total = RoundedUnitsOfDays(std::fabs(value), kMsPerDay);
     std::int64_t days = total / kMsPerDay;
     std::int64_t ms = total % kMsPerDay;
     if (value < 0) days = -days;

@@ -8,6 +8,7 @@ std::shared_ptr<const TCompiledFormat> TNumberFormatCache::Get(std::u16string_vi
   if (Settings_ != &settings) {
     Entries_.clear();
     Settings_ = &settings;
+    Generation_.fetch_add(1, std::memory_order_acq_rel);
   }
   auto it = Entries_.find(format);
   if (it != Entries_.end()) return it->second;
@@ -21,6 +22,7 @@ void TNumberFormatCache::Clear() {
   std::lock_guard<std::mutex> lock(Mutex_);
   Entries_.clear();
   Settings_ = nullptr;
+  Generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 size_t TNumberFormatCache::Size() const {

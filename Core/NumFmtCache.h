@@ -2,6 +2,8 @@
 // Compiled number formats, kept by format text so that a sheet of a million cells in a handful
 // of formats compiles each format once.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +26,9 @@ class TNumberFormatCache {
   std::shared_ptr<const TCompiledFormat> Get(std::u16string_view format, const TFormatSettings& settings);
   void Clear();
   size_t Size() const;
+  // Changes whenever compiled formats stop being valid (Clear, other settings), so that a
+  // holder of formats resolved earlier knows to resolve them again.
+  uint64_t Generation() const { return Generation_.load(std::memory_order_acquire); }
 
   // The cache of the number format engine's entry points.
   static TNumberFormatCache& Shared();
@@ -36,6 +41,7 @@ class TNumberFormatCache {
   };
   mutable std::mutex Mutex_;
   const TFormatSettings* Settings_ = nullptr;
+  std::atomic<uint64_t> Generation_{0};
   std::unordered_map<std::u16string, std::shared_ptr<const TCompiledFormat>, THash, std::equal_to<>> Entries_;
 };
 

@@ -278,7 +278,10 @@ TColourTag ReadColourTag(std::u16string_view t) {
 
 TCompiledFormat::TCompiledFormat(std::u16string_view format, const TFormatSettings& current)
     : Text_(format), Sections_(format), Current_(std::make_shared<TFormatSettings>(current)) {
-  for (int i = 0; i < Sections_.Count(); ++i) Compiled_[i] = CompileNumericSection(Sections_.Section(i).Text, current);
+  for (int i = 0; i < Sections_.Count(); ++i) {
+    Compiled_[i] = CompileNumericSection(Sections_.Section(i).Text, current);
+    if (Compiled_[i].ShowsDate || Compiled_[i].ShowsTime) MayShowDateOrTime_ = true;
+  }
   if (Sections_.Count() > 0) TextSection_ = CompileTextSection(Sections_.TextSection());
   SystemLongDate_ = CompileDatePattern(current.LongDateFormat, Current_);
   SystemLongTime_ = CompileDatePattern(current.LongTimeFormat, Current_);

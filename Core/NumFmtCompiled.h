@@ -76,6 +76,9 @@ class TCompiledFormat {
   const std::u16string& FormatText() const { return Text_; }
   const TFormatSections& Sections() const { return Sections_; }
   bool IsGeneral() const { return Sections_.Count() == 0; }
+  // Whether any section shows a date or a time: a number in a format without one never does,
+  // which callers can know without rendering it.
+  bool MayShowDateOrTime() const { return MayShowDateOrTime_; }
 
   // A number: the serial in the workbook's date system when the format shows a date.
   void RenderNumber(double x, bool dates1904, const INumFmtWorkbook* wb, TNumFmtOutput& out) const;
@@ -97,6 +100,7 @@ class TCompiledFormat {
   TCompiledTextSection TextSection_;
   std::shared_ptr<const TFormatSettings> Current_;
   TDatePattern SystemLongDate_, SystemLongTime_;
+  bool MayShowDateOrTime_ = false;
 };
 
 }  // namespace tabulor

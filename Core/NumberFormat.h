@@ -11,6 +11,9 @@
 
 namespace tabulor {
 
+class TCompiledFormat;
+struct TNumFmtOutput;
+
 class TVrzNumberFormat {
  public:
   // colour is written only when a colour tag applies. showsTime/showsDate tell whether the
@@ -22,6 +25,14 @@ class TVrzNumberFormat {
                           TRichString& text, const INumFmtWorkbook* wb);
   static std::u16string FormatValueToString(const TCellValue& value, std::u16string_view format,
                                             const INumFmtWorkbook* wb);
+
+  // FormatValueEx with the format compiled already (a workbook resolves one per cell XF).
+  static void FormatValueCompiled(const TCellValue& value, const TCompiledFormat& format, TUIColor& colour,
+                                  TRichString& text, bool& showsTime, bool& showsDate, const INumFmtWorkbook* wb);
+  // The plain text and flags of FormatValueCompiled into `out`, whose buffer a caller that
+  // renders many cells reuses. A string's formatting runs are not part of it.
+  static void RenderValue(const TCellValue& value, const TCompiledFormat& format, const INumFmtWorkbook* wb,
+                          TNumFmtOutput& out);
 };
 
 }  // namespace tabulor

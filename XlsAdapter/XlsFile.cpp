@@ -2,6 +2,7 @@
 
 #include "Core/FileStream.h"
 #include "Core/Messages.h"
+#include "Core/NumFmtCache.h"
 #include "Core/NumberFormat.h"
 #include "Core/SheetLimits.h"
 #include "Core/Utf.h"
@@ -112,7 +113,7 @@ bool TXlsFile::TryOpenXlsx(TStream& stream, bool detect) {
 }
 
 void TXlsFile::FinishOpen() {
-    CacheFormatStrings();
+    ResolveNumberFormats();
     // An active tab that names no loaded sheet falls back to the first one.
     std::int32_t tab = workbook_.Globals().GetActiveSheetIndex();
     if (tab < 0 || tab >= workbook_.SheetCount()) tab = 0;
@@ -226,11 +227,26 @@ std::int32_t TXlsFile::GetCellFormat(std::int32_t row, std::int32_t col) const {
     return SheetAt(activeSheet_).Cells().GetXF(row - 1, col - 1, -1);
 }
 
-void TXlsFile::CacheFormatStrings() {
+void TXlsFile::ResolveNumberFormats() const {
+    const TFormatSettings& settings = TVevaRuzFormatSettings::GetCurrent().Settings();
+    TNumberFormatCache& cache = TNumberFormatCache::Shared();
     const TWorkbookGlobals& globals = workbook_.Globals();
     formatOfXF_.clear();
     formatOfXF_.reserve(static_cast<std::size_t>(globals.CellXFs().Count()));
-    for (std::int32_t i = 0; i < globals.CellXFs().Count(); ++i) formatOfXF_.push_back(globals.GetCellFormatString(i));
+    // Many XFs share a format text; the cache compiles each text once.
+    for (std::int32_t i = 0; i < globals.CellXFs().Count(); ++i)
+        formatOfXF_.push_back(cache.Get(globals.GetCellFormatString(i), settings));
+    general_ = cache.Get(u"", settings);
+    resolvedWith_ = &settings;
+    resolvedGeneration_ = cache.Generation();
+}
+
+const TCompiledFormat& TXlsFile::NumberFormatOfXF(std::int32_t xf) const {
+    if (resolvedWith_ != &TVevaRuzFormatSettings::GetCurrent().Settings() ||
+        resolvedGeneration_ != TNumberFormatCache::Shared().Generation())
+        ResolveNumberFormats();
+    if (formatOfXF_.empty()) return *general_;
+    return *formatOfXF_[(xf < 0 || std::size_t(xf) >= formatOfXF_.size()) ? 0 : std::size_t(xf)];
 }
 
 std::u16string TXlsFile::GetFormatString(std::int32_t xf) const {
@@ -246,17 +262,17 @@ TCellText TXlsFile::GetStringFromCell(std::int32_t row, std::int32_t col, std::i
 }
 
 TCellText TXlsFile::FormatCell(const TCellValue& value, std::int32_t xf) const {
-    static const std::u16string kGeneral;
-    const std::u16string& format =
-        formatOfXF_.empty() ? kGeneral
-                            : formatOfXF_[(xf < 0 || std::size_t(xf) >= formatOfXF_.size()) ? 0 : std::size_t(xf)];
     TCellText result;
     bool showsTime = false, showsDate = false;
     // A formula shows its cached result: the engine takes care of that.
-    TVrzNumberFormat::FormatValueEx(value, format, result.Colour, result.Text, showsTime,
-                                    showsDate, this);
+    TVrzNumberFormat::FormatValueCompiled(value, NumberFormatOfXF(xf), result.Colour, result.Text, showsTime,
+                                          showsDate, this);
     result.ShowsDateOrTime = showsTime || showsDate;
     return result;
+}
+
+void TXlsFile::RenderCell(const TCellValue& value, std::int32_t xf, TNumFmtOutput& out) const {
+    TVrzNumberFormat::RenderValue(value, NumberFormatOfXF(xf), this, out);
 }
 
 TXlsCellRange TXlsFile::CellMergedBounds(std::int32_t row, std::int32_t col) const {

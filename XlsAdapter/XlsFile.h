@@ -11,6 +11,7 @@
 #include "Core/CellAddress.h"
 #include "Core/CellValue.h"
 #include "Core/ExcelColor.h"
+#include "Core/NumFmtCompiled.h"
 #include "Core/NumFmtWorkbook.h"
 #include "Core/Stream.h"
 #include "XlsAdapter/Workbook.h"
@@ -92,6 +93,12 @@ public:
     TCellText GetStringFromCell(std::int32_t row, std::int32_t col, std::int32_t xf) const override;
     // The display text of a value in the format of a cell XF (a formula by its cached result).
     TCellText FormatCell(const TCellValue& value, std::int32_t xf) const;
+    // The same as plain text and flags into `out`, whose buffer a caller that renders many cells
+    // reuses (a string's formatting runs are not part of it).
+    void RenderCell(const TCellValue& value, std::int32_t xf, TNumFmtOutput& out) const;
+    // The number format of a cell XF, compiled when the workbook was opened; an XF out of range
+    // is XF 0, a workbook without XFs shows General.
+    const TCompiledFormat& NumberFormatOfXF(std::int32_t xf) const;
     std::int32_t GetCellFormat(std::int32_t row, std::int32_t col) const;
     // The number format string of a cell XF; an XF out of range is XF 0.
     std::u16string GetFormatString(std::int32_t xf) const;
@@ -114,7 +121,7 @@ public:
 private:
     bool TryOpenXls(TStream& stream, bool detect);
   bool TryOpenXlsx(TStream& stream, bool detect);
-  // After either load: the active sheet from the workbook's first window, the format strings.
+  // After either load: the active sheet from the workbook's first window, the number formats.
   void FinishOpen();
     void CheckOpen() const;
     void CheckRowCol(std::int32_t row, std::int32_t col) const;
@@ -123,11 +130,16 @@ private:
     const TSheet& SheetAt(std::int32_t sheet) const;
     const TSheet* Current() const;
 
-    // The format string of every cell XF, taken once per open.
-    void CacheFormatStrings();
+    // Every load ends here: the number format of each cell XF is compiled once, so that a cell
+    // reaches its format by index rather than by looking its format text up.
+    void ResolveNumberFormats() const;
 
     TWorkbook workbook_;
-    std::vector<std::u16string> formatOfXF_;
+    // Index: cell XF; what the formats were compiled with, to notice changed regional settings.
+    mutable std::vector<std::shared_ptr<const TCompiledFormat>> formatOfXF_;
+    mutable std::shared_ptr<const TCompiledFormat> general_;
+    mutable const TFormatSettings* resolvedWith_ = nullptr;
+    mutable std::uint64_t resolvedGeneration_ = 0;
     std::int32_t activeSheet_ = 0;
     std::int32_t fileFormat_ = kXls;
     std::string fileName_;

@@ -39,6 +39,37 @@ TEST(DateTimeText, Decodes) {
     EXPECT_FALSE(DecodeDateTime(-700000, p));
 }
 
+// Serials whose millisecond part lies just below a half: the exact value of the double decides.
+// Expected fields: Python's decimal module (Decimal(v) * 86400000, rounded half up) added as
+// milliseconds to datetime(1899, 12, 30).
+TEST(DateTimeText, MillisecondsRoundFromTheExactValue) {
+    struct Case { double v; int y, mo, d, h, mi, s, ms; };
+    const Case cases[] = {
+        {41577.3556753993, 2013, 10, 30, 8, 32, 10, 354},  // 3592283530354.49981... ms
+        {53366.9792020544, 2046, 2, 8, 23, 30, 3, 57},     // ...003057.49992... ms
+        {41690.9758126331, 2014, 2, 20, 23, 25, 10, 211},  // ...310211.49982... ms
+        {29306.8947426331, 1980, 3, 26, 21, 28, 25, 763},  // ...705763.49981... ms
+        {-41577.3556753993, 1786, 2, 28, 8, 32, 10, 354},  // negative: days back, the magnitude's time
+    };
+    for (const auto& c : cases) {
+        TDateTimeParts p;
+        ASSERT_TRUE(DecodeDateTime(c.v, p)) << c.v;
+        EXPECT_EQ(p.Year, c.y) << c.v;
+        EXPECT_EQ(p.Month, c.mo) << c.v;
+        EXPECT_EQ(p.Day, c.d) << c.v;
+        EXPECT_EQ(p.Hour, c.h) << c.v;
+        EXPECT_EQ(p.Minute, c.mi) << c.v;
+        EXPECT_EQ(p.Second, c.s) << c.v;
+        EXPECT_EQ(p.Millisecond, c.ms) << c.v;
+    }
+    // Whole units of a day, rounded half up from the exact value.
+    EXPECT_EQ(RoundedUnitsOfDays(41577.3556753993, 86400000), 3592283530354);
+    EXPECT_EQ(RoundedUnitsOfDays(0.5, 86400000), 43200000);
+    EXPECT_EQ(RoundedUnitsOfDays(0.75 / 86400000 * 2, 2), 0);  // far below half a unit
+    EXPECT_EQ(RoundedUnitsOfDays(0.25, 2), 1);                 // exactly half a unit rounds up
+    EXPECT_EQ(RoundedUnitsOfDays(0, 86400000), 0);
+}
+
 TEST(DateTimeText, Encodes) {
     TDateTime v = 0;
     ASSERT_TRUE(TryEncodeDate(2024, 2, 29, v));

@@ -31,6 +31,8 @@ TEST(NumFmtDates, Dates1900) {
       {-1, "yyyy-mm-dd", kHashes},
       {-1, "yyyy-mm-dd;yyyy-mm-dd", kHashes},
       {44197.5, "yyyy-mm-dd hh:mm:ss.000", "2021-01-01 12:00:00.000"},
+      // 30730354.4998 ms into the day (Python's decimal): rounds down to .354.
+      {41577.3556753993, "yyyy-mm-dd hh:mm:ss.000", "2013-10-30 08:32:10.354"},
   });
 }
 
