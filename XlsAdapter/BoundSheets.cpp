@@ -151,6 +151,18 @@ void TBoundSheetList::Add(std::unique_ptr<TBoundSheetRecord> record) {
   Records.Add(std::move(record));
 }
 
+void TBoundSheetList::TakeContentsFrom(TBoundSheetList& other) {
+  Records.Clear();
+  NameList = TSheetNameList();
+  tabIds_.clear();
+  maxTabId_ = 0;
+  while (other.Records.Count() > 0) Add(other.Records.Extract(0));
+  other.NameList = TSheetNameList();
+  for (std::uint32_t id : other.tabIds_) AddTabId(id);
+  other.tabIds_.clear();
+  other.maxTabId_ = 0;
+}
+
 void TBoundSheetList::AddTabId(std::uint32_t id) {
   tabIds_.push_back(id);
   if (static_cast<std::int64_t>(id) > maxTabId_) maxTabId_ = static_cast<std::int32_t>(std::min<std::uint32_t>(id, 0x7FFFFFFF));

@@ -83,6 +83,8 @@ class TBoundSheetList {
   // adapter error 35 and the record is not added (it is freed).
   void Add(std::unique_ptr<TBoundSheetRecord> record);
   void AddTabId(std::uint32_t id);
+  // Replaces this list's sheets with the other's, which is left empty.
+  void TakeContentsFrom(TBoundSheetList& other);
   std::int64_t GetTabId(std::int32_t i);
   std::int32_t Count() const { return Records.Count(); }
   std::int32_t MaxTabId() const { return maxTabId_; }

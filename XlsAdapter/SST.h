@@ -58,6 +58,11 @@ class TSST {
   // Reader error 4 when the index names no string of the file's table.
   TSSTEntry* GetEntryForCell(int64_t index);
   void ClearIndexList() { FIndexList.reset(); }
+  // Takes the other table's strings (cells keep pointing at them); the other gets this one's.
+  void TakeContentsFrom(TSST& other) {
+    FEntries.swap(other.FEntries);
+    FIndexList.swap(other.FIndexList);
+  }
 
   int32_t EntryCount() const { return static_cast<int32_t>(FEntries.size()); }
   int32_t IndexCount() const { return FIndexList ? static_cast<int32_t>(FIndexList->size()) : 0; }

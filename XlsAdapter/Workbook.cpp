@@ -50,6 +50,23 @@ void TWorkbook::FinishLoad() {
     loaded_ = true;
 }
 
+void TWorkbook::InsertEmptySheets(std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto sheet = std::make_unique<TWorkSheet>(globals_.get());
+        sheet->FixMissingRecords();
+        sheet->SetBOF(TBOFRecord::CreateForSheetType(0));
+        sheet->SetEOF(std::make_unique<TEOFRecord>());
+        sheets_.insert(sheets_.begin() + (sheets_.empty() ? 0 : 1), std::move(sheet));
+    }
+}
+
+void TWorkbook::TakeContentsFrom(TWorkbook& other) {
+    if (other.SheetCount() > SheetCount()) RaiseAdapterError(XlsErr::InternalError);
+    globals_->TakeContentsFrom(*other.globals_);
+    for (std::int32_t i = 0; i < other.SheetCount(); ++i) Sheet(i).TakeContentsFrom(other.Sheet(i));
+    loaded_ = true;
+}
+
 std::int32_t TWorkbook::FindSheet(const std::u16string& name) const {
     return globals_->BoundSheets().NameList.Find(name);
 }

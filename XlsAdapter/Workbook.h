@@ -36,6 +36,11 @@ public:
     // 0-based index of the sheet of that name (case ignored), -1 when there is none.
     std::int32_t FindSheet(const std::u16string& name) const;
     void SetActiveSheetIndex(std::int32_t index0);
+    // Inserts empty worksheets after the first sheet.
+    void InsertEmptySheets(std::int32_t count);
+    // Takes over the globals and the sheet contents of another loaded workbook, which must not
+    // hold more sheets than this one.
+    void TakeContentsFrom(TWorkbook& other);
 
 private:
     void FinishLoad();

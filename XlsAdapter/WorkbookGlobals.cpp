@@ -173,6 +173,21 @@ void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {
   (FInInterfaceHeader ? FFileEncryptionRecords : FOtherRecords).Add(std::move(record));
 }
 
+void TWorkbookGlobals::TakeContentsFrom(TWorkbookGlobals& other) {
+  FBOF = std::move(other.FBOF);
+  FSST.TakeContentsFrom(other.FSST);
+  FExternSheets = std::move(other.FExternSheets);
+  other.FExternSheets.Clear();
+  FBoundSheets.TakeContentsFrom(other.FBoundSheets);
+  // Font 0 of the other replaces this one's and its further fonts follow this one's last: a
+  // font number above 0 moves up by the fonts this globals has beyond its first.
+  FCellXFs.CopyFrom(other.FCellXFs, FFonts.Count() - 1, other, *this);
+  FFonts.TakeFontsFrom(other.FFonts);
+  FWindow1 = std::move(other.FWindow1);
+  other.FWindow1.clear();
+  if (other.FCodePage) FCodePage = std::move(other.FCodePage);
+}
+
 void TWorkbookGlobals::FixMissingRecords() {
   if (!FBOF) SetBOF(TBOFRecord::CreateGlobalsBOF(4));
   if (!FEOF) SetEOF(std::make_unique<TEOFRecord>());

@@ -8,6 +8,7 @@
 #include "XlsAdapter/BaseRecords.h"
 #include "XlsAdapter/BorderFillTables.h"
 #include "XlsAdapter/BoundSheets.h"
+#include "XlsAdapter/ExternSheets.h"
 #include "XlsAdapter/FontRecords.h"
 #include "XlsAdapter/FormatRecords.h"
 #include "XlsAdapter/Palette.h"
@@ -85,6 +86,9 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
 
   void LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr<TBOFRecord> bof) override;
   void FixMissingRecords();
+  // A Pocket Excel workbook moves into an empty template: this globals takes the other's
+  // sheets, strings, references, formats and window, its cell XFs and fonts appended after its own.
+  void TakeContentsFrom(TWorkbookGlobals& other);
 
   TSST& SST() { return FSST; }
   const TSST& SST() const { return FSST; }
@@ -137,6 +141,8 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
   bool InInterfaceHeader() const { return FInInterfaceHeader; }
   const TMiscRecordList& OtherRecords() const { return FOtherRecords; }
   const TMiscRecordList& FileEncryptionRecords() const { return FFileEncryptionRecords; }
+  // The external-sheet entries formulas refer to by index.
+  TExternSheetList& ExternSheets() { return FExternSheets; }
 
   // Flags kept for writing back.
   bool IsTemplate = false;
@@ -152,6 +158,7 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
 
   TSST FSST;
   TBoundSheetList FBoundSheets;
+  TExternSheetList FExternSheets;
   TFontRecordList FFonts;
   TFormatRecordList FFormats;
   std::unique_ptr<TPaletteRecord> FPalette;

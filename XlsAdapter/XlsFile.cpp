@@ -7,6 +7,7 @@
 #include "Core/SheetLimits.h"
 #include "Core/Utf.h"
 #include "XlsAdapter/XlsRecordLoader.h"
+#include "XlsAdapter/biff5/Xls95RecordLoader.h"
 #include "XlsAdapter/ole2/Ole2File.h"
 #include "XlsAdapter/xlsx/OpenXmlReader.h"
 
@@ -51,7 +52,7 @@ void TXlsFile::OpenStream(TStream& stream, std::int32_t format) {
     bool opened = false;
     switch (format) {
         case kDetect:
-            opened = TryOpenXls(stream, true) || TryOpenXlsx(stream, true);
+            opened = TryOpenXls(stream, true) || TryOpenXlsx(stream, true) || TryOpenPxl(stream);
             break;
         case kXls:
             opened = TryOpenXls(stream, false);
@@ -59,6 +60,9 @@ void TXlsFile::OpenStream(TStream& stream, std::int32_t format) {
         case kXlsx:
         case kXlsxMacros:
             opened = TryOpenXlsx(stream, false);
+            break;
+        case kPocketExcel:
+            opened = TryOpenPxl(stream);
             break;
         default:
             break;
@@ -70,13 +74,14 @@ bool TXlsFile::TryOpenXls(TStream& stream, bool detect) {
     const std::int64_t start = stream.Position();
     TOle2File ole(stream, detect);
     if (ole.NotOle2()) return false;
+    bool biff8 = true;
     if (!ole.TrySelectStream(u"Workbook", true)) {
         if (!ole.TrySelectStream(u"Book", true)) {
             stream.SetPosition(start);
             return false;
         }
-        // A "Book" stream of the older record format: this build reads BIFF8 only.
-        if (!IsBiff8BookStream(ole)) RaiseAdapterError(XlsErr::UnsupportedOldVersion);
+        // Excel 5 to 95 wrote "Book" streams of BIFF5/7 records.
+        biff8 = IsBiff8BookStream(ole);
     }
 
     activeSheet_ = 0;
@@ -85,9 +90,15 @@ bool TXlsFile::TryOpenXls(TStream& stream, bool detect) {
     workbook_.Clear();
     TWorkbookGlobals& globals = workbook_.Globals();
     TEncryptionData encryption;
-    TXlsRecordLoader loader(ole, encryption, &globals.SST(), globals.XFMap(), &globals.Fills(), &globals.Borders());
-    workbook_.LoadFromBiff(loader);
-    decrypted_ = loader.Decrypted();
+    if (biff8) {
+        TXlsRecordLoader loader(ole, encryption, &globals.SST(), globals.XFMap(), &globals.Fills(), &globals.Borders());
+        workbook_.LoadFromBiff(loader);
+        decrypted_ = loader.Decrypted();
+    } else {
+        TXls95RecordLoader loader(ole, encryption, globals);
+        workbook_.LoadFromBiff(loader);
+        loader.AfterLoad();
+    }
     FinishOpen();
     fileFormat_ = kXls;
     return true;

@@ -68,6 +68,8 @@ public:
 
     void OpenFile(const std::string& fileName, std::int32_t format) override;
     void OpenStream(TStream& stream, std::int32_t format) override;
+    // A new workbook of sheetCount empty worksheets (1 to 65531), from the empty template.
+    void NewFile(std::int32_t sheetCount);
 
     std::int32_t GetActiveSheet() const override { return activeSheet_; }
     void SetActiveSheet(std::int32_t index) override;
@@ -123,6 +125,8 @@ private:
   bool TryOpenXlsx(TStream& stream, bool detect);
   // After either load: the active sheet from the workbook's first window, the number formats.
   void FinishOpen();
+    // Pocket Excel: loaded into a workbook of its own, then moved into the empty template.
+    bool TryOpenPxl(TStream& stream);
     void CheckOpen() const;
     void CheckRowCol(std::int32_t row, std::int32_t col) const;
     // Reader error 34 for a sheet outside the loaded ones.

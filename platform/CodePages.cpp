@@ -47,6 +47,16 @@ void AppendUtf16Le(std::u16string& text, const char* p, std::size_t bytes) {
     text.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[i]) | (static_cast<unsigned char>(p[i + 1]) << 8)));
 }
 
+// Code pages with combining marks (1258) hold a character back until they know whether a mark
+// follows; this writes it out and resets the converter, or the text would lose that letter.
+void FlushHeldBack(iconv_t cd, std::u16string& text) {
+  char buffer[64];
+  char* out = buffer;
+  std::size_t outLeft = sizeof buffer;
+  iconv(cd, nullptr, nullptr, &out, &outLeft);
+  AppendUtf16Le(text, buffer, sizeof buffer - outLeft);
+}
+
 std::u16string DecodeWindows1252(std::span<const std::uint8_t> bytes) {
   std::u16string text;
   text.reserve(bytes.size());
@@ -76,12 +86,13 @@ std::u16string DecodeCodePage(std::int32_t codePage, std::span<const std::uint8_
       if (errno == E2BIG) continue;
       // An undefined byte or a cut double-byte sequence: keep the byte as its own character and
       // start again after it, with the converter reset.
+      FlushHeldBack(conv.get(), text);
       text.push_back(static_cast<char16_t>(static_cast<unsigned char>(*in)));
       ++in;
       --inLeft;
-      iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
     }
   }
+  FlushHeldBack(conv.get(), text);
   return text;
 }
 

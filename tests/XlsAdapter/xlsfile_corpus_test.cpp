@@ -54,11 +54,12 @@ TEST(XlsFileCorpus, EveryWorkbookOpensOrFailsWithANumberedError) {
         } catch (const std::exception& e) {
             ADD_FAILURE() << name << ": unnumbered error " << e.what();
         }
-        // Passwords other than the default one: 52; the CryptoAPI form of RC4: 54. BIFF5 files
-        // (no reader for them in this build): 16.
-        if (path.find("/biff5/") != std::string::npos || name.find("5.xls") != std::string::npos ||
-            name.find(".biff5.") != std::string::npos) {
-            EXPECT_EQ(error, 16) << name;
+        // Passwords other than the default one: 52; the CryptoAPI form of RC4 and every
+        // encrypted BIFF5 file: 54. The BIFF5 phonetic_text.xls counts the characters of its
+        // double-byte texts instead of their bytes, so a run list starts inside a text and runs
+        // past its record (python3-xlrd fails on the same record): 14.
+        if (name == "phonetic_text.xls" && path.find("/biff5/") != std::string::npos) {
+            EXPECT_EQ(error, 14) << name;
         } else if (name.rfind("password_", 0) == 0) {
             EXPECT_TRUE(error == 52 || error == 54) << name << " gave " << error;
         } else if (name == "biff4_no_format_no_window2.xls") {

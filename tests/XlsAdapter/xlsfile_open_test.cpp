@@ -83,11 +83,12 @@ TEST(XlsFileOpen, FilesThatAreNoReadableWorkbookFailWithTheirNumber) {
         {"text file", text, 0, 63},
         {"unknown format number", text, 6, 63},
         {"compound file without a workbook stream", MakeCompoundFile(u"Other", Bytes(600, 1)), 0, 63},
-        {"Book stream of the older record format", MakeCompoundFile(u"Book", [] {
+        {"BIFF5 Book stream that holds no sheet", MakeCompoundFile(u"Book", [] {
              Bytes s;
              AddRecord(s, 0x0809, Bof(0x0005, 0x0500));
              return s;
-         }()), 0, 16},
+         }()), 0, 4},
+        {"text file asked for as Pocket Excel", text, 3, 63},
     };
     for (const auto& c : cases) EXPECT_EQ(OpenError(c.bytes, c.format), c.error) << c.what;
 

@@ -28,6 +28,20 @@ TEST(CodePages, UndefinedBytesKeepTheirOwnNumber) {
   EXPECT_EQ(Decode(932, {'x', 0x82}), u"x\u0082");
 }
 
+// The numbers CODEPAGE records of old writers carry for Mac Roman, "ANSI Latin I", ASCII and UTF-16.
+TEST(CodePages, NumbersOfOldWriters) {
+  EXPECT_EQ(Decode(32768, {'M', 0x8E}), u"M\u00e9");
+  EXPECT_EQ(Decode(32769, {0x80, 0xE9}), u"\u20ac\u00e9");
+  EXPECT_EQ(Decode(367, {'A', 'z', 0x80}), u"Az\u0080");
+  EXPECT_EQ(Decode(1200, {'A', 0, 0x14, 0x04}), u"A\u0414");
+}
+
+// Code page 1258 holds a letter back in case a combining mark follows: the last one must arrive.
+TEST(CodePages, Vietnamese1258KeepsTheLastLetter) {
+  EXPECT_EQ(Decode(1258, {'I', 'm', 'p', 'l', 'i', 'e', 'd'}), u"Implied");
+  EXPECT_EQ(Decode(1258, {'a', 0xD0, 'b'}), u"a\u0110b");
+}
+
 TEST(CodePages, UnknownCodePageReadsAsWindows1252) {
   EXPECT_EQ(Decode(12345, {'o', 0x80}), u"o\u20ac");
 }

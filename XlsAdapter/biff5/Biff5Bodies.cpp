@@ -1,0 +1,117 @@
+#include "XlsAdapter/biff5/Biff5Bodies.h"
+
+#include "Core/Messages.h"
+#include "XlsAdapter/ExcelString.h"
+#include "XlsAdapter/RecordBytes.h"
+
+namespace tabulor {
+
+namespace {
+
+void Require(const TRecordBytes& body, std::size_t bytes) {
+    if (body.size() < bytes) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+}
+
+void AppendString(TRecordBytes& out, const std::u16string& text) {
+    const TExcelString str = TExcelString::Create(2, text);
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(str.TotalSize()));
+    str.CopyToBytes(out, static_cast<std::int64_t>(at));
+}
+
+void AppendWord(TRecordBytes& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+}  // namespace
+
+std::u16string ReadBiff5Text(const TRecordBytes& body, std::size_t pos, bool wideCount, std::int32_t codePage,
+                             std::size_t* end) {
+    const std::size_t countSize = wideCount ? 2 : 1;
+    Require(body, pos + countSize);
+    std::u16string text;
+    if (codePage == 0) {
+        std::int64_t size = 0;
+        ReadBiffString(wideCount, body, static_cast<std::int64_t>(pos), size, text);
+        if (size < 0 || static_cast<std::uint64_t>(size) > body.size() - pos)
+            RaiseAdapterError(XlsErr::ErrorReadingRecord);
+        if (end) *end = pos + static_cast<std::size_t>(size);
+        return text;
+    }
+    const std::size_t count = wideCount ? GetWordChecked(body, static_cast<std::int64_t>(pos)) : body[pos];
+    Require(body, pos + countSize + count);
+    ReadCodePageStringOfLength(wideCount, body, static_cast<std::int64_t>(pos + countSize), text, codePage,
+                               static_cast<std::int64_t>(count));
+    if (end) *end = pos + countSize + count;
+    return text;
+}
+
+TRecordBytes Biff8LabelBody(const TRecordBytes& body, std::int32_t codePage) {
+    Require(body, 6);
+    TRecordBytes out(body.begin(), body.begin() + 6);
+    AppendString(out, ReadBiff5Text(body, 6, true, codePage));
+    return out;
+}
+
+TRecordBytes Biff8RStringBody(const TRecordBytes& body, std::int32_t codePage) {
+    Require(body, 6);
+    std::size_t end = 0;
+    TRecordBytes out(body.begin(), body.begin() + 6);
+    AppendString(out, ReadBiff5Text(body, 6, true, codePage, &end));
+    if (codePage == 0) {
+        // Already BIFF8: the runs follow as they are.
+        out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(end), body.end());
+        return out;
+    }
+    const std::size_t runs = end < body.size() ? body[end] : 0;
+    Require(body, end + 1 + 2 * runs);
+    AppendWord(out, static_cast<std::uint32_t>(runs));
+    for (std::size_t i = 0; i < runs; ++i) {
+        AppendWord(out, body[end + 1 + 2 * i]);
+        AppendWord(out, body[end + 2 + 2 * i]);
+    }
+    return out;
+}
+
+TRecordBytes Biff8Window2Body(const TRecordBytes& body) {
+    Require(body, 6);
+    TRecordBytes out(18, 0);
+    std::copy(body.begin(), body.begin() + 6, out.begin());
+    out[6] = 64;  // the automatic grid colour
+    return out;
+}
+
+TRecordBytes Biff8ColInfoBody(const TRecordBytes& body) {
+    Require(body, 10);
+    TRecordBytes out(12, 0);
+    std::copy(body.begin(), body.begin() + 10, out.begin());
+    out[8] |= 0x02;
+    return out;
+}
+
+TRecordBytes Biff8HeaderFooterBody(const TRecordBytes& body, std::int32_t codePage) {
+    // An empty body is an empty header.
+    if (body.empty()) return {};
+    if (codePage == 0) return body;
+    TRecordBytes out;
+    AppendString(out, ReadBiff5Text(body, 0, false, codePage));
+    return out;
+}
+
+TRecordBytes Biff8PageBreaksBody(const TRecordBytes& body) {
+    Require(body, 2);
+    const std::size_t count = GetWordChecked(body, 0);
+    Require(body, 2 + 2 * count);
+    TRecordBytes out;
+    out.reserve(2 + 6 * count);
+    AppendWord(out, static_cast<std::uint32_t>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        AppendWord(out, GetWordChecked(body, static_cast<std::int64_t>(2 + 2 * i)));
+        AppendWord(out, 0);
+        AppendWord(out, 255);
+    }
+    return out;
+}
+
+}  // namespace tabulor

@@ -1,0 +1,30 @@
+#pragma once
+// BIFF5/7 record bodies rewritten in their BIFF8 layout, so that the BIFF8 record classes read
+// them. Texts are 8-bit in a code page there; a code page of 0 means the body already holds
+// BIFF8 strings. A text or field that runs past its body is reader error 14.
+#include <cstdint>
+#include <string>
+
+#include "XlsAdapter/BaseRecords.h"
+
+namespace tabulor {
+
+// The text of a code-page string with a 16-bit (wideCount) or 8-bit count at pos; `end`
+// receives the offset just after it.
+std::u16string ReadBiff5Text(const TRecordBytes& body, std::size_t pos, bool wideCount, std::int32_t codePage,
+                             std::size_t* end = nullptr);
+
+// LABEL: row, column, XF, then the text as a BIFF8 string.
+TRecordBytes Biff8LabelBody(const TRecordBytes& body, std::int32_t codePage);
+// RSTRING: as LABEL, then a 16-bit run count and 4-byte runs (character, font).
+TRecordBytes Biff8RStringBody(const TRecordBytes& body, std::int32_t codePage);
+// WINDOW2: options, top row and left column in an 18-byte body with the default grid colour.
+TRecordBytes Biff8Window2Body(const TRecordBytes& body);
+// COLINFO: the 12-byte body with the "width set" bit of the options.
+TRecordBytes Biff8ColInfoBody(const TRecordBytes& body);
+// HEADER and FOOTER: the text as a BIFF8 string with a 16-bit count.
+TRecordBytes Biff8HeaderFooterBody(const TRecordBytes& body, std::int32_t codePage);
+// Page breaks: each 16-bit position becomes position, first and last of the other axis.
+TRecordBytes Biff8PageBreaksBody(const TRecordBytes& body);
+
+}  // namespace tabulor
