@@ -1,0 +1,414 @@
+// The built tabulor executable run without a display, as a script would run it: the good runs
+// with their files read back, and every failure with its exit status and the reason it prints.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = TABULOR_FIXTURES;
+const std::string kRepo = fs::path(kFixtures).parent_path().parent_path().string();
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct TRun {
+    int status = -1;  // the exit status; 128 + n when signal n ended it
+    std::string out, err;
+};
+
+struct TLimits {
+    rlim_t fileSize = RLIM_INFINITY;
+    int killAfterMs = 0;  // > 0: this signal is sent that long after the start
+    int killSignal = 0;
+};
+
+// A sandbox with its own settings folder, so no run reads or changes the user's settings.
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tabulor_cli_XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+        fs::create_directories(root_ / "config");
+        fs::create_directories(root_ / "runtime");
+        fs::permissions(root_ / "runtime", fs::perms::owner_all);
+        fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "out");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::string Data(const std::string& name) const { return (root_ / "data" / name).string(); }
+    std::string Out(const std::string& name) const { return (root_ / "out" / name).string(); }
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(Data(name), std::ios::binary) << text;
+        return Data(name);
+    }
+
+    TRun Run(const std::vector<std::string>& args, const TLimits& limits = {}) const
+    {
+        int outPipe[2], errPipe[2];
+        EXPECT_EQ(::pipe(outPipe), 0);
+        EXPECT_EQ(::pipe(errPipe), 0);
+        std::vector<std::string> env = {
+            "QT_QPA_PLATFORM=offscreen", "LC_ALL=C", "TZ=UTC", "HOME=" + root_.string(),
+            "XDG_CONFIG_HOME=" + (root_ / "config").string(),
+            "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
+            "PATH=/usr/bin:/bin"};
+        for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* v = std::getenv(keep))
+                env.push_back(std::string(keep) + "=" + v);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(outPipe[1], 1);
+            ::dup2(errPipe[1], 2);
+            ::close(outPipe[0]);
+            ::close(errPipe[0]);
+            if (::chdir((root_ / "data").c_str()) != 0)
+                std::_Exit(120);
+            struct rlimit fsize {limits.fileSize, limits.fileSize};
+            ::setrlimit(RLIMIT_FSIZE, &fsize);
+            // A run that hangs ends here instead of hanging the suite.
+            ::alarm(120);
+            std::vector<char*> argv{const_cast<char*>(TABULOR_EXE)};
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            std::vector<char*> envp;
+            for (const auto& e : env)
+                envp.push_back(const_cast<char*>(e.c_str()));
+            envp.push_back(nullptr);
+            ::execve(TABULOR_EXE, argv.data(), envp.data());
+            std::_Exit(121);
+        }
+        ::close(outPipe[1]);
+        ::close(errPipe[1]);
+        TRun r;
+        const auto start = std::chrono::steady_clock::now();
+        bool killed = false;
+        pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+        int open = 2;
+        while (open > 0) {
+            ::poll(fds, 2, 10);
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                char buf[4096];
+                ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+                if (n <= 0) {
+                    ::close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                } else {
+                    (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(n));
+                }
+            }
+            auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start).count();
+            if (limits.killAfterMs > 0 && !killed && elapsed >= limits.killAfterMs) {
+                ::kill(pid, limits.killSignal);
+                killed = true;
+            }
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return r;
+    }
+
+    // The sample of the main job, converted with the options of the README's example.
+    std::vector<std::string> SampleArgs(const std::string& input, const std::string& dcv) const
+    {
+        return {input, "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ", "-sdc:2-5", "-rws:1,3,a",
+                "-dcv:" + dcv};
+    }
+    std::string Sample() const { return kRepo + "/samples/measurements.csv"; }
+
+    fs::path root_;
+};
+
+// A ".dcv" file read back by its layout: R at 0, the row count at 4, the channels at 8, records
+// from 4 * R (a float64 time stamp, then float32 values).
+struct TDcv {
+    std::string b;
+    std::int32_t I32(std::size_t at) const
+    {
+        std::int32_t v;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    }
+    int Rows() const { return I32(4); }
+    int Channels() const { return I32(8); }
+    double Stamp(int row) const
+    {
+        double v;
+        std::memcpy(&v, b.data() + (4 + row) * std::size_t(I32(0)), 8);
+        return v;
+    }
+    float Value(int row, int channel) const
+    {
+        float v;
+        std::memcpy(&v, b.data() + (4 + row) * std::size_t(I32(0)) + 8 + 4 * channel, 4);
+        return v;
+    }
+};
+
+// Days since 30 December 1899, by hand: 24 December 2020 is day 44189 (python3 datetime).
+constexpr double kDec24 = 44189.0;
+// 1 March 2024 is day 45352.
+constexpr double kMar1 = 45352.0;
+
+TEST_F(Cli, GoodRunsWriteFilesThatReadBack)
+{
+    // A text file: eight rows from row 3, four channels.
+    TRun r = Run(SampleArgs(Sample(), Out("*")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "tabulor: wrote " + Out("measurements.dcv") + "\n");
+    TDcv text{Slurp(Out("measurements.dcv"))};
+    ASSERT_GT(text.b.size(), 1000u);
+    EXPECT_EQ(text.Rows(), 8);
+    EXPECT_EQ(text.Channels(), 4);
+    EXPECT_NEAR(text.Stamp(0), kDec24 + (10 * 3600 + 20 * 60 + 30.125) / 86400, 1e-9);
+    EXPECT_EQ(text.Value(0, 0), 21.5f);
+    EXPECT_EQ(text.Value(7, 3), 3.2f);
+
+    // A workbook converts its first sheet; its dates as the sheet displays them.
+    r = Run({kFixtures + "/xls/measurements.xls", "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2-4",
+             "-rws:1,2,a", "-dcv:" + Out("book.dcv")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    TDcv book{Slurp(Out("book.dcv"))};
+    ASSERT_GT(book.b.size(), 1000u);
+    EXPECT_EQ(book.Rows(), 40);  // python3-xlrd: 41 rows, a header and 40 readings
+    EXPECT_EQ(book.Channels(), 3);
+    EXPECT_NEAR(book.Stamp(1), kMar1 + 15.0 / 1440, 1e-9);
+    EXPECT_EQ(book.Value(1, 0), 20.37f);
+    EXPECT_EQ(book.Value(1, 1), 1012.0f);
+
+    // A file that exists is replaced and keeps its permissions; an unknown option is named and
+    // ignored.
+    std::string target = Out("kept.dcv");
+    std::ofstream(target) << "old";
+    ::chmod(target.c_str(), 0604);
+    std::vector<std::string> args = SampleArgs(Sample(), target);
+    args.push_back("-sdx:3");
+    r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("unknown option -sdx ignored"), std::string::npos) << r.err;
+    EXPECT_EQ(TDcv{Slurp(target)}.Rows(), 8);
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "out"), fs::directory_iterator()), 3);
+}
+
+TEST_F(Cli, FolderRunNamesEveryFile)
+{
+    fs::copy_file(Sample(), Data("a.csv"));
+    Write("b.csv", "x;y\n1;2\n");                        // too short for -rws:1,3,a
+    ::mkfifo(Data("c.csv").c_str(), 0600);                // would block a read for ever
+    fs::create_symlink("/dev/zero", Data("d.csv"));       // would never end a read
+    fs::create_directory(Data("e.csv"));                  // a folder is no file: not listed
+    fs::copy_file(Sample(), Data("f.csv"));
+    TRun r = Run({root_.string() + "/data", "-f", "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ",
+                  "-sdc:2-5", "-rws:1,3,a", "-dcv:*"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "tabulor: wrote " + Data("a.dcv") + "\ntabulor: wrote " + Data("f.dcv") + "\n");
+    for (const std::string& line :
+         {Data("b.csv") + ": First line is out of range",
+          Data("c.csv") + ": Cannot open file \"" + Data("c.csv") + "\": not a regular file",
+          Data("d.csv") + ": Cannot open file \"" + Data("d.csv") + "\": not a regular file"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+    EXPECT_EQ(TDcv{Slurp(Data("f.dcv"))}.Rows(), 8);
+
+    // Every file good: exit 0.
+    fs::remove(Data("b.csv"));
+    fs::remove(Data("c.csv"));
+    fs::remove(Data("d.csv"));
+    r = Run({root_.string() + "/data", "-f", "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ",
+             "-sdc:2-5", "-rws:1,3,a", "-dcv:" + Out("*")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "tabulor: wrote " + Out("a.dcv") + "\ntabulor: wrote " + Out("f.dcv") + "\n");
+}
+
+TEST_F(Cli, FailuresSayWhyAndExitNonZero)
+{
+    const std::string sample = Sample();
+    const std::string folder = root_.string() + "/data";
+    fs::create_directories(root_ / "empty");
+    std::string noDates = Write("nodates.csv", "t;v\n;1\n;2\n");
+    std::string wide = "24.12.2020 10:00";
+    for (int c = 2; c <= 300; ++c)
+        wide += ";" + std::to_string(c);
+    std::string wideCsv = Write("wide.csv", wide + "\n");
+    ::mkfifo(Data("pipe.csv").c_str(), 0600);
+    std::string junkXls = Write("junk.xls", "not a workbook at all");
+    const std::string rc4 = kFixtures + "/crypto/rc4_other.xls";
+    fs::create_directory(Out("taken.dcv"));
+
+    auto with = [&](std::vector<std::string> args, const std::string& key, const std::string& value) {
+        for (auto& a : args)
+            if (a.rfind(key, 0) == 0)
+                a = key + value;
+        return args;
+    };
+    auto without = [&](std::vector<std::string> args, const std::string& key) {
+        std::erase_if(args, [&](const std::string& a) { return a.rfind(key, 0) == 0; });
+        return args;
+    };
+    auto input = [](std::vector<std::string> args, const std::string& file) {
+        args[0] = file;
+        return args;
+    };
+    const auto good = SampleArgs(sample, Out("x.dcv"));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> says;  // each on standard error
+    };
+    const std::vector<Case> cases = {
+        {"no arguments", {}, 2, {"usage: tabulor [FILE | FOLDER] [OPTION...]"}},
+        {"help", {"--help"}, 2, {"usage: tabulor"}},
+        {"-h among options", with(good, "-c", "-h"), 2, {"usage: tabulor"}},
+        {"a file without -c", {sample}, 2, {"usage: tabulor"}},
+        {"missing input", input(good, Data("nope.csv")), 1,
+         {Data("nope.csv") + ": No such file or directory"}},
+        {"-f on a missing folder", {Data("gone"), "-f", "-c"}, 1,
+         {Data("gone") + ": No such file or directory"}},
+        {"-f on a folder without .csv files", {root_.string() + "/empty", "-f", "-c"}, 1,
+         {"/empty/: no .csv file in this folder."}},
+        {"-f on a file", {sample, "-f", "-c"}, 1,
+         {sample + ": -f converts the .csv files of a folder"}},
+        {"a folder without -f", {folder, "-c", "-sep:sc"}, 1, {folder + ": this is a folder: add -f"}},
+        {"no -dcv", without(good, "-dcv"), 1, {sample + ": No output file: give -dcv:PATH"}},
+        {"no -rws", without(good, "-rws"), 1, {sample + ": No rows to convert: give -rws:D,F,L"}},
+        {"-rws of two items", with(good, "-rws:", "1,3"), 1, {"The option -rws:1,3 needs three"}},
+        {"no -sep", without(good, "-sep"), 1, {sample + ": No column separator: give -sep:"}},
+        {"unknown -sep", with(good, "-sep:", "xx"), 1, {"Unknown separator -sep:xx"}},
+        {"-sdc:3-5-7", with(good, "-sdc:", "3-5-7"), 1, {sample + ": The data columns \"3-5-7\""}},
+        {"-dtf time word without column", with(good, "-dtf:", "1DD.MM.YYYY#HH:NN"), 1,
+         {sample + ": Unrecognized column number."}},
+        {"no row with a date", input(with(good, "-rws:", "1,2,a"), noDates), 1,
+         {noDates + ": No row to convert"}},
+        {"a bad date", with(good, "-dtf:", "1YYYY-MM-DD HH:NN"), 1,
+         {sample + ": Line: 3  '24.12.2020 10:20:30.125' is not a valid date and time"}},
+        {"300 columns",
+         input(with(with(with(good, "-sdc:", "2-"), "-rws:", "0,1,a"), "-dtf:", "1DD.MM.YYYY HH:NN"),
+               wideCsv),
+         1, {wideCsv + ": Data column 256 is selected, but a .dcv file holds data columns 1 to 255 only."}},
+        {"output is a folder", with(good, "-dcv:", Out("taken.dcv")), 1,
+         {"Cannot write \"" + Out("taken.dcv") + "\": Is a directory"}},
+        {"output name too long", with(good, "-dcv:", Out(std::string(300, 'n') + ".dcv")), 1,
+         {"\": File name too long"}},
+        {"output folder cannot be made", with(good, "-dcv:", Data("nodates.csv/sub/x.dcv")), 1,
+         {"The output directory cannot be created."}},
+        {"output is the input", with(good, "-dcv:", sample), 1,
+         {"The output file cannot be the input file."}},
+        {"a pipe as input", input(good, Data("pipe.csv")), 1,
+         {Data("pipe.csv") + ": not a regular file"}},
+        {"a workbook that is none", {junkXls, "-c", "-dcv:x.dcv"}, 1,
+         {junkXls + ": Check the excel file version. The file is not on any on the formats"}},
+        {"a workbook with another password", {rc4, "-c", "-dcv:" + Out("x.dcv")}, 1,
+         {rc4 + ": Check the excel file version. Invalid password to open or create a file."}},
+    };
+    for (const Case& c : cases) {
+        TRun r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+        for (const std::string& s : c.says)
+            EXPECT_NE(r.err.find(s), std::string::npos) << c.what << ": wants " << s << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_FALSE(fs::exists(Out("x.dcv"))) << c.what;
+    }
+    // Nothing but what the cases made beforehand is left in the output folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "out"), fs::directory_iterator()), 1);
+}
+
+// The file-size limit and kills while writing leave no partial file and no temporary.
+TEST_F(Cli, LimitsAndKillsLeaveNothingBehind)
+{
+    std::string big = "t;a;b;c\n";
+    for (int i = 0; i < 20000; ++i)
+        big += "24.12.2020 10:" + std::to_string(10 + i % 50) + ":00;1,5;2,5;" + std::to_string(i) + "\n";
+    std::string input = Write("big.csv", big);
+    std::vector<std::string> args = {input, "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-4",
+                                     "-rws:1,2,a", "-dcv:" + Out("big.dcv")};
+    TLimits small;
+    small.fileSize = 64 * 1024;
+    TRun r = Run(args, small);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Cannot write \"" + Out("big.dcv") + "\": File too large"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::is_empty(root_ / "out"));
+
+    for (int signal : {SIGTERM, SIGINT, SIGKILL}) {
+        for (int ms : {50, 150, 300, 900}) {
+            TLimits kill;
+            kill.killAfterMs = ms;
+            kill.killSignal = signal;
+            Run(args, kill);
+            // Killed before the end nothing is there; after it, the whole file.
+            for (const auto& e : fs::directory_iterator(root_ / "out")) {
+                EXPECT_EQ(e.path().filename(), "big.dcv") << signal << " " << ms;
+                EXPECT_EQ(TDcv{Slurp(e.path())}.Rows(), 20000) << signal << " " << ms;
+            }
+            fs::remove(Out("big.dcv"));
+        }
+    }
+}
+
+// Options of a run apply to it alone: the window's next start keeps its own settings.
+TEST_F(Cli, OptionsAreNotSavedAsSettings)
+{
+    std::vector<std::string> args = SampleArgs(Sample(), Out("*"));
+    args.push_back("-e");
+    args.push_back("-m");
+    TRun r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string ini = Slurp(root_ / "config/Veltrinsoft/Tabulor/tabulor.ini");
+    EXPECT_EQ(ini.find("AppTerminate=1"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("ExecPlotvue=1"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("datacolumns"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("HH:NN:SS.ZZZ"), std::string::npos) << ini;
+}
+
+// The README's option table is the usage text the program prints.
+TEST_F(Cli, ReadmeShowsTheUsageText)
+{
+    TRun r = Run({"-h"});
+    ASSERT_EQ(r.status, 2);
+    std::string readme = Slurp(kRepo + "/README.md");
+    std::string usage = r.err.substr(r.err.find("usage: tabulor"));
+    std::string indented;
+    std::size_t start = 0;
+    while (start < usage.size()) {
+        std::size_t end = usage.find('\n', start);
+        std::string line = usage.substr(start, end - start);
+        indented += line.empty() ? "\n" : "    " + line + "\n";
+        start = end + 1;
+    }
+    EXPECT_NE(readme.find(indented), std::string::npos) << indented;
+}
+
+}  // namespace
