@@ -118,6 +118,7 @@ bool TXlsFile::TryOpenXlsx(TStream& stream, bool detect) {
     formatOfXF_.clear();
     workbook_.Clear();
     const bool macros = workbook_.LoadFromXlsx(reader);
+    decrypted_ = reader.Decrypted();
     FinishOpen();
     fileFormat_ = macros ? kXlsxMacros : kXlsx;
     return true;

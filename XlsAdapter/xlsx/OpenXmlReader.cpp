@@ -8,7 +8,7 @@
 #include "Core/Exceptions.h"
 #include "Core/Messages.h"
 #include "Core/TextConvert.h"
-#include "XlsAdapter/ole2/Ole2File.h"
+#include "XlsAdapter/crypto/EncryptedPackage.h"
 #include "XlsAdapter/zip/ZipErrors.h"
 
 namespace tabulor {
@@ -18,20 +18,6 @@ namespace {
 const std::u16string kAlternateContent = u"AlternateContent";
 const std::u16string kFallback = u"Fallback";
 constexpr std::size_t kCopyBlock = 64 * 1024;
-
-// A compound file holding both streams of an encrypted package. The stream is left where it
-// was found.
-bool IsEncryptedPackageStream(TStream& stream) {
-    const std::int64_t start = stream.Position();
-    bool encrypted = false;
-    {
-        TOle2File ole(stream, true);
-        encrypted = !ole.NotOle2() && ole.TrySelectStream(u"EncryptionInfo", true) &&
-                    ole.TrySelectStream(u"EncryptedPackage", true);
-    }
-    stream.SetPosition(start);
-    return encrypted;
-}
 
 bool StartsWithZipSignature(TStream& stream) {
     const std::int64_t start = stream.Position();
@@ -55,10 +41,11 @@ void TOpenXmlReader::RaiseInvalid() { RaiseAdapterError(XlsErr::ExcelInvalid); }
 TOpenXmlReader::TOpenXmlReader(TStream& stream, bool findMainPart, bool recovery, std::int32_t errorActions,
                                std::u16string fileName, TEncryptionData* encryption, bool detect)
     : stream_(&stream), fileName_(std::move(fileName)), errorActions_(errorActions), recovery_(recovery) {
-    if (IsEncryptedPackageStream(stream)) {
+    if (IsEncryptedPackage(stream)) {
         if (!encryption) RaiseAdapterError(XlsErr::InvalidPassword);
-        // Decrypting packages is not part of this build yet: say so with a number, not a crash.
-        RaiseAdapterError(XlsErr::UnsupportedEncryption);
+        // The zip package is read from the decrypted stream, from its start.
+        decrypted_ = OpenEncryptedPackage(stream, encryption);
+        stream_ = decrypted_.get();
     }
     if (detect && !StartsWithZipSignature(*stream_)) {
         notAPackage_ = true;

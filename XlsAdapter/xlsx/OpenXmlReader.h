@@ -67,6 +67,8 @@ public:
     TOpenXmlReader& operator=(const TOpenXmlReader&) = delete;
 
     bool NotAPackage() const { return notAPackage_; }
+    // The package was encrypted and is read through its decrypting stream.
+    bool Decrypted() const { return decrypted_ != nullptr; }
     const std::u16string& MainPartName() const { return mainPartName_; }
     const std::u16string& FileName() const { return fileName_; }
     TPackageReader& Package() { return *package_; }
