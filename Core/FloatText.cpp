@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
+
+#include "Core/NumFmtDecimal.h"
+#include "Core/NumFmtGeneral.h"
 
 namespace tabulor {
 
@@ -88,30 +90,15 @@ std::u16string Scientific(const TDecimalDigits& d, int minMantissaDigits, bool p
 }  // namespace
 
 namespace {
-// x to 15 significant digits: the decimal value a spreadsheet sees in a double.
+// x to 15 significant digits: the decimal value a spreadsheet sees in a double, from the one
+// fifteen-digit rounding that the number format engine uses too.
 TDecimalDigits Decimal15(double x) {
     TDecimalDigits d;
     if (x == 0) return d;
-    // For normal numbers the shortest round-trip text, when it has at most 15 digits, already
-    // is the correctly rounded result: the double's half-ulp is far below half a step of the
-    // 15-digit grid. Everything else takes the exact expansion.
-    if (std::fabs(x) >= std::numeric_limits<double>::min()) {
-        char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-        d = FromScientific(buf, res.ptr);
-        if (d.Digits.size() <= 15) return d;
-        // Otherwise 17 correctly rounded digits decide the 15-digit rounding, unless the two
-        // dropped digits read exactly "50": then the exact value may lie on either side of the
-        // half and only the full expansion can tell.
-        res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 16);
-        d = FromScientific(buf, res.ptr);
-        if (!(d.Digits.size() == 16 && d.Digits[15] == '5')) {
-            KeepDigits(d, 15);
-            return d;
-        }
-    }
-    d = ExactDigits(x);
-    KeepDigits(d, 15);
+    const TDecimal fifteen = ToDecimal15(x);
+    d.Negative = x < 0;
+    d.Digits.assign(fifteen.Digits, static_cast<std::size_t>(fifteen.Count));
+    d.Exponent = fifteen.HiPow + 1;
     return d;
 }
 
@@ -145,26 +132,12 @@ TDecimalDigits RoundToDecimals(double x, int decimals, int maxSignificant) {
     return d;
 }
 
-std::u16string FloatToGeneral(double x, int precision, int expDigits, char16_t sep) {
+std::u16string FloatToGeneral(double x, int precision, int expDigits, char16_t sep, bool plusSign) {
     if (!std::isfinite(x)) return NonFinite(x);
-    TDecimalDigits d = RoundToSignificant(x, precision);
-    if (d.IsZero()) return u"0";
-    if (d.Exponent > precision || d.Exponent < -3) return Scientific(d, 1, false, expDigits, sep);
+    const TDecimalDigits d = RoundToSignificant(x, precision);
     std::u16string out;
-    if (d.Negative) out += u'-';
-    const int n = static_cast<int>(d.Digits.size());
-    if (d.Exponent <= 0) {
-        out += u'0';
-        out += sep;
-        out.append(static_cast<std::size_t>(-d.Exponent), u'0');
-        out.append(d.Digits.begin(), d.Digits.end());
-    } else {
-        for (int i = 0; i < d.Exponent; ++i) out += i < n ? static_cast<char16_t>(d.Digits[i]) : u'0';
-        if (n > d.Exponent) {
-            out += sep;
-            out.append(d.Digits.begin() + d.Exponent, d.Digits.end());
-        }
-    }
+    AppendGeneralDigits(TGeneralDigits{d.Negative, d.Digits.data(), static_cast<int>(d.Digits.size()), d.Exponent - 1},
+                        precision, expDigits, plusSign, sep, out);
     return out;
 }
 
@@ -200,13 +173,6 @@ std::u16string FloatToExponent(double x, int precision, int expDigits, char16_t 
         d.Digits = "0";
     }
     return Scientific(d, precision, true, expDigits, sep);
-}
-
-std::u16string FloatToGeneralPlus(double x, int precision, int expDigits, char16_t sep) {
-    std::u16string s = FloatToGeneral(x, precision, expDigits, sep);
-    const auto e = s.find(u'E');
-    if (e != std::u16string::npos && e + 1 < s.size() && s[e + 1] >= u'0' && s[e + 1] <= u'9') s.insert(e + 1, 1, u'+');
-    return s;
 }
 
 }  // namespace tabulor

@@ -23,10 +23,11 @@ TDecimalDigits RoundToDecimals(double x, int decimals, int maxSignificant);
 
 // General form: up to `precision` significant digits, trailing zeros dropped; fixed notation
 // unless the value has more than `precision` integer digits or is below 0.0001 in magnitude,
-// then d.dddE-x (no '+', exponent without leading zeros unless `expDigits` asks for more).
-// A value that rounds to zero prints "0", never "-0". Infinities and NaN print "INF", "-INF"
-// and "NAN".
-std::u16string FloatToGeneral(double x, int precision, int expDigits, char16_t decimalSeparator);
+// then d.dddE-x (exponent without leading zeros unless `expDigits` asks for more; a '+' before
+// a non-negative exponent only with `plusSign`: "1E+10"). A value that rounds to zero prints
+// "0", never "-0". Infinities and NaN print "INF", "-INF" and "NAN".
+std::u16string FloatToGeneral(double x, int precision, int expDigits, char16_t decimalSeparator,
+                              bool plusSign = false);
 
 // Fixed form: exactly `decimals` places after the separator (none and no separator for 0),
 // at most `precision` significant digits, the rest zeros; values with more than `precision`
@@ -36,9 +37,5 @@ std::u16string FloatToFixed(double x, int precision, int decimals, char16_t deci
 // Scientific form d.dddE+xx with `precision` significant digits and at least `expDigits`
 // exponent digits; the exponent always carries its sign.
 std::u16string FloatToExponent(double x, int precision, int expDigits, char16_t decimalSeparator);
-
-// FloatToGeneral with a '+' inserted after the first 'E' when a digit follows it
-// ("1E10" becomes "1E+10", "1E-10" stays).
-std::u16string FloatToGeneralPlus(double x, int precision, int expDigits, char16_t decimalSeparator);
 
 }  // namespace tabulor

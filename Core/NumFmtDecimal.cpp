@@ -2,29 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tabulor {
 namespace {
-
-// Reads "d.ddddde+XX" as produced by std::to_chars in scientific form.
-TDecimal ParseScientific(const char* p, const char* end) {
-  TDecimal d;
-  const char* q = p;
-  for (; q < end && *q != 'e'; ++q) {
-    if (*q == '.') continue;
-    if (d.Count < static_cast<int>(sizeof d.Digits)) d.Digits[d.Count++] = *q;
-  }
-  int exp = 0;
-  if (q < end) {
-    const bool neg = q[1] == '-';
-    for (const char* r = q + 2; r < end; ++r) exp = exp * 10 + (*r - '0');
-    if (neg) exp = -exp;
-  }
-  while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
-  d.HiPow = d.Count ? exp : 0;
-  return d;
-}
 
 // Adds one unit at the last kept digit; a carry out of the first digit raises HiPow.
 void IncrementLast(TDecimal& d, int last) {
@@ -50,25 +32,121 @@ void IncrementLast(TDecimal& d, int last) {
 
 }  // namespace
 
-TDecimal ToDecimal15(double v) {
-  v = std::fabs(v);
-  if (v == 0 || !std::isfinite(v)) return TDecimal{};
-  // Whole numbers of at most 15 digits are exact as they are (fraction parts, counts).
-  if (v < 1e15 && v == std::floor(v)) return DecimalFromInteger(static_cast<unsigned long long>(v));
-  // Sixteen digits decide the rounding to fifteen, except when the sixteenth reads '5': that
-  // one may have been rounded up from a '4', and only the exact expansion can tell.
-  char buf[128];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 15);
+namespace {
+
+constexpr unsigned long long kPow10_14 = 100000000000000ULL;
+constexpr unsigned long long kPow10_15 = 1000000000000000ULL;
+
+// 5^0 .. 5^27, the powers that fit 63 bits.
+constexpr int kMaxPow5 = 27;
+constexpr unsigned long long Pow5(int n) {
+  unsigned long long r = 1;
+  for (int i = 0; i < n; ++i) r *= 5;
+  return r;
+}
+
+// The fifteen digits of a magnitude as an integer q (10^14 <= q < 10^15 before rounding):
+// q = m x 2^e x 10^scale, rounded half up from the exact value. False when the scale needs a
+// power of five beyond 5^27 or a shift beyond 127 bits; the caller then takes the long way.
+enum class TScaled { Done, TooSmall, TooLarge, OutOfReach };
+
+TScaled ScaleToFifteenDigits(unsigned long long m, int e, int scale, unsigned long long& q) {
+  using u128 = unsigned __int128;
+  if (scale > kMaxPow5 || -scale > kMaxPow5) return TScaled::OutOfReach;
+  u128 num;
+  u128 whole, rest, den;
+  if (scale >= 0) {
+    // m x 5^scale x 2^(e + scale): an integer product, shifted.
+    num = static_cast<u128>(m) * Pow5(scale);
+    const int shift = e + scale;
+    if (shift >= 0) {
+      if (shift > 127 - 116) return TScaled::OutOfReach;
+      whole = num << shift;
+      rest = 0;
+      den = 1;
+    } else {
+      if (-shift > 127) return TScaled::OutOfReach;
+      whole = num >> -shift;
+      rest = num - (whole << -shift);
+      den = static_cast<u128>(1) << -shift;
+    }
+  } else {
+    // m x 2^(e - t) / 5^t with t = -scale.
+    const int t = -scale;
+    const int shift = e - t;
+    den = Pow5(t);
+    if (shift >= 0) {
+      if (shift > 127 - 53) return TScaled::OutOfReach;
+      num = static_cast<u128>(m) << shift;
+    } else {
+      if (-shift > 127 - 63) return TScaled::OutOfReach;
+      num = m;
+      den <<= -shift;
+    }
+    whole = num / den;
+    rest = num - whole * den;
+  }
+  if (whole < kPow10_14) return TScaled::TooSmall;
+  if (whole >= kPow10_15) return TScaled::TooLarge;
+  q = static_cast<unsigned long long>(whole);
+  // Half up on the magnitude: half away from zero for the value.
+  if (rest != 0 && rest >= den - rest) ++q;
+  return TScaled::Done;
+}
+
+// Fifteen digits of q (10^14 <= q <= 10^15) whose first digit stands at 10^hiPow.
+TDecimal FromFifteenDigits(unsigned long long q, int hiPow) {
+  TDecimal d;
+  if (q == kPow10_15) {  // 9.99...95 rounded up to the next power of ten
+    d.Digits[0] = '1';
+    d.Count = 1;
+    d.HiPow = hiPow + 1;
+    return d;
+  }
+  for (int i = 14; i >= 0; --i) {
+    d.Digits[i] = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+  d.Count = 15;
+  while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
+  d.HiPow = hiPow;
+  return d;
+}
+
+// Reads "d.ddddde+XX" as produced by std::to_chars in scientific form.
+TDecimal ParseScientific(const char* p, const char* end) {
+  TDecimal d;
+  const char* q = p;
+  for (; q < end && *q != 'e'; ++q) {
+    if (*q == '.') continue;
+    if (d.Count < static_cast<int>(sizeof d.Digits)) d.Digits[d.Count++] = *q;
+  }
+  int exp = 0;
+  if (q < end) {
+    const bool neg = q[1] == '-';
+    for (const char* r = q + 2; r < end; ++r) exp = exp * 10 + (*r - '0');
+    if (neg) exp = -exp;
+  }
+  while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
+  d.HiPow = d.Count ? exp : 0;
+  return d;
+}
+
+// Magnitudes beyond the reach of 128-bit arithmetic (below about 1e-13 and from about 1e42,
+// subnormals included): seventeen correctly rounded digits decide, unless the two dropped ones
+// read exactly "50"; then the sixteenth digit of the double's full expansion does.
+TDecimal FifteenDigitsFromText(double v) {
+  char buf[1100];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16);
   TDecimal d = ParseScientific(buf, r.ptr);
   if (d.Count == 16 && d.Digits[15] == '5') {
-    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 40);
-    TDecimal exact = ParseScientific(buf, r.ptr);
-    if (exact.Count > 15) {
-      if (exact.Digits[15] >= '5') IncrementLast(exact, 14);
-      else exact.Count = 15;
-    }
-    while (exact.Count > 0 && exact.Digits[exact.Count - 1] == '0') --exact.Count;
-    return exact;
+    // Seventeen digits may have carried a ...4999 up to ...50; the first fifteen stay the same.
+    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 800);
+    const TDecimal exact = ParseScientific(buf, r.ptr);
+    d.Count = 15;
+    if (exact.Count > 15 && exact.Digits[15] >= '5') IncrementLast(d, 14);
+    while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
+    return d;
   }
   if (d.Count > 15) {
     if (d.Digits[15] >= '5') IncrementLast(d, 14);
@@ -76,6 +154,34 @@ TDecimal ToDecimal15(double v) {
   }
   while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
   return d;
+}
+
+}  // namespace
+
+TDecimal ToDecimal15(double v) {
+  v = std::fabs(v);
+  if (v == 0 || !std::isfinite(v)) return TDecimal{};
+  // Whole numbers of at most 15 digits are exact as they are (fraction parts, counts).
+  if (v < 1e15 && v == std::floor(v)) return DecimalFromInteger(static_cast<unsigned long long>(v));
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return FifteenDigitsFromText(v);  // subnormal
+  // v = m x 2^e exactly.
+  const unsigned long long m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+  const int e = biased - 1075;
+  // floor(log10(v)) is this estimate or one more: log10(2) ~ 78913 / 2^18.
+  int hiPow = ((e + 52) * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    unsigned long long q;
+    switch (ScaleToFifteenDigits(m, e, 14 - hiPow, q)) {
+      case TScaled::Done: return FromFifteenDigits(q, hiPow);
+      case TScaled::TooSmall: --hiPow; break;
+      case TScaled::TooLarge: ++hiPow; break;
+      case TScaled::OutOfReach: return FifteenDigitsFromText(v);
+    }
+  }
+  return FifteenDigitsFromText(v);
 }
 
 void RoundAtPower(TDecimal& d, int pow) {

@@ -145,7 +145,7 @@ std::u16string FloatToText(int mode, double x) {
 }
 
 std::u16string FloatToGeneralText(double x, int precision, int digits, const TFormatSettings& settings) {
-    return FloatToGeneralPlus(x, precision, digits, settings.DecimalSeparator);
+    return FloatToGeneral(x, precision, digits, settings.DecimalSeparator, true);
 }
 
 char16_t SingleCharOf(std::u16string_view s) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Core/FloatText.h"
+#include "Core/NumFmtGeneral.h"
 #include "Core/Utf.h"
 
 namespace tabulor {
@@ -37,13 +38,23 @@ TEST(FloatText, FixedFormMatchesDecimalModule) {
 }
 
 TEST(FloatText, GeneralFormExamples) {
-    // General number text of a cell: 10, 11 or 6 digits, '+' after the E.
-    EXPECT_EQ(FloatToGeneralPlus(1234.5, 10, 0, u'.'), u"1234.5");
-    EXPECT_EQ(FloatToGeneralPlus(1.0 / 3, 10, 0, u'.'), u"0.3333333333");
-    EXPECT_EQ(FloatToGeneralPlus(12345678901.0, 11, 0, u'.'), u"12345678901");
-    EXPECT_EQ(FloatToGeneralPlus(123456789012.0, 6, 0, u'.'), u"1.23457E+11");
-    EXPECT_EQ(FloatToGeneralPlus(0.00001234, 10, 0, u'.'), u"1.234E-5");
-    EXPECT_EQ(FloatToGeneralPlus(1e20, 10, 0, u'.'), u"1E+20");
+    // General number text of a cell: 10, 11 or 6 digits, '+' after the E. The general form with
+    // the sign and the number format engine's General are one implementation; both must agree.
+    struct Case { double value; int precision; const char16_t* expected; };
+    const Case cases[] = {
+        {1234.5, 10, u"1234.5"},
+        {1.0 / 3, 10, u"0.3333333333"},
+        {12345678901.0, 11, u"12345678901"},
+        {123456789012.0, 6, u"1.23457E+11"},
+        {0.00001234, 10, u"1.234E-5"},
+        {1e20, 10, u"1E+20"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FloatToGeneral(c.value, c.precision, 0, u'.', true), c.expected) << c.value;
+        std::u16string general;
+        AppendGeneralNumber(c.value, u'.', general);
+        EXPECT_EQ(general, c.expected) << c.value;
+    }
 }
 
 TEST(FloatText, SeparatorSignAndSpecialValues) {
