@@ -1,6 +1,8 @@
 #include "conversion/ConversionEngine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "platform/AppFolders.h"
 #include "platform/DataGrid.h"
+#include "platform/ParallelChunks.h"
 #include "conversion/DcvWriter.h"
 #include "conversion/Params.h"
 #include "strings/StrMan.h"
@@ -125,6 +128,95 @@ bool ParseInt32(std::string_view s, int& value)
     return true;
 }
 
+
+// One table row into one record, read-only on everything it shares, so that any number of
+// threads may convert rows at once.
+class TRowConverter {
+public:
+    TRowConverter(const TDataGrid& grid, const t_expar& e, const TDateTimeReadSettings& read,
+                  const std::vector<int>& columns)
+        : grid_(grid), e_(e), read_(read), columns_(columns)
+    {
+    }
+
+    // Fills `rec` (8 + 4 * columns bytes) from row r; false when the row is skipped. Raises
+    // EWizardError for a cell that does not read.
+    bool Row(int r, unsigned char* rec, std::string& scratch) const
+    {
+        const t_expar& e = e_;
+        int used = e.datetimecol > 0 ? e.datetimecol : e.timecol > 0 ? e.timecol : e.datecol;
+        if (Trim(grid_.Cell(used, r)).empty())
+            return false;
+
+        double stamp;
+        if (e.datetimecol > 0) {
+            std::string_view cell = grid_.Cell(e.datetimecol, r);
+            if (e.posmili > 0) {
+                std::size_t blank = cell.find(' ');
+                std::string_view first = blank == std::string_view::npos ? cell : cell.substr(0, blank);
+                std::string_view second =
+                    blank == std::string_view::npos ? std::string_view() : cell.substr(blank + 1);
+                // An absent part is left alone: "24.12.2020" with a time format reads as
+                // midnight instead of failing on a made-up " .000".
+                std::string a = e.posmili == 1 && !first.empty()
+                                    ? FixMilliseconds(first, e.decimalseparator) : std::string(first);
+                std::string b = e.posmili == 2 && !second.empty()
+                                    ? FixMilliseconds(second, e.decimalseparator) : std::string(second);
+                scratch = a + " " + b;
+                stamp = ReadDateTime(scratch);
+            } else {
+                stamp = ReadDateTime(cell);
+            }
+        } else {
+            double d = std::trunc(ReadDateTime(grid_.Cell(e.datecol, r)));
+            if (d == 0)
+                throw EWizardError("Incorrect DateTime format");
+            if (e.timecol > 0) {
+                std::string_view cell = grid_.Cell(e.timecol, r);
+                double t = e.posmili > 0 ? ReadDateTime(FixMilliseconds(cell, e.decimalseparator))
+                                         : ReadDateTime(cell);
+                d += std::fabs(t - std::trunc(t));
+            }
+            stamp = d;
+        }
+
+        std::memcpy(rec, &stamp, 8);
+        for (std::size_t j = 0; j < columns_.size(); ++j) {
+            std::string_view text = Trim(grid_.Cell(columns_[j], r));
+            float value;
+            double number;
+            std::uint32_t bits = kMissingValueBits;
+            if (text.find(',') != std::string_view::npos) {
+                scratch.assign(text);
+                std::replace(scratch.begin(), scratch.end(), ',', '.');
+                text = scratch;
+            }
+            if (TryReadNumber(text, number)) {
+                value = static_cast<float>(number);
+                if (std::isinf(value))
+                    throw EWizardError(kFloatOverflow);
+                std::memcpy(&bits, &value, 4);
+            }
+            std::memcpy(rec + 8 + 4 * j, &bits, 4);
+        }
+        return true;
+    }
+
+private:
+    double ReadDateTime(std::string_view text) const
+    {
+        double v;
+        if (!TryReadDateTime(text, read_, v))
+            throw EWizardError(NotADateTimeMessage(text));
+        return v;
+    }
+
+    const TDataGrid& grid_;
+    const t_expar& e_;
+    const TDateTimeReadSettings& read_;
+    const std::vector<int>& columns_;
+};
+
 }  // namespace
 
 // ---- row records
@@ -156,6 +248,12 @@ void TRowList::Start(int chc, std::size_t expectedRows)
     Clear();
     chc_ = chc;
     bytes_.reserve(expectedRows * RecordSize());
+}
+
+void TRowList::AppendRecords(const unsigned char* data, std::size_t count)
+{
+    bytes_.insert(bytes_.end(), data, data + count * RecordSize());
+    count_ += count;
 }
 
 unsigned char* TRowList::Append()
@@ -374,85 +472,116 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
             if (e.datacols.test(static_cast<std::size_t>(c)))
                 columns.push_back(c);
         const int chc = static_cast<int>(columns.size());
+        const std::size_t R = 8 + 4 * static_cast<std::size_t>(chc);
 
-        host.ProgressStart(h);
-        int rows_left = grid.RowCount() - e.start_row;
-        rows_.Start(chc, static_cast<std::size_t>(e.end_row - e.start_row + 1));
-
-        auto readDateTime = [&](std::string_view text) {
-            double v;
-            if (!TryReadDateTime(text, read, v))
-                throw EWizardError(NotADateTimeMessage(text));
-            return v;
-        };
-        std::string scratch;
-        for (int r = e.start_row; r <= e.end_row; ++r) {
-            failingRow = r;
-            --rows_left;
-            rowsAfter = rows_left;
-            host.ProgressPosition(r);
-
-            int used = e.datetimecol > 0 ? e.datetimecol : e.timecol > 0 ? e.timecol : e.datecol;
-            if (Trim(grid.Cell(used, r)).empty())
-                continue;
-
-            double stamp;
-            if (e.datetimecol > 0) {
-                std::string_view cell = grid.Cell(e.datetimecol, r);
-                if (e.posmili > 0) {
-                    std::size_t blank = cell.find(' ');
-                    std::string_view first = blank == std::string_view::npos ? cell : cell.substr(0, blank);
-                    std::string_view second =
-                        blank == std::string_view::npos ? std::string_view() : cell.substr(blank + 1);
-                    // An absent part is left alone: "24.12.2020" with a time format reads as
-                    // midnight instead of failing on a made-up " .000".
-                    std::string a = e.posmili == 1 && !first.empty()
-                                        ? FixMilliseconds(first, e.decimalseparator) : std::string(first);
-                    std::string b = e.posmili == 2 && !second.empty()
-                                        ? FixMilliseconds(second, e.decimalseparator) : std::string(second);
-                    scratch = a + " " + b;
-                    stamp = readDateTime(scratch);
-                } else {
-                    stamp = readDateTime(cell);
-                }
-            } else {
-                double d = std::trunc(readDateTime(grid.Cell(e.datecol, r)));
-                if (d == 0)
-                    throw EWizardError("Incorrect DateTime format");
-                if (e.timecol > 0) {
-                    std::string_view cell = grid.Cell(e.timecol, r);
-                    double t = e.posmili > 0 ? readDateTime(FixMilliseconds(cell, e.decimalseparator))
-                                             : readDateTime(cell);
-                    d += std::fabs(t - std::trunc(t));
-                }
-                stamp = d;
-            }
-
-            unsigned char* rec = rows_.Append();
-            std::memcpy(rec, &stamp, 8);
-            for (int j = 0; j < chc; ++j) {
-                std::string_view text = Trim(grid.Cell(columns[j], r));
-                float value;
-                double number;
-                std::uint32_t bits = kMissingValueBits;
-                if (text.find(',') != std::string_view::npos) {
-                    scratch.assign(text);
-                    std::replace(scratch.begin(), scratch.end(), ',', '.');
-                    text = scratch;
-                }
-                if (TryReadNumber(text, number)) {
-                    value = static_cast<float>(number);
-                    if (std::isinf(value))
-                        throw EWizardError(kFloatOverflow);
-                    std::memcpy(&bits, &value, 4);
-                }
-                std::memcpy(rec + 8 + 4 * j, &bits, 4);
+        // With the output named up front the rows go straight into the new file; where that
+        // file cannot be started, the rows are kept and the same failure is reported after
+        // them, as without streaming.
+        std::optional<TDcvStream> stream;
+        std::string streamPath;
+        if (params.Has(pfOutput)) {
+            try {
+                streamPath = DcvOutputPath(params.GetParamValue("-dcv"), files.current_file,
+                                           files.data_dir);
+                stream.emplace();
+                stream->Open(streamPath, chc, clock_ ? clock_ : std::function<double()>(LocalNowAsDays));
+            } catch (const std::exception&) {
+                stream.reset();
             }
         }
-        failingRow = 0;
+
+        host.ProgressStart(h);
+        const std::size_t rowCount = static_cast<std::size_t>(e.end_row - e.start_row + 1);
+        rows_.Start(chc, stream ? 0 : rowCount);
+
+        // Rows are converted in chunks on every core; each chunk's records are handed on in row
+        // order on this thread, so the file and the row list are those of the one-core run.
+        const int threads = ThreadsFor(settings.threads);
+        std::size_t perChunk = settings.chunkRows;
+        if (perChunk == 0)
+            perChunk = std::clamp<std::size_t>(rowCount / (static_cast<std::size_t>(threads) * 8),
+                                               2048, 32768);
+        const std::size_t chunks = (rowCount + perChunk - 1) / perChunk;
+        struct Chunk {
+            std::vector<unsigned char> records;
+            std::size_t count = 0;
+            int failedRow = 0;  // the row that raised, 0 none
+            std::exception_ptr error;
+        };
+        std::vector<Chunk> parts(chunks);
+        TRowConverter convert(grid, e, read, columns);
+        std::atomic<bool> abandon{false};
+
+        auto task = [&](int, std::size_t c) {
+            if (abandon.load())
+                return false;
+            Chunk& part = parts[c];
+            const int first = e.start_row + static_cast<int>(c * perChunk);
+            const int last = std::min(e.end_row, first + static_cast<int>(perChunk) - 1);
+            part.records.resize(static_cast<std::size_t>(last - first + 1) * R);
+            std::string scratch;
+            for (int r = first; r <= last; ++r) {
+                try {
+                    if (convert.Row(r, part.records.data() + part.count * R, scratch))
+                        ++part.count;
+                } catch (...) {
+                    part.failedRow = r;
+                    part.error = std::current_exception();
+                    return false;
+                }
+            }
+            return true;
+        };
+        std::size_t handed = 0;
+        bool failed = false;
+        std::exception_ptr writeError;
+        auto done = [&](std::size_t n) {
+            for (; handed < n; ++handed) {
+                Chunk& part = parts[handed];
+                // Rows after a failing one were never reached in the one-core run.
+                if (failed) {
+                    part = Chunk();
+                    continue;
+                }
+                failed = part.failedRow > 0;
+                if (part.count > 0) {
+                    const unsigned char* data = part.records.data();
+                    if (stream && !writeError) {
+                        try {
+                            stream->AppendRows(data, part.count);
+                        } catch (...) {
+                            writeError = std::current_exception();
+                            abandon = true;
+                        }
+                    } else if (!stream) {
+                        rows_.AppendRecords(data, part.count);
+                    }
+                }
+                part.records = std::vector<unsigned char>();
+                const int lastRow = part.failedRow > 0
+                                        ? part.failedRow
+                                        : std::min(e.end_row, e.start_row + static_cast<int>((handed + 1) * perChunk) - 1);
+                host.ProgressPosition(lastRow);
+            }
+        };
+        RunChunks(chunks, threads, task, done);
+        for (const Chunk& part : parts) {
+            if (part.error) {
+                failingRow = part.failedRow;
+                rowsAfter = grid.RowCount() - 1 - part.failedRow;
+                std::rethrow_exception(part.error);
+            }
+        }
+        if (writeError)
+            std::rethrow_exception(writeError);
 
         bool write = true;
-        if (params.Has(pfOutput)) {
+        if (stream) {
+            files.current_file = streamPath;
+            stream->Finish(grid, e.datacols, e.descrow, &host);
+            result = 1;
+            write = false;
+        } else if (params.Has(pfOutput)) {
             files.current_file = DcvOutputPath(params.GetParamValue("-dcv"), files.current_file,
                                                files.data_dir);
         } else {

@@ -59,6 +59,10 @@ struct TConversionSettings {
     // Years written with two digits fall within 50 years either side of this one; 0 takes the
     // year of the clock.
     int currentYear = 0;
+    // Threads converting rows: 0 every core the process may use, 1 the one-core run; and rows
+    // per chunk (0: chosen from the size). The result is the same whatever they are.
+    int threads = 0;
+    std::size_t chunkRows = 0;
 };
 
 // The files the window and the engine share: the input (then the written ".dcv" file) and the
@@ -106,6 +110,8 @@ public:
     // Used by the engine while converting.
     void Start(int chc, std::size_t expectedRows);
     unsigned char* Append();
+    // `count` records of RecordSize() bytes each.
+    void AppendRecords(const unsigned char* data, std::size_t count);
 
 private:
     std::vector<unsigned char> bytes_;
@@ -132,6 +138,8 @@ public:
     void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
     const t_expar& expar() const { return expar_; }
+    // The records of the last conversion. A conversion that writes to a file named up front (the
+    // "-dcv" option) streams them into it and keeps none.
     const TRowList& row_list() const { return rows_; }
     // Frees the row records of the last conversion (on closing the window).
     void FreeRows() { rows_.Clear(); }

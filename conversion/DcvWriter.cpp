@@ -88,6 +88,90 @@ void PutShortString(std::vector<unsigned char>& buf, std::size_t at, std::size_t
 
 }  // namespace
 
+TDcvStream::TDcvStream() = default;
+TDcvStream::~TDcvStream() = default;
+
+void TDcvStream::Open(const std::string& path, int chc, const std::function<double()>& now)
+{
+    if (chc < 1 || chc > 255)
+        throw EWizardError("Undefined data columns");
+    path_ = path;
+    chc_ = chc;
+    R_ = 8 + 4 * static_cast<std::uint64_t>(chc);
+    nrows_ = 0;
+    out_ = std::make_unique<TAtomicFile>();
+    out_->Open(path);
+    // The row count and the offset of the channel blocks are written by Finish.
+    std::vector<unsigned char> header(4 * R_, 0);
+    PutInt32(header, 0, static_cast<std::int32_t>(R_));
+    PutInt32(header, 8, chc);
+    PutDouble(header, R_ + 4, now());
+    PutDouble(header, 2 * R_ + 4, now());
+    PutInt32(header, 3 * R_ + 4, 1);
+    out_->Write(header.data(), header.size());
+}
+
+void TDcvStream::AppendRows(const unsigned char* data, std::size_t count)
+{
+    if (count == 0)
+        return;
+    if (!DcvSizeFits(nrows_ + count, chc_))
+        throw EWizardError(kTooLargeMessage);
+    if (nrows_ == 0)
+        std::memcpy(&first_, data, 8);
+    std::memcpy(&last_, data + (count - 1) * R_, 8);
+    out_->Write(data, count * R_);
+    nrows_ += count;
+}
+
+void TDcvStream::Finish(const TDataGrid& grid, const t_sob& datacols, int descrow,
+                        IConversionHost* host)
+{
+    if (nrows_ == 0)
+        throw EWizardError(kNoRowsMessage);
+    std::vector<int> columns;
+    for (int c = 1; c < grid.ColCount() && c < 256; ++c)
+        if (datacols.test(static_cast<std::size_t>(c)))
+            columns.push_back(c);
+    if (static_cast<int>(columns.size()) != chc_)
+        throw EWizardError("Undefined data columns");
+    const std::uint64_t X = (4 + nrows_) * R_;
+
+    const std::string fileName = ExtractFileName(path_);
+    std::vector<unsigned char> block(1024);
+    if (host) {
+        host->ProgressStart(grid.ColCount() - 1);
+        host->ProgressPosition(0);
+    }
+    int step = 0;
+    for (int c : columns) {
+        std::fill(block.begin(), block.end(), 0);
+        PutShortString(block, 0, 200, fileName);
+        PutShortString(block, 204, 12, "Imported");
+        if (descrow >= 1)
+            PutShortString(block, 249, 30, std::string(grid.Cell(c, descrow)));
+        out_->Write(block.data(), block.size());
+        if (host)
+            host->ProgressPosition(++step);
+    }
+    std::fill(block.begin(), block.end(), 0);
+    PutDouble(block, 0, first_);
+    PutDouble(block, 8, last_);
+    PutInt32(block, 16, static_cast<std::int32_t>(nrows_));
+    PutInt32(block, 20, static_cast<std::int32_t>(nrows_));
+    PutInt32(block, 24, static_cast<std::int32_t>(R_));
+    out_->Write(block.data(), block.size());
+    const unsigned char tail[4] = {0, 0, 0, 0};
+    out_->Write(tail, sizeof tail);
+
+    const auto rows = static_cast<std::int32_t>(nrows_);
+    const auto offset = static_cast<std::int32_t>(X);
+    out_->WriteAt(4, &rows, 4);
+    out_->WriteAt(R_, &offset, 4);
+    out_->Commit();
+    out_.reset();
+}
+
 bool Table_to_file(const std::string& path, const TDcvWriteInput& in, std::string& error)
 {
     error.clear();
@@ -105,57 +189,15 @@ bool Table_to_file(const std::string& path, const TDcvWriteInput& in, std::strin
         error = "Undefined data columns";
         return false;
     }
-
-    const std::uint64_t R = 8 + 4 * static_cast<std::uint64_t>(chc);
-    const std::uint64_t nrows = rows.Count();
-    const std::uint64_t X = (4 + nrows) * R;
-    if (!DcvSizeFits(nrows, chc)) {
+    if (!DcvSizeFits(rows.Count(), chc)) {
         error = kTooLargeMessage;
         return false;
     }
-
     try {
-        TAtomicFile out;
-        out.Open(path);
-
-        std::vector<unsigned char> header(4 * R, 0);
-        PutInt32(header, 0, static_cast<std::int32_t>(R));
-        PutInt32(header, 4, static_cast<std::int32_t>(nrows));
-        PutInt32(header, 8, chc);
-        PutInt32(header, R, static_cast<std::int32_t>(X));
-        PutDouble(header, R + 4, in.now());
-        PutDouble(header, 2 * R + 4, in.now());
-        PutInt32(header, 3 * R + 4, 1);
-        out.Write(header.data(), header.size());
-        out.Write(rows.Data(), nrows * R);
-
-        const std::string fileName = ExtractFileName(path);
-        std::vector<unsigned char> block(1024);
-        if (in.host) {
-            in.host->ProgressStart(in.grid.ColCount() - 1);
-            in.host->ProgressPosition(0);
-        }
-        int step = 0;
-        for (int c : columns) {
-            std::fill(block.begin(), block.end(), 0);
-            PutShortString(block, 0, 200, fileName);
-            PutShortString(block, 204, 12, "Imported");
-            if (in.descrow >= 1)
-                PutShortString(block, 249, 30, std::string(in.grid.Cell(c, in.descrow)));
-            out.Write(block.data(), block.size());
-            if (in.host)
-                in.host->ProgressPosition(++step);
-        }
-        std::fill(block.begin(), block.end(), 0);
-        PutDouble(block, 0, rows.TimeStamp(0));
-        PutDouble(block, 8, rows.TimeStamp(nrows - 1));
-        PutInt32(block, 16, static_cast<std::int32_t>(nrows));
-        PutInt32(block, 20, static_cast<std::int32_t>(nrows));
-        PutInt32(block, 24, static_cast<std::int32_t>(R));
-        out.Write(block.data(), block.size());
-        const unsigned char tail[4] = {0, 0, 0, 0};
-        out.Write(tail, sizeof tail);
-        out.Commit();
+        TDcvStream out;
+        out.Open(path, chc, in.now);
+        out.AppendRows(rows.Data(), rows.Count());
+        out.Finish(in.grid, in.datacols, in.descrow, in.host);
     } catch (const std::exception& e) {
         error = e.what();
         return false;

@@ -4,6 +4,7 @@
 // so a failure or a kill leaves no partial file and keeps an existing one.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "conversion/WizardError.h"
@@ -12,6 +13,7 @@
 namespace tabulor {
 
 class TDataGrid;
+class TAtomicFile;
 
 extern const char* const kOutputDirMessage;   // "The output directory cannot be created."
 extern const char* const kTooLargeMessage;
@@ -38,6 +40,34 @@ struct TDcvWriteInput {
     std::function<double()> now = LocalNowAsDays;
     // Steps the progress bar once per channel block (the caller hides it).
     IConversionHost* host = nullptr;
+};
+
+// A ".dcv" file written as its rows arrive: Open writes the header with the counts still open,
+// AppendRows adds records, Finish writes the channel and summary blocks, completes the header and
+// gives the file its name. Until then the target is untouched; a stream dropped unfinished
+// leaves nothing behind. Every failure raises: a file error names the path and the reason.
+class TDcvStream {
+public:
+    TDcvStream();
+    ~TDcvStream();
+    TDcvStream(const TDcvStream&) = delete;
+    TDcvStream& operator=(const TDcvStream&) = delete;
+
+    void Open(const std::string& path, int chc, const std::function<double()>& now);
+    // `count` records of 8 + 4 * chc bytes each, laid out as in the file.
+    void AppendRows(const unsigned char* data, std::size_t count);
+    // Raises EWizardError with kNoRowsMessage when no row came, kTooLargeMessage when the rows
+    // outgrow the format. Steps the host's progress bar once per channel block.
+    void Finish(const TDataGrid& grid, const t_sob& datacols, int descrow, IConversionHost* host);
+    std::uint64_t Rows() const { return nrows_; }
+
+private:
+    std::unique_ptr<TAtomicFile> out_;
+    std::string path_;
+    int chc_ = 0;
+    std::uint64_t R_ = 0;
+    std::uint64_t nrows_ = 0;
+    double first_ = 0, last_ = 0;
 };
 
 // Writes the file at `path`. False on failure; `error` then holds the message for the user,

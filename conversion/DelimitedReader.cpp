@@ -243,7 +243,8 @@ void LoadFromCSVLines(TDataGrid& grid, const TTextLines& lines, std::size_t firs
     // Rows from the start row on are replaced by the text's.
     if (grid.RowCount() > options.startRow)
         grid.SetRowCount(options.startRow);
-    grid.ReserveRows(options.startRow + static_cast<int>(rows));
+    // One more for the header row that the wizard inserts on top.
+    grid.ReserveRows(options.startRow + static_cast<int>(rows) + 1);
     grid.SetRowCount(options.startRow + static_cast<int>(rows));
 
     std::vector<TDataGrid::TRowWriter> writers = grid.MakeWriters(block, threads);

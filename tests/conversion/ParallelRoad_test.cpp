@@ -6,11 +6,18 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/DataGrid.h"
 #include "platform/TextFile.h"
 #include "platform/TextLines.h"
 #include "conversion/DelimitedReader.h"
+#include "conversion/ConversionEngine.h"
+#include "conversion/Params.h"
 #include "conversion/TextPreparation.h"
+#include "conversion/ScriptedHost.h"
 
 namespace tabulor {
 namespace {
@@ -125,6 +132,134 @@ TEST(ParallelParse, GridSharesThePreviewBuffer)
     EXPECT_EQ(grid.Cell(1, 1).data(), lines.Buffer()->data() + 7);  // a view, not a copy
     EXPECT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "desc;x");
+}
+
+// A table of the conversion's kind: date-time, then numbers with ',' or '.' decimals, blank
+// date-time cells (skipped rows), empty and non-numeric values.
+std::string ConversionTable(unsigned seed, int rows)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::string text = "time;a;b;c\r\n";
+    for (int r = 0; r < rows; ++r) {
+        if (pick(15) == 0)
+            text += "  ";
+        else
+            text += std::to_string(1 + pick(28)) + ".0" + std::to_string(1 + pick(9)) + ".2021 " +
+                    std::to_string(pick(24)) + ":" + std::to_string(10 + pick(50)) + ":" +
+                    std::to_string(10 + pick(50)) + "." + std::to_string(pick(1000));
+        for (int c = 0; c < 3; ++c) {
+            text += ';';
+            switch (pick(6)) {
+            case 0: break;
+            case 1: text += "n/a"; break;
+            case 2: text += std::to_string(pick(2000) - 1000) + "," + std::to_string(pick(100)); break;
+            default: text += std::to_string(pick(100000)) + "." + std::to_string(pick(1000)) + "e-2"; break;
+            }
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string Slurp(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ParallelConversion : public testing::ConversionFixture {
+protected:
+    void Load(const std::string& text)
+    {
+        TTextLoadOptions o;
+        o.separator.delimiter = ';';
+        LoadPreviewIntoGrid(grid_, TTextLines(text), o);
+        settings_.timeformat = "1DD.MM.YYYY HH:NN:SS.ZZZ";
+        settings_.datacolumns = "2-4";
+        settings_.descrow = 1;
+        settings_.start_row = 2;
+        settings_.end_row = grid_.RowCount() - 1;
+    }
+    std::string Records() const
+    {
+        const TRowList& rows = engine_.row_list();
+        return std::string(reinterpret_cast<const char*>(rows.Data()), rows.Count() * rows.RecordSize());
+    }
+};
+
+TEST_F(ParallelConversion, SameRecordsAndFileAsTheOneCoreRun)
+{
+    Load(ConversionTable(7, 1500));
+    // Every file is called "out.dcv", in a folder of its own, as the channel blocks name it.
+    auto out = [&](const std::string& folder) {
+        std::filesystem::create_directories(dir_ / folder);
+        return (dir_ / folder / "out.dcv").string();
+    };
+    settings_.threads = 1;
+    ASSERT_EQ(Convert(out("one")), 1) << (host_.errors.empty() ? "" : host_.errors[0]);
+    const std::string records = Records();
+    const std::string file = Slurp(out("one"));
+    ASSERT_GT(engine_.row_list().Count(), 1000u);
+
+    for (int threads : {2, 3, 8}) {
+        for (std::size_t chunk : {1u, 7u, 100u}) {
+            const std::string what = std::to_string(threads) + "_" + std::to_string(chunk);
+            settings_.threads = threads;
+            settings_.chunkRows = chunk;
+            // Through the save dialog: the records are kept, then written.
+            params_ = TParams();
+            files_.current_file = (dir_ / "data.csv").string();
+            ASSERT_EQ(Convert(out("kept" + what)), 1) << what;
+            EXPECT_TRUE(Records() == records) << what;
+            EXPECT_TRUE(Slurp(out("kept" + what)) == file) << what;
+            // Named up front: the records go straight into the file and none are kept.
+            params_.Parse({"data.csv", "-dcv:" + out("streamed" + what)});
+            files_.current_file = (dir_ / "data.csv").string();
+            ASSERT_EQ(Run(), 1) << what << (host_.errors.empty() ? "" : host_.errors.back());
+            EXPECT_EQ(engine_.row_list().Count(), 0u) << what;
+            EXPECT_TRUE(Slurp(out("streamed" + what)) == file) << what;
+        }
+    }
+}
+
+TEST_F(ParallelConversion, FirstBadRowWinsWhateverTheChunks)
+{
+    std::string text = ConversionTable(11, 800);
+    // Two bad rows: the earlier one must be reported, however the rows are shared out.
+    auto spoil = [&](int line, const char* with) {
+        std::size_t at = 0;
+        for (int l = 0; l < line; ++l)
+            at = text.find("\r\n", at) + 2;
+        text.replace(at, text.find(';', at) - at, with);
+    };
+    spoil(500, "31.02.2021 10:00:00.000");
+    spoil(300, "not a date");
+    Load(text);
+    settings_.threads = 1;
+    ASSERT_EQ(Convert((dir_ / "one.dcv").string()), -1);
+    const std::string message = host_.errors.at(0);
+    const std::string records = Records();
+    EXPECT_EQ(message.rfind("Line: 301  ", 0), 0u) << message;
+    for (int threads : {2, 8}) {
+        for (std::size_t chunk : {1u, 3u, 64u}) {
+            host_.errors.clear();
+            settings_.threads = threads;
+            settings_.chunkRows = chunk;
+            EXPECT_EQ(Convert((dir_ / "many.dcv").string()), -1);
+            EXPECT_EQ(host_.errors.at(0), message);
+            EXPECT_TRUE(Records() == records);  // the records before the bad row stay
+            // Streaming: nothing is left where the file would have been.
+            host_.errors.clear();
+            params_ = TParams();
+            params_.Parse({files_.current_file, "-dcv:" + (dir_ / "streamed.dcv").string()});
+            EXPECT_EQ(Run(), -1);
+            EXPECT_EQ(host_.errors.at(0), message);
+            EXPECT_FALSE(std::filesystem::exists(dir_ / "streamed.dcv"));
+            params_ = TParams();
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 0);
 }
 
 }  // namespace

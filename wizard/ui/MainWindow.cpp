@@ -1,6 +1,7 @@
 #include "wizard/ui/MainWindow.h"
 
 #include "wizard/ui/GridModel.h"
+#include "wizard/ui/ColumnSizing.h"
 #include "wizard/ui/PreviewModel.h"
 #include "wizard/ui/SmallDialogsUi.h"
 
@@ -561,9 +562,9 @@ void TMainWindow::StateChanged()
 void TMainWindow::GridChanged(bool sizeColumns)
 {
     gridModel_->Reload();
-    if (sizeColumns) {
-        gridView_->resizeColumnsToContents();
-    }
+    // Nobody sees a headless run's columns: sizing them would only cost time.
+    if (sizeColumns && !headless_)
+        SizeColumnsFromSample(gridView_);
 }
 
 void TMainWindow::PreviewChanged()
@@ -631,7 +632,8 @@ void TMainWindow::WorkbookChanged()
         view->setModel(model);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->verticalHeader()->setDefaultSectionSize(22);
-        view->resizeColumnsToContents();
+        if (!headless_)
+            SizeColumnsFromSample(view);
         sheetModels_.push_back(model);
         workbookTabs_->addTab(view, Q(sheet.name));
     }
