@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,10 @@ bool IsHeadless()
 int main(int argc, char** argv)
 {
     using namespace tabulor;
+    // Blocks of a quarter megabyte and more (grid chunks, the records of a chunk of rows) are
+    // mapped and given back when freed, whichever thread frees them: with the allocator's own
+    // moving threshold they stay in the threads' arenas and the peak depends on thread timing.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

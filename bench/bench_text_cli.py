@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The command-line conversion of a text table side by side with pandas read_csv.
 
 Writes the CSV of bench_textcore (same rows, same bytes) for each row count, then runs, in turns,

@@ -1,6 +1,7 @@
 // The main road of a text table: a 1,000,000-row ';'-separated file ("DD.MM.YYYY HH:NN:SS.ZZZ"
 // plus 9 numbers) read into the data grid, then converted to a ".dcv" file. Prints wall seconds
-// and peak resident memory of each phase.
+// and peak resident memory of each phase. The parse and the conversion use every core the
+// process may run on: run it under `taskset -c 0`, `-c 0-1`, ... for the speed-up per core.
 //
 //   bench_textcore [rows] [work folder]
 #include <chrono>
@@ -12,7 +13,9 @@
 #include <string>
 
 #include "platform/DataGrid.h"
+#include "platform/ParallelChunks.h"
 #include "platform/TextFile.h"
+#include "platform/TextLines.h"
 #include "conversion/ConversionEngine.h"
 #include "conversion/Params.h"
 #include "conversion/TextPreparation.h"
@@ -91,12 +94,19 @@ int main(int argc, char** argv)
     ResetPeak();
     auto t0 = std::chrono::steady_clock::now();
     TDataGrid grid;
+    double fileSeconds, parseSeconds;
     {
+        TTextLines preview(ReadTextFile(input));
+        fileSeconds = Seconds(t0);
+        auto tp = std::chrono::steady_clock::now();
         TTextLoadOptions options;
         options.separator.delimiter = ';';
-        LoadPreviewIntoGrid(grid, ReadTextFile(input), options);
+        LoadPreviewIntoGrid(grid, preview, options);
+        parseSeconds = Seconds(tp);
     }
     double readSeconds = Seconds(t0);
+    std::printf("cores: %d; file read and lines indexed: %.2f s; parse into grid: %.2f s\n",
+                AvailableCores(), fileSeconds, parseSeconds);
     long readPeakKb = ReadStatusKb("VmHWM:");
     std::printf("read into grid: %.2f s, peak %.0f MB (grid %.0f MB), %d x %d cells\n", readSeconds,
                 readPeakKb / 1024.0, grid.MemoryUsed() / 1e6 / 1.048576, grid.ColCount(), grid.RowCount());

@@ -499,8 +499,9 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         const int threads = ThreadsFor(settings.threads);
         std::size_t perChunk = settings.chunkRows;
         if (perChunk == 0)
+            // Small enough that the records waiting to be handed on stay a few megabytes.
             perChunk = std::clamp<std::size_t>(rowCount / (static_cast<std::size_t>(threads) * 8),
-                                               2048, 32768);
+                                               1024, 8192);
         const std::size_t chunks = (rowCount + perChunk - 1) / perChunk;
         struct Chunk {
             std::vector<unsigned char> records;

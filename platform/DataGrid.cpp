@@ -57,7 +57,14 @@ std::string_view TDataGrid::Cell(int col, int row) const
     const Row& r = rows_[static_cast<std::size_t>(row)];
     if (static_cast<std::uint32_t>(col) >= r.width)
         return {};
-    std::uint64_t ref = r.cells[col];
+    if (IsCompact(r) && col > 0) {
+        std::uint32_t cell = reinterpret_cast<const std::uint32_t*>(r.cells + 2)[col - 1];
+        if ((cell & 0xFFFF) == 0)
+            return {};
+        std::uint64_t base = r.cells[0];
+        return std::string_view(text_[RefBlock(base)].data() + RefOffset(base) + (cell >> 16), cell & 0xFFFF);
+    }
+    std::uint64_t ref = IsCompact(r) ? r.cells[1] : r.cells[col];
     if (RefShortLength(ref) == 0)
         return {};
     const char* base = text_[RefBlock(ref)].data();
@@ -86,6 +93,11 @@ std::uint64_t* TDataGrid::CellSlot(int col, int row)
 {
     CheckCell(col, row);
     Row& r = rows_[static_cast<std::size_t>(row)];
+    if (IsCompact(r)) {
+        if (col == 0)
+            return r.cells + 1;
+        Expand(r);
+    }
     auto need = static_cast<std::uint32_t>(col) + 1;
     if (need > r.width) {
         if (need > r.capacity) {
@@ -105,6 +117,23 @@ std::uint64_t* TDataGrid::CellSlot(int col, int row)
         r.width = need;
     }
     return r.cells + col;
+}
+
+void TDataGrid::Expand(Row& r)
+{
+    std::uint64_t* cells = AllocCells(r.width);
+    const std::uint64_t base = r.cells[0];
+    const auto* compact = reinterpret_cast<const std::uint32_t*>(r.cells + 2);
+    cells[0] = r.cells[1];
+    for (std::uint32_t c = 1; c < r.width; ++c) {
+        std::uint32_t cell = compact[c - 1];
+        if ((cell & 0xFFFF) != 0)
+            cells[c] = MakeRef(RefBlock(base), RefOffset(base) + (cell >> 16), cell & 0xFFFF);
+    }
+    liveCells_ += r.width;
+    liveCells_ -= CompactSlots(r.width);
+    r.cells = cells;
+    r.capacity = r.width;
 }
 
 std::uint64_t TDataGrid::StoreText(std::string_view text)
@@ -283,6 +312,16 @@ void TDataGrid::RemoveRows(int at, int count)
         throw std::out_of_range("Row removal out of range");
     for (int i = at; i < at + count; ++i) {
         Row& r = rows_[static_cast<std::size_t>(i)];
+        if (IsCompact(r)) {
+            ReleaseText(r.cells[1]);
+            const auto* compact = reinterpret_cast<const std::uint32_t*>(r.cells + 2);
+            for (std::uint32_t c = 1; c < r.width; ++c) {
+                textBytes_ -= compact[c - 1] & 0xFFFF;
+                wastedText_ += compact[c - 1] & 0xFFFF;
+            }
+            liveCells_ -= CompactSlots(r.width);
+            continue;
+        }
         for (std::uint32_t c = 0; c < r.width; ++c)
             ReleaseText(r.cells[c]);
         liveCells_ -= r.capacity;
@@ -303,6 +342,8 @@ void TDataGrid::InsertCols(int at, int count)
     for (Row& r : rows_) {
         if (r.width <= static_cast<std::uint32_t>(at))
             continue;
+        if (IsCompact(r))
+            Expand(r);
         std::uint32_t need = r.width + static_cast<std::uint32_t>(count);
         if (need > r.capacity) {
             std::uint64_t* cells = AllocCells(need);
@@ -328,6 +369,8 @@ void TDataGrid::RemoveCols(int at, int count)
         auto from = static_cast<std::uint32_t>(at);
         if (r.width <= from)
             continue;
+        if (IsCompact(r))
+            Expand(r);
         std::uint32_t to = std::min(r.width, from + static_cast<std::uint32_t>(count));
         for (std::uint32_t c = from; c < to; ++c)
             ReleaseText(r.cells[c]);
@@ -365,6 +408,9 @@ void TDataGrid::CompactIfWasteful()
 // Copies every live cell and text into fresh storage, dropping what edits left behind.
 void TDataGrid::Compact()
 {
+    for (Row& r : rows_)
+        if (IsCompact(r))
+            Expand(r);
     std::vector<TextBlock> oldText = std::move(text_);
     std::vector<std::unique_ptr<std::uint64_t[]>> oldCells = std::move(cellChunks_);
     text_.clear();
@@ -428,55 +474,104 @@ std::vector<TDataGrid::TRowWriter> TDataGrid::MakeWriters(int block, int count)
     return writers;
 }
 
+std::uint64_t* TDataGrid::TRowWriter::Allocate(std::size_t slots)
+{
+    if (slots == 0)
+        return nullptr;
+    if (chunks_.empty() || chunkUsed_ + slots > chunkSize_) {
+        // Smaller than the grid's own chunks: each writer leaves its last one part empty.
+        std::size_t size = std::max<std::size_t>(kCellChunk / 8, slots);
+        chunks_.push_back(std::make_unique<std::uint64_t[]>(size));
+        chunkSize_ = size;
+        chunkTotal_ += size;
+        chunkUsed_ = 0;
+    }
+    std::uint64_t* p = chunks_.back().get() + chunkUsed_;
+    chunkUsed_ += slots;
+    cells_ += slots;
+    return p;
+}
+
 void TDataGrid::TRowWriter::BeginRow(int row, int width)
 {
+    EndRow();
     if (row < 0 || row >= grid_->rowCount_ || width < 0)
         throw std::out_of_range("Row outside the grid");
-    Row& r = grid_->rows_[static_cast<std::size_t>(row)];
-    if (r.capacity != 0)
+    if (grid_->rows_[static_cast<std::size_t>(row)].capacity != 0)
         throw std::logic_error("A row filled by a writer must be empty");
-    auto count = static_cast<std::uint32_t>(width);
-    row_ = nullptr;
-    rowWidth_ = count;
-    if (count > 0) {
-        if (chunks_.empty() || chunkUsed_ + count > chunkSize_) {
-            std::size_t size = std::max<std::size_t>(kCellChunk, count);
-            chunks_.push_back(std::make_unique<std::uint64_t[]>(size));
-            chunkSize_ = size;
-            chunkTotal_ += size;
-            chunkUsed_ = 0;
-        }
-        row_ = chunks_.back().get() + chunkUsed_;
-        chunkUsed_ += count;
-        std::fill(row_, row_ + count, 0);
-    }
-    r.cells = row_;
-    r.width = count;
-    r.capacity = count;
-    cells_ += count;
+    rowIndex_ = row;
+    row_.assign(static_cast<std::size_t>(width), 0);
     widest_ = std::max(widest_, width);
+}
+
+void TDataGrid::TRowWriter::EndRow()
+{
+    if (rowIndex_ < 0)
+        return;
+    Row& r = grid_->rows_[static_cast<std::size_t>(rowIndex_)];
+    rowIndex_ = -1;
+    const auto width = static_cast<std::uint32_t>(row_.size());
+    r.width = width;
+    // Compact when every cell but the first is empty or a short span of the adopted text within
+    // 64 KB of the others: the usual line of a table.
+    bool compact = width >= 2;
+    std::size_t low = std::numeric_limits<std::size_t>::max(), high = 0;
+    for (std::uint32_t c = 1; compact && c < width; ++c) {
+        std::uint64_t ref = row_[c];
+        if (RefShortLength(ref) == 0)
+            continue;
+        if (RefBlock(ref) != static_cast<std::size_t>(adopted_) || RefShortLength(ref) > 0xFFFF) {
+            compact = false;
+            break;
+        }
+        low = std::min(low, RefOffset(ref));
+        high = std::max(high, RefOffset(ref));
+    }
+    if (compact && low != std::numeric_limits<std::size_t>::max() && high - low > 0xFFFF)
+        compact = false;
+    if (!compact) {
+        r.cells = Allocate(width);
+        if (width)
+            std::memcpy(r.cells, row_.data(), width * sizeof(std::uint64_t));
+        r.capacity = width;
+        return;
+    }
+    if (low == std::numeric_limits<std::size_t>::max())
+        low = 0;
+    const std::size_t slots = CompactSlots(width);
+    r.cells = Allocate(slots);
+    std::fill(r.cells, r.cells + slots, 0);
+    r.cells[0] = MakeRef(static_cast<std::size_t>(adopted_), low, 0);
+    r.cells[1] = row_[0];
+    auto* cells = reinterpret_cast<std::uint32_t*>(r.cells + 2);
+    for (std::uint32_t c = 1; c < width; ++c) {
+        std::uint64_t ref = row_[c];
+        if (RefShortLength(ref) != 0)
+            cells[c - 1] = static_cast<std::uint32_t>((RefOffset(ref) - low) << 16 | RefShortLength(ref));
+    }
+    r.capacity = kCompactRow;
 }
 
 void TDataGrid::TRowWriter::SetSpan(int col, std::size_t offset, std::size_t length)
 {
     const TextBlock& block = grid_->text_[static_cast<std::size_t>(adopted_)];
-    if (col < 0 || static_cast<std::uint32_t>(col) >= rowWidth_ || offset > block.size ||
-        length > block.size - offset)
+    if (rowIndex_ < 0 || col < 0 || static_cast<std::size_t>(col) >= row_.size() ||
+        offset > block.size || length > block.size - offset)
         throw std::out_of_range("Cell span outside its text block");
     if (length >= kLongLength) {
         SetText(col, std::string_view(block.data() + offset, length));
         return;
     }
-    row_[col] = length ? MakeRef(static_cast<std::size_t>(adopted_), offset, length) : 0;
+    row_[static_cast<std::size_t>(col)] = length ? MakeRef(static_cast<std::size_t>(adopted_), offset, length) : 0;
     textBytes_ += length;
 }
 
 void TDataGrid::TRowWriter::SetText(int col, std::string_view text)
 {
-    if (col < 0 || static_cast<std::uint32_t>(col) >= rowWidth_)
+    if (rowIndex_ < 0 || col < 0 || static_cast<std::size_t>(col) >= row_.size())
         throw std::out_of_range("Cell outside the row");
     if (text.empty()) {
-        row_[col] = 0;
+        row_[static_cast<std::size_t>(col)] = 0;
         return;
     }
     bool isLong = text.size() >= kLongLength;
@@ -490,7 +585,8 @@ void TDataGrid::TRowWriter::SetText(int col, std::string_view text)
         offset += sizeof len;
     }
     text_.append(text);
-    row_[col] = MakeRef(static_cast<std::size_t>(ownBlock_), offset, isLong ? kLongLength : text.size());
+    row_[static_cast<std::size_t>(col)] =
+        MakeRef(static_cast<std::size_t>(ownBlock_), offset, isLong ? kLongLength : text.size());
     textBytes_ += text.size();
 }
 
@@ -499,6 +595,7 @@ void TDataGrid::MergeWriters(std::vector<TRowWriter>& writers)
     for (TRowWriter& w : writers) {
         if (w.grid_ != this)
             continue;
+        w.EndRow();
         TextBlock& block = text_[static_cast<std::size_t>(w.ownBlock_)];
         block.adopted = std::make_shared<const std::string>(std::move(w.text_));
         block.size = block.used = block.adopted->size();

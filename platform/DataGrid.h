@@ -1,8 +1,9 @@
 #pragma once
 // The table of the conversion: a grid of UTF-8 text cells, addressed (column, row) from 0.
 // Row 0 and column 0 are the fixed header cells that the wizard numbers; the table proper starts
-// at (1, 1). Cells are packed 8 bytes each over a few large text blocks, so a million rows of ten
-// columns cost about 100 MB beside the text itself.
+// at (1, 1). Cells are references of 8 bytes over a few large text blocks; a row read from a text
+// (whose cells lie close together in the text's buffer) keeps its cells in 4 bytes each beside
+// one 8-byte reference for column 0, until a cell of it other than column 0 is changed.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -65,11 +66,14 @@ public:
     // spans refer to the adopted block it was made for.
     class TRowWriter {
     public:
-        // Starts `row` with `width` empty cells; raises std::out_of_range outside the grid.
+        // Starts `row` with `width` empty cells (ending the row begun before); raises
+        // std::out_of_range outside the grid.
         void BeginRow(int row, int width);
         // A cell of the row begun last: a span of the adopted block, or a text of its own.
         void SetSpan(int col, std::size_t offset, std::size_t length);
         void SetText(int col, std::string_view text);
+        // Stores the row begun last in the grid (MergeWriters does it for the last row too).
+        void EndRow();
 
     private:
         friend class TDataGrid;
@@ -81,8 +85,9 @@ public:
         std::size_t chunkUsed_ = 0, chunkSize_ = 0, chunkTotal_ = 0;
         std::size_t cells_ = 0, textBytes_ = 0;
         int widest_ = 0;
-        std::uint64_t* row_ = nullptr;
-        std::uint32_t rowWidth_ = 0;
+        int rowIndex_ = -1;  // the row begun and not yet stored, -1 none
+        std::vector<std::uint64_t> row_;
+        std::uint64_t* Allocate(std::size_t slots);
     };
     // `count` writers for spans of the adopted `block`; raises std::length_error when the grid
     // has no room for their text blocks.
@@ -92,10 +97,17 @@ public:
 
 private:
     struct Row {
-        std::uint64_t* cells = nullptr;  // `width` packed cell references
+        // `width` cell references; for a compact row (capacity kCompactRow): the base reference
+        // of its text, column 0's reference, then 4-byte cells (offset from the base, length).
+        std::uint64_t* cells = nullptr;
         std::uint32_t width = 0;
         std::uint32_t capacity = 0;
     };
+    static constexpr std::uint32_t kCompactRow = 0xFFFFFFFFu;
+    static bool IsCompact(const Row& r) { return r.capacity == kCompactRow; }
+    static std::size_t CompactSlots(std::uint32_t width) { return 2 + width / 2; }
+    // Gives a compact row one reference per cell again.
+    void Expand(Row& r);
     struct TextBlock {
         std::unique_ptr<char[]> owned;  // blocks the grid filled itself
         // A block handed over by a loader; held by pointer so that its bytes never move, short

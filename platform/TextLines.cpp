@@ -4,15 +4,19 @@
 
 namespace tabulor {
 
-std::vector<std::uint64_t> IndexLines(std::string_view text)
+namespace {
+
+// The start of every line of `text`, then the text's size.
+template <class Offset>
+std::vector<Offset> IndexLines(std::string_view text)
 {
-    std::vector<std::uint64_t> starts;
+    std::vector<Offset> starts;
     const char* const base = text.data();
     const char* p = base;
     const char* const end = base + text.size();
     // Two library scans a line (for LF, then for a CR before it) instead of a test per byte.
     while (p < end) {
-        starts.push_back(static_cast<std::uint64_t>(p - base));
+        starts.push_back(static_cast<Offset>(p - base));
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         const char* stop = lf ? lf : end;
         const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
@@ -24,14 +28,20 @@ std::vector<std::uint64_t> IndexLines(std::string_view text)
             p = end;
         }
     }
-    starts.push_back(text.size());
+    starts.push_back(static_cast<Offset>(text.size()));
+    starts.shrink_to_fit();
     return starts;
 }
+
+}  // namespace
 
 TTextLines::TTextLines(std::string text)
 {
     auto buffer = std::make_shared<std::string>(std::move(text));
-    starts_ = IndexLines(*buffer);
+    if (buffer->size() <= 0xFFFFFFFFu)
+        starts_ = IndexLines<std::uint32_t>(*buffer);
+    else
+        wide_ = IndexLines<std::uint64_t>(*buffer);
     buffer_ = std::move(buffer);
 }
 

@@ -20,14 +20,21 @@ public:
     // Lines given one by one (the user's edits), joined with LF into a buffer of their own.
     static TTextLines FromLines(const std::vector<std::string>& lines);
 
-    std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+    std::size_t size() const
+    {
+        std::size_t n = wide_.empty() ? starts_.size() : wide_.size();
+        return n == 0 ? 0 : n - 1;
+    }
     bool empty() const { return size() == 0; }
     std::string_view operator[](std::size_t line) const;
 
     // The buffer the lines lie in; its bytes never move while anyone holds it.
     const std::shared_ptr<const std::string>& Buffer() const { return buffer_; }
     // Where a line starts in the buffer; Offset(size()) is the buffer's end.
-    std::size_t Offset(std::size_t line) const { return static_cast<std::size_t>(starts_[line]); }
+    std::size_t Offset(std::size_t line) const
+    {
+        return wide_.empty() ? starts_[line] : static_cast<std::size_t>(wide_[line]);
+    }
 
     std::vector<std::string> ToVector() const;
     // Every line followed by LF, as the preview is saved.
@@ -57,12 +64,10 @@ public:
 private:
     std::shared_ptr<const std::string> buffer_;
     // Start of every line, then the end of the text: line i ends where line i + 1 starts, less
-    // its line break.
-    std::vector<std::uint64_t> starts_;
+    // its line break. Four bytes a line below 4 GiB of text, eight above.
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint64_t> wide_;
 };
-
-// The start of every line of `text`, then the text's size (the form TTextLines keeps).
-std::vector<std::uint64_t> IndexLines(std::string_view text);
 
 // The line that runs from `start` up to `next` (the following line's start, or the text's end),
 // without its line break.

@@ -561,9 +561,12 @@ void TMainWindow::StateChanged()
 
 void TMainWindow::GridChanged(bool sizeColumns)
 {
+    // Nobody sees a headless run's table: a reset would only make the view lay out a section
+    // per row, and sizing columns would cost time.
+    if (headless_)
+        return;
     gridModel_->Reload();
-    // Nobody sees a headless run's columns: sizing them would only cost time.
-    if (sizeColumns && !headless_)
+    if (sizeColumns)
         SizeColumnsFromSample(gridView_);
 }
 

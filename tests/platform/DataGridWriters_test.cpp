@@ -1,0 +1,127 @@
+// Rows filled by writers (several threads at once, compact rows over an adopted text) read and
+// edit like rows filled cell by cell.
+#include "platform/DataGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tabulor {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+void ExpectSame(const TDataGrid& g, const Table& m, int cols, const char* when)
+{
+    ASSERT_EQ(g.RowCount(), static_cast<int>(m.size())) << when;
+    ASSERT_EQ(g.ColCount(), cols) << when;
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < cols; ++c)
+            ASSERT_EQ(g.Cell(c, r), c < static_cast<int>(m[r].size()) ? m[r][c] : "")
+                << when << ": cell " << c << "," << r;
+}
+
+TEST(DataGridWriters, CompactAndFullRowsThenRandomEdits)
+{
+    // Each line: fields separated by ';'. Some rows cannot be compact: a text of the writer's
+    // own, a field of more than 64 KB, fields further apart than 64 KB.
+    std::mt19937 rng(3);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::string text;
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> spans;
+    Table model;
+    const int rows = 400;
+    for (int r = 0; r < rows; ++r) {
+        std::vector<std::pair<std::size_t, std::size_t>> line;
+        std::vector<std::string> cells;
+        int fields = pick(8);
+        for (int f = 0; f < fields; ++f) {
+            std::string field;
+            int kind = pick(40);
+            if (kind == 0)
+                field.assign(70000, 'x');
+            else if (kind != 1)
+                field = std::to_string(pick(100000));
+            line.emplace_back(text.size(), field.size());
+            cells.push_back(field);
+            text += field;
+            text += ';';
+        }
+        text += '\n';
+        spans.push_back(line);
+        model.push_back(cells);
+    }
+    TDataGrid g;
+    g.SetColCount(1);
+    g.SetRowCount(rows);
+    const int block = g.AdoptText(std::string(text));
+    std::vector<TDataGrid::TRowWriter> writers = g.MakeWriters(block, 3);
+    {
+        std::vector<std::jthread> threads;
+        for (int w = 0; w < 3; ++w)
+            threads.emplace_back([&, w] {
+                for (int r = w; r < rows; r += 3) {
+                    const auto& line = spans[static_cast<std::size_t>(r)];
+                    writers[static_cast<std::size_t>(w)].BeginRow(r, static_cast<int>(line.size()));
+                    for (std::size_t f = 0; f < line.size(); ++f) {
+                        if (r % 7 == 0 && f == 2)  // a text of the writer's own
+                            writers[static_cast<std::size_t>(w)].SetText(
+                                2, std::string_view(text).substr(line[f].first, line[f].second));
+                        else
+                            writers[static_cast<std::size_t>(w)].SetSpan(
+                                static_cast<int>(f), line[f].first, line[f].second);
+                    }
+                }
+            });
+    }
+    g.MergeWriters(writers);
+    g.UnpinText();
+    int cols = 1;
+    for (const auto& r : model)
+        cols = std::max(cols, static_cast<int>(r.size()));
+    for (auto& r : model)
+        r.resize(static_cast<std::size_t>(cols));
+    ExpectSame(g, model, cols, "after the writers");
+
+    // Row numbers in column 0 keep rows compact; other edits expand them.
+    for (int r = 0; r < rows; ++r) {
+        g.SetCellInt(0, r, r);
+        model[r][0] = std::to_string(r);
+    }
+    ExpectSame(g, model, cols, "after numbering");
+    for (int step = 0; step < 3000; ++step) {
+        int op = pick(100);
+        if (op < 3 && !model.empty()) {
+            int at = pick(static_cast<int>(model.size()));
+            int n = pick(std::min(5, static_cast<int>(model.size()) - at) + 1);
+            g.RemoveRows(at, n);
+            model.erase(model.begin() + at, model.begin() + at + n);
+        } else if (op < 5) {
+            int at = pick(cols + 1), n = pick(3);
+            g.InsertCols(at, n);
+            cols += n;
+            for (auto& r : model)
+                r.insert(r.begin() + at, n, std::string());
+        } else if (op < 7 && cols > 1) {
+            int at = pick(cols), n = pick(std::min(2, cols - at) + 1);
+            g.RemoveCols(at, n);
+            cols -= n;
+            for (auto& r : model)
+                r.erase(r.begin() + at, r.begin() + at + n);
+        } else if (!model.empty() && cols > 0) {
+            int r = pick(static_cast<int>(model.size())), c = pick(cols);
+            std::string t(static_cast<std::size_t>(pick(12)), static_cast<char>('a' + pick(26)));
+            g.SetCell(c, r, t);
+            model[r][c] = t;
+        }
+        if (step % 500 == 0)
+            ExpectSame(g, model, cols, "during the edits");
+    }
+    ExpectSame(g, model, cols, "after the edits");
+}
+
+}  // namespace
+}  // namespace tabulor
