@@ -27,33 +27,47 @@ TCryptoStream::~TCryptoStream() {
 std::size_t TCryptoStream::Read(void* buffer, std::size_t count) {
     if (!buffer || count == 0 || mode_ != TCryptoStreamMode::Decrypt) return 0;
     auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        if (readyBegin_ < readyEnd_) {
+            const std::size_t n = std::min(count - done, readyEnd_ - readyBegin_);
+            std::memcpy(out + done, work_.data() + readyBegin_, n);
+            readyBegin_ += n;
+            done += n;
+            continue;
+        }
+        if (finished_ || !Refill()) break;
+    }
+    return done;
+}
 
-    // Bytes held back from the last read come first.
-    const std::size_t fromHeld = std::min(held_, count);
-    std::memcpy(out, work_.data(), fromHeld);
-    std::memmove(work_.data(), work_.data() + fromHeld, held_ - fromHeld);
-    held_ -= fromHeld;
-    std::size_t total = fromHeld;
-    while (total < count) {
-        const std::size_t n = stream_.Read(out + total, count - total);
-        if (n == 0) break;
+// Decrypts the next chunk in place. Before the end only whole blocks can be decrypted: the tail
+// stays behind them and moves to the front at the next refill.
+bool TCryptoStream::Refill() {
+    std::memmove(work_.data(), work_.data() + readyEnd_, held_);
+    readyBegin_ = readyEnd_ = 0;
+    std::size_t total = held_;
+    bool exhausted = false;
+    while (total < kChunk) {
+        const std::size_t n = stream_.Read(work_.data() + total, kChunk - total);
+        if (n == 0) {
+            exhausted = true;
+            break;
+        }
         total += n;
     }
-
     std::size_t result = 0;
-    if (held_ == 0 && stream_.Position() >= size_) {
-        transform_->Decrypt(out, total, result, true);
-        return result;
+    if (exhausted || stream_.Position() >= size_) {
+        finished_ = true;
+        held_ = 0;
+        transform_->Decrypt(work_.data(), total, result, true);
+    } else {
+        const std::size_t whole = total - total % blockSize_;
+        held_ = total - whole;
+        transform_->Decrypt(work_.data(), whole, result, false);
     }
-    // Only whole blocks can be decrypted before the end; the tail waits, in front of what is
-    // still held.
-    const std::size_t whole = total - total % blockSize_;
-    const std::size_t tail = total - whole;
-    std::memmove(work_.data() + tail, work_.data(), held_);
-    std::memcpy(work_.data(), out + whole, tail);
-    held_ += tail;
-    transform_->Decrypt(out, whole, result, false);
-    return result;
+    readyEnd_ = result;
+    return true;
 }
 
 std::size_t TCryptoStream::Write(const void* buffer, std::size_t count) {

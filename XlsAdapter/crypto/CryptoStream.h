@@ -19,9 +19,10 @@ public:
     TCryptoStream(const TCryptoStream&) = delete;
     TCryptoStream& operator=(const TCryptoStream&) = delete;
 
-    // Decrypting: reads up to count bytes. Once the underlying stream is at its end, all that
-    // arrived is the final block; before that, a tail that is not a whole block waits for the
-    // next read. Returns the bytes decrypted.
+    // Decrypting: reads up to count bytes, in chunks of 4096 from the underlying stream. Once it
+    // is at its end, all that arrived is the final block (whole blocks only: reader error 4);
+    // before that, a tail that is not a whole block waits for the next chunk. Returns the bytes
+    // delivered; 0 only at the end.
     std::size_t Read(void* buffer, std::size_t count) override;
     std::size_t Write(const void* buffer, std::size_t count) override;
     // Raises a plain exception: the transform cannot move.
@@ -34,12 +35,17 @@ public:
 private:
     static constexpr std::size_t kChunk = 4096;
 
+    bool Refill();
+
     TStream& stream_;
     TCryptoTransformRef transform_;
     TCryptoStreamMode mode_;
     std::int64_t size_;
     std::size_t blockSize_;
     std::array<std::uint8_t, kChunk + 1024> work_{};
+    // Decrypting: work_[readyBegin_, readyEnd_) is decrypted and not yet delivered, the held_
+    // bytes after it wait for more. Encrypting: the first held_ bytes wait for a whole chunk.
+    std::size_t readyBegin_ = 0, readyEnd_ = 0;
     std::size_t held_ = 0;
     bool finished_ = false;
 };

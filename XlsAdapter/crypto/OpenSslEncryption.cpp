@@ -77,39 +77,45 @@ private:
 
 namespace {
 
+struct TMdCtxFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+struct TCipherCtxFree {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+
 class TOpenSslSHA final : public THashAlgorithm {
 public:
     TOpenSslSHA(std::shared_ptr<TOpenSslAlgorithms> algorithms, std::int32_t bits)
         : algorithms_(std::move(algorithms)), md_(algorithms_->Digest(bits)), bits_(bits), ctx_(EVP_MD_CTX_new()) {
         if (!ctx_) RaiseOpenSslError();
     }
-    ~TOpenSslSHA() override { EVP_MD_CTX_free(ctx_); }
 
     std::int32_t HashSize() const override { return bits_; }
 
     void Update(std::span<const std::uint8_t> bytes) override {
         Start();
-        if (!EVP_DigestUpdate(ctx_, bytes.data(), bytes.size())) RaiseOpenSslError();
+        if (!EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size())) RaiseOpenSslError();
     }
 
     void Final(std::uint8_t* digest) override {
         Start();
         started_ = false;
         unsigned int length = 0;
-        if (!EVP_DigestFinal_ex(ctx_, digest, &length)) RaiseOpenSslError();
+        if (!EVP_DigestFinal_ex(ctx_.get(), digest, &length)) RaiseOpenSslError();
     }
 
 private:
     void Start() {
         if (started_) return;
-        if (!EVP_DigestInit_ex2(ctx_, md_, nullptr)) RaiseOpenSslError();
+        if (!EVP_DigestInit_ex2(ctx_.get(), md_, nullptr)) RaiseOpenSslError();
         started_ = true;
     }
 
     std::shared_ptr<TOpenSslAlgorithms> algorithms_;
     EVP_MD* md_;
     std::int32_t bits_;
-    EVP_MD_CTX* ctx_;
+    std::unique_ptr<EVP_MD_CTX, TMdCtxFree> ctx_;
     bool started_ = false;
 };
 
@@ -152,11 +158,10 @@ public:
         if (!ctx_) RaiseOpenSslError();
         if (key.size() != std::size_t(EVP_CIPHER_get_key_length(cipher))) RaiseCoreError(CoreErr::InternalError);
         if (usesIV_ && iv.size() < kAesBlockSize) RaiseCoreError(CoreErr::InternalError);
-        if (!EVP_CipherInit_ex2(ctx_, cipher, key.data(), usesIV_ ? iv.data() : nullptr, encrypt ? 1 : 0, nullptr))
+        if (!EVP_CipherInit_ex2(ctx_.get(), cipher, key.data(), usesIV_ ? iv.data() : nullptr, encrypt ? 1 : 0, nullptr))
             RaiseOpenSslError();
-        EVP_CIPHER_CTX_set_padding(ctx_, 0);
+        EVP_CIPHER_CTX_set_padding(ctx_.get(), 0);
     }
-    ~TOpenSslAesTransform() override { EVP_CIPHER_CTX_free(ctx_); }
 
     std::size_t GetBlockSize() const override { return kAesBlockSize; }
 
@@ -184,9 +189,9 @@ public:
 
     void Restart(std::span<const std::uint8_t> iv) override {
         if (usesIV_ && iv.size() < kAesBlockSize) RaiseCoreError(CoreErr::InternalError);
-        if (!EVP_CipherInit_ex2(ctx_, nullptr, nullptr, usesIV_ ? iv.data() : nullptr, -1, nullptr))
+        if (!EVP_CipherInit_ex2(ctx_.get(), nullptr, nullptr, usesIV_ ? iv.data() : nullptr, -1, nullptr))
             RaiseOpenSslError();
-        EVP_CIPHER_CTX_set_padding(ctx_, 0);
+        EVP_CIPHER_CTX_set_padding(ctx_.get(), 0);
     }
 
 private:
@@ -195,7 +200,7 @@ private:
         while (count > 0) {
             const std::size_t n = std::min(count, kStep);
             int written = 0;
-            if (!EVP_CipherUpdate(ctx_, buffer, &written, buffer, int(n)) || std::size_t(written) != n)
+            if (!EVP_CipherUpdate(ctx_.get(), buffer, &written, buffer, int(n)) || std::size_t(written) != n)
                 RaiseOpenSslError();
             buffer += n;
             count -= n;
@@ -203,7 +208,7 @@ private:
     }
 
     std::shared_ptr<TOpenSslAlgorithms> algorithms_;
-    EVP_CIPHER_CTX* ctx_;
+    std::unique_ptr<EVP_CIPHER_CTX, TCipherCtxFree> ctx_;
     bool usesIV_;
     TAesPadding padding_;
 };

@@ -287,13 +287,35 @@ TEST(CryptoStream, DecryptsASegmentInOneReadOrInPieces) {
         EXPECT_EQ(reader.Read(out.data(), out.size()), 0u);
         EXPECT_THROW(reader.Seek(0, TSeekOrigin::Begin), EVevaRuzException);
     }
-    {
-        // Reads of 100 bytes: each tail that is not a whole block waits for the next read.
+    for (std::size_t size : {100u, 10u, 1u, 5000u}) {
+        // Reads of any size, smaller than a block too, deliver the same bytes and 0 only at the end.
         TMemoryStream source(encrypted.Data());
         TCryptoStream reader(source, engine->CreateDecryptor(key, iv), TCryptoStreamMode::Decrypt);
         Bytes out;
-        Bytes piece(100);
+        Bytes piece(size);
         while (std::size_t n = reader.Read(piece.data(), piece.size())) out.insert(out.end(), piece.begin(), piece.begin() + n);
+        EXPECT_EQ(out, plain) << size;
+    }
+    {
+        // An underlying stream that delivers 37 bytes at a time.
+        class TDribble final : public TStream {
+        public:
+            explicit TDribble(const Bytes& data) : inner_(data) {}
+            std::size_t Read(void* b, std::size_t n) override { return inner_.Read(b, std::min<std::size_t>(n, 37)); }
+            std::size_t Write(const void*, std::size_t) override { return 0; }
+            std::int64_t Seek(std::int64_t o, TSeekOrigin origin) override { return inner_.Seek(o, origin); }
+            std::int64_t Size() override { return inner_.Size(); }
+
+        private:
+            TMemoryStream inner_;
+        };
+        Bytes twoSegments = encrypted.Data();
+        TDribble source(twoSegments);
+        TCryptoStream reader(source, engine->CreateDecryptor(key, iv), TCryptoStreamMode::Decrypt);
+        Bytes out(4096);
+        std::size_t got = 0;
+        while (std::size_t n = reader.Read(out.data() + got, std::min<std::size_t>(333, out.size() - got))) got += n;
+        EXPECT_EQ(got, 4096u);
         EXPECT_EQ(out, plain);
     }
     {
