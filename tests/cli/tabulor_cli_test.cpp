@@ -412,3 +412,24 @@ TEST_F(Cli, ReadmeShowsTheUsageText)
 }
 
 }  // namespace
+
+TEST_F(Cli, Excel95AndPocketExcelFilesConvertLikeXls)
+{
+    // Both hold the table of measurements.xls: the same .dcv rows come out.
+    for (const std::string file : {kFixtures + "/biff5/gn_measurements.xls", kFixtures + "/pxl/measurements.pxl"}) {
+        TRun r = Run({file, "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2-4", "-rws:1,2,a", "-dcv:" + Out("older.dcv")});
+        EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+        TDcv book{Slurp(Out("older.dcv"))};
+        ASSERT_GT(book.b.size(), 1000u) << file;
+        EXPECT_EQ(book.Rows(), 40) << file;
+        EXPECT_EQ(book.Channels(), 3) << file;
+        EXPECT_EQ(book.Value(1, 0), 20.37f) << file;
+        EXPECT_EQ(book.Value(1, 1), 1012.0f) << file;
+    }
+    // A protected Pocket Excel file fails, says so and writes nothing.
+    TRun r = Run({kFixtures + "/pxl/h_filepass.pxl", "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2-4", "-rws:1,2,a",
+                  "-dcv:" + Out("never.dcv")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("h_filepass.pxl"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Out("never.dcv")));
+}

@@ -129,3 +129,36 @@ TEST(XlsWorkbookImport, WindowOpensWorkbooksAndReportsUnreadableOnes) {
         EXPECT_TRUE(flow.sheets().empty()) << bad;
     }
 }
+
+TEST(XlsWorkbookImport, Excel95AndPocketExcelFilesOfTheTableGiveTheSameDcv) {
+    // The same table as an Excel 5/95 workbook (Gnumeric) and as a Pocket Excel file (written by
+    // the fixture script from measurements.csv): both roads end in the .dcv of the CSV file.
+    TSandbox box;
+    for (const char* dir : {"csv", "biff5", "pxl"}) std::filesystem::create_directories(box.Data(dir));
+    TDataGrid csvGrid;
+    TCsvLoadOptions options;
+    options.delimiter = ",";
+    options.startCol = 1;
+    options.startRow = 1;
+    LoadFromCSVText(csvGrid, Slurp(Xls("measurements.csv")), options);
+    std::string fromCsv = Convert(csvGrid, Xls("measurements.csv"), box.Data("csv/measurements.dcv"));
+    const std::size_t R = 20;
+    for (std::size_t at : {R + 4, 2 * R + 4}) fromCsv.replace(at, 8, 8, '\0');
+
+    const std::string fixtures = std::string(TABULOR_FIXTURES);
+    const struct {
+        std::string file, sheet, out;
+    } books[] = {
+        {fixtures + "/biff5/gn_measurements.xls", "measurements", box.Data("biff5/measurements.dcv")},
+        {fixtures + "/pxl/measurements.pxl", "measurements", box.Data("pxl/measurements.dcv")},
+    };
+    for (const auto& b : books) {
+        TXlsWorkbookImport import;
+        TDataGrid grid;
+        import.ImportSheet(b.file, b.sheet, grid, nullptr);
+        std::string dcv = Convert(grid, b.file, b.out);
+        ASSERT_EQ(dcv.size(), fromCsv.size()) << b.file;
+        for (std::size_t at : {R + 4, 2 * R + 4}) dcv.replace(at, 8, 8, '\0');
+        EXPECT_TRUE(dcv == fromCsv) << b.file;
+    }
+}
