@@ -389,7 +389,7 @@ const TCell* TCellList::Locate(int32_t row, int32_t index, int32_t col) const {
   return &FRows[static_cast<size_t>(row)].GetItem(index);
 }
 
-void TCellList::GetValue(int32_t row, int32_t& xf, TCellValue& value, int32_t index, int32_t col) const {
+void TCellList::GetValueSlow(int32_t row, int32_t& xf, TCellValue& value, int32_t index, int32_t col) const {
   const TCell* cell = Locate(row, index, col);
   if (!cell) {
     value = TCellValue();

@@ -59,6 +59,8 @@ class TCell {
   TFormulaRecord* GetFormulaRecord() const;
   TSSTEntry* GetSSTEntry() const;
   uint32_t GetRK() const { return FData[0]; }
+  // The value of a cell that IsInlineNumber.
+  double GetInlineNumber() const { return GetDouble(); }
 
   void GetValue(const TCellList& list, TCellValue& value) const;
   // Gives up the cell's record (shared records only drop a reference).
@@ -123,6 +125,10 @@ class TCellAndRowRecordList {
   int32_t Count() const { return FCount; }
   int32_t Capacity() const { return FCapacity; }
   const TCell& GetItem(int32_t index) const;
+  // The cell at position col when it is the cell of column col, else null.
+  const TCell* AtPositionOfColumn(int32_t col) const {
+    return col < FCount && FItems[col].GetCol() == col ? &FItems[col] : nullptr;
+  }
   // Index of the cell in column col (true), or where it would be inserted (false).
   bool Find(int32_t col, int32_t& index) const;
   void AddOrReplace(const TCell& cell) {
@@ -179,7 +185,15 @@ class TCellList {
 
   // Stores a cell. The cell list takes over the cell's record, also when the position is
   // refused (reader error 37 for the row, 38 for the column).
-  void AddCell(const TCell& cell, int32_t row) { AddCellEx(cell, row, false); }
+  void AddCell(const TCell& cell, int32_t row) {
+    // Loading fills one row at a time: the row being filled takes its next cell without the
+    // checks and the row bookkeeping that a new row needs.
+    if (row == FCurrentRow && row >= 0) {
+      FRows[static_cast<size_t>(row)].AddOrReplace(cell);
+      return;
+    }
+    AddCellEx(cell, row, false);
+  }
   void AddCellEx(const TCell& cell, int32_t row, bool mergeFormulas);
   // Expands a MULBLANK or MULRK record into single cells; the record is freed in any case.
   void AddMultipleCells(TMultipleValueRecord* record, int32_t row);
@@ -194,11 +208,25 @@ class TCellList {
                            const std::vector<int32_t>& rowsWithNotes);
 
   // index < 0 looks the cell up by column; otherwise it names the cell's position in the row.
-  void GetValue(int32_t row, int32_t& xf, TCellValue& value, int32_t index, int32_t col) const;
+  void GetValue(int32_t row, int32_t& xf, TCellValue& value, int32_t index, int32_t col) const {
+    // A row filled from column 0 without gaps holds column c at position c: such a number
+    // is read here, everything else takes the general path.
+    if (index < 0 && row >= 0 && row < Count() && col >= 0) {
+      const TCell* cell = FRows[static_cast<size_t>(row)].AtPositionOfColumn(col);
+      if (cell && cell->IsInlineNumber()) {
+        xf = cell->GetXF();
+        value.Kind = TCellValueKind::Number;
+        value.Number = cell->GetInlineNumber();
+        return;
+      }
+    }
+    GetValueSlow(row, xf, value, index, col);
+  }
   int32_t GetXF(int32_t row, int32_t col, int32_t index) const;
   int32_t ColCount() const;
 
  private:
+  void GetValueSlow(int32_t row, int32_t& xf, TCellValue& value, int32_t index, int32_t col) const;
   const TCell* Locate(int32_t row, int32_t index, int32_t col) const;
   void EnsureRows(int32_t row);
   void MergeFormulaCell(const TCell& cell, TCellAndRowRecordList& row);

@@ -8,6 +8,7 @@
 namespace tabulor {
 
 class TBiff8XFMap;
+class TCell;
 class TSST;
 
 struct TRecordHeader {
@@ -27,6 +28,10 @@ class TBaseRecordLoader : public TNextRecordSource {
   // The current record as its record object, or nullptr for a record the loader drops. rcx,
   // when given, receives row, column and mapped XF of cell records.
   virtual std::unique_ptr<TBaseRecord> LoadRecord(TRCX* rcx, bool inGlobals) = 0;
+  // A NUMBER or RK record read straight into its cell, with no record object on the way, as
+  // sheets hold numbers inline; false, with nothing read, for any other record. rcx receives the
+  // cell's row, column and mapped XF.
+  virtual bool LoadNumberCell(TRCX& rcx, TCell& cell) { return false; }
   // The current record as a BOF, an EOF or a raw record, with no rule applied.
   virtual std::unique_ptr<TBaseRecord> LoadUnparsedRecord() = 0;
   virtual void ReadHeader() = 0;

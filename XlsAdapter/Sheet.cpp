@@ -130,9 +130,14 @@ void TSheet::SkipEmbeddedSubstream(TBaseRecordLoader& loader) {
 void TSheet::LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr<TBOFRecord> bof) {
   TLoaderInfo info;
   TRCX rcx;
+  TCell number;
   while (!info.Eof) {
     if (loader.RecordHeader.Id == TBOFRecord::kId) {
       SkipEmbeddedSubstream(loader);
+      continue;
+    }
+    if (loader.LoadNumberCell(rcx, number)) {
+      FCells.AddCell(number, rcx.Row);
       continue;
     }
     std::unique_ptr<TBaseRecord> record = loader.LoadRecord(&rcx, false);

@@ -8,6 +8,7 @@
 #include "XlsAdapter/FormatRecords.h"
 #include "XlsAdapter/FormulaRecords.h"
 #include "XlsAdapter/MergedCells.h"
+#include "XlsAdapter/RecordBytes.h"
 #include "XlsAdapter/Palette.h"
 #include "XlsAdapter/SST.h"
 #include "XlsAdapter/Sections.h"
@@ -88,6 +89,16 @@ std::uint16_t WordAt(const TRecordBytes& body, std::size_t at) {
     return static_cast<std::uint16_t>(body[at] | (body[at + 1] << 8));
 }
 
+// Records whose arrival right after another one ApplyFollowRules checks or attaches.
+bool FollowRuleApplies(std::uint16_t id) {
+    switch (id) {
+        case kArray: case kArray2: case kTable: case kHLinkTooltip: case kString:
+            return true;
+        default:
+            return TXlsRecordLoader::IsContinueId(id);
+    }
+}
+
 }  // namespace
 
 TXlsRecordLoader::TXlsRecordLoader(TOle2File& ole, TEncryptionData& encryption, TSST* sst, TBiff8XFMap* xfMap,
@@ -126,6 +137,32 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::LoadRecord(TRCX* rcx, bool inGlob
     Next();
     ApplyFollowRules(record, id, inGlobals);
     return record;
+}
+
+bool TXlsRecordLoader::LoadNumberCell(TRCX& rcx, TCell& cell) {
+    const std::uint16_t id = records_.Header().Id;
+    const std::uint16_t size = records_.Header().Size;
+    const bool isNumber = id == kNumber && size >= 14;
+    if (!isNumber && !(id == kRk && size >= 10)) return false;  // the record path raises for short bodies
+    cellBody_.resize(size);
+    records_.ReadBodyInto(cellBody_);
+    rcx = TRCX{};
+    rcx.Row = WordAt(cellBody_, 0);
+    rcx.Col = WordAt(cellBody_, 2);
+    const std::uint16_t fileXF = WordAt(cellBody_, 4);
+    rcx.XF = XFMap ? XFMap->GetCellXF(fileXF) : fileXF;
+    const double number = isNumber ? GetDoubleChecked(cellBody_, 6) : 0;
+    const auto rk = isNumber ? 0u : static_cast<std::uint32_t>(GetCardinalChecked(cellBody_, 6));
+    Next();
+    if (FollowRuleApplies(records_.Header().Id)) {
+        // What may follow a record is checked against the record itself, as for every other one.
+        std::unique_ptr<TBaseRecord> record;
+        if (isNumber) record = std::make_unique<TNumberRecord>(number);
+        else record = std::make_unique<TRKRecord>(rk);
+        ApplyFollowRules(record, id, false);
+    }
+    cell = isNumber ? TCell::CreateNumber(rcx.Col, rcx.XF, number) : TCell::CreateRK(rcx.Col, rcx.XF, rk);
+    return true;
 }
 
 std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TRecordBytes body, bool inGlobals) {

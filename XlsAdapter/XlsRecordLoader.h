@@ -4,6 +4,7 @@
 // record of each id, attaches continuations and enforces the records that must follow others.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "XlsAdapter/RecordLoader.h"
 #include "XlsAdapter/XlsRecordStream.h"
@@ -22,6 +23,7 @@ public:
 
     bool IsBiff8() const override { return true; }
     std::unique_ptr<TBaseRecord> LoadRecord(TRCX* rcx, bool inGlobals) override;
+    bool LoadNumberCell(TRCX& rcx, TCell& cell) override;
     std::unique_ptr<TBaseRecord> LoadUnparsedRecord() override;
     void ReadHeader() override;
     bool Eof() const override { return records_.Eof(); }
@@ -40,6 +42,8 @@ private:
     void Next();
 
     TBiff8RecordStream records_;
+    // The body of the number cell being read: reused, as sheets hold them by the million.
+    std::vector<std::uint8_t> cellBody_;
     TPatternList* fills_;
     TBorderList* borders_;
 };

@@ -44,13 +44,22 @@ std::vector<std::uint8_t> TBiff8RecordStream::ReadBody(bool isContinuation) {
     // Check before allocating: a cut stream must not cost a buffer of the claimed size.
     if (ole_.GetPosition() + size > ole_.GetStreamSize())
         RaiseAdapterError(XlsErr::EndOfStream, ole_.GetStreamSize() - ole_.GetPosition());
-    const std::int64_t start = ole_.GetPosition();
     std::vector<std::uint8_t> body(size);
+    ReadBodyInto(body, isContinuation);
+    return body;
+}
+
+void TBiff8RecordStream::ReadBodyInto(std::span<std::uint8_t> body, bool isContinuation) {
+    const std::uint16_t size = header_.Size;
+    if (size > kMaxBodySize || body.size() != size) RaiseAdapterError(XlsErr::ExcelInvalid);
+    if (ole_.GetPosition() + size > ole_.GetStreamSize())
+        RaiseAdapterError(XlsErr::EndOfStream, ole_.GetStreamSize() - ole_.GetPosition());
+    const std::int64_t start = ole_.GetPosition();
     if (size > 0) ole_.Read(body.data(), size);
 
     TEncryptionEngine* engine = encryption_.Engine();
-    if (engine == nullptr || size == 0) return body;
-    if (!isContinuation && StoredInClear(header_.Id)) return body;
+    if (engine == nullptr || size == 0) return;
+    if (!isContinuation && StoredInClear(header_.Id)) return;
 
     // The sheet's stream offset at the start of BOUNDSHEET stays in clear.
     std::uint8_t clearPrefix[4];
@@ -58,7 +67,6 @@ std::vector<std::uint8_t> TBiff8RecordStream::ReadBody(bool isContinuation) {
     if (keepPrefix) std::memcpy(clearPrefix, body.data(), 4);
     engine->Decrypt(body, static_cast<std::uint64_t>(start), size);
     if (keepPrefix) std::memcpy(body.data(), clearPrefix, 4);
-    return body;
 }
 
 void TBiff8RecordStream::Advance() {

@@ -3,6 +3,7 @@
 // FILEPASS record and the synthetic EOF at the stream's end. The loader builds record objects on
 // top of it; this class only hands out bytes.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "XlsAdapter/crypto/XlsEncryption.h"
@@ -34,6 +35,9 @@ public:
     // A continuation piece is always decrypted; a record of its own keeps the parts that the
     // format stores in clear. Reader error 4 for a size above the limit.
     std::vector<std::uint8_t> ReadBody(bool isContinuation = false);
+    // The same into a buffer of exactly the body's size, for the small records read by the
+    // million (reader error 4 when the sizes differ).
+    void ReadBodyInto(std::span<std::uint8_t> body, bool isContinuation = false);
     // Moves to the next header, or to a synthetic EOF when the stream has no further header.
     void Advance();
 

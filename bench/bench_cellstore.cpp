@@ -1,12 +1,12 @@
 // Cell storage of one large sheet: 1,000,000 rows x 20 numbers that have no RK form, added in
-// file order through NUMBER records as a loader adds them, then every cell looked up once.
+// file order as the loader adds NUMBER records (straight into the cell, no record object on the
+// way), then every cell looked up once.
 // Prints the time of both phases and the peak resident memory of the process.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 
-#include "XlsAdapter/CellRecords.h"
 #include "XlsAdapter/CellStore.h"
 #include "XlsAdapter/RKNumber.h"
 
@@ -29,7 +29,7 @@ int main() {
   TCellList cells;
   const auto t0 = std::chrono::steady_clock::now();
   for (int32_t r = 0; r < kRows; ++r)
-    for (int32_t c = 0; c < kCols; ++c) cells.AddCell(TCell::Create(c, 15, new TNumberRecord(Value(r, c))), r);
+    for (int32_t c = 0; c < kCols; ++c) cells.AddCell(TCell::CreateNumber(c, 15, Value(r, c)), r);
   cells.NormalizeRowRecords(255, 0, {});
   const auto t1 = std::chrono::steady_clock::now();
 

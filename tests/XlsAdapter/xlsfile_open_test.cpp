@@ -117,6 +117,25 @@ TEST(XlsFileOpen, BrokenRecordStreamsFailWithReaderError4) {
     EXPECT_EQ(OpenWorkbookError(Workbook({"S"}, 0, {{{0x0203, Number(0, 0, 1)}, {0x0221, Bytes(12, 0)}}})), 4);
 }
 
+TEST(XlsFileOpen, NumberCellsGoStraightIntoTheirCellsUnderTheRecordRules) {
+    // NUMBER and RK records skip the record object; what may follow them and the checks of the
+    // cell stay those of every record: a CONTINUE after a NUMBER is reader error 4, a column
+    // past 16383 reader error 38.
+    EXPECT_EQ(OpenWorkbookError(Workbook({"S"}, 0, {{{0x0203, Number(0, 0, 1)}, {0x003C, {1, 2}}}})), 4);
+    EXPECT_EQ(OpenWorkbookError(Workbook({"S"}, 0, {{{0x0203, Number(0, 16384, 1)}}})), 38);
+    // RK 0x3FF80000 is the double whose high word that is: 1.5 (hand-encoded). Row 3, column 2.
+    Bytes rk(10, 0);
+    PutU16(rk, 0, 3);
+    PutU16(rk, 2, 2);
+    PutU32(rk, 6, 0x3FF80000);
+    TMemoryStream memory(MakeCompoundFile(u"Workbook", Workbook({"S"}, 0, {{{0x027E, rk}, {0x0203, Number(3, 4, -2.25)}}})));
+    TXlsFile file;
+    file.OpenStream(memory, 0);
+    EXPECT_EQ(file.GetCellValueNoXF(4, 3).AsNumber(), 1.5);
+    EXPECT_EQ(file.GetCellValueNoXF(4, 5).AsNumber(), -2.25);
+    EXPECT_TRUE(file.GetCellValueNoXF(4, 4).IsEmpty());
+}
+
 TEST(XlsFileOpen, HandMadeStreamsLoadAsTheirRecordsSay) {
     // Active tab 5 of a one-sheet workbook gives the first sheet; a CONTINUE after a dropped
     // record goes with it; a stream that ends without its last EOF still loads.
