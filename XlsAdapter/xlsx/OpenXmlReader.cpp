@@ -9,6 +9,7 @@
 #include "Core/Messages.h"
 #include "Core/TextConvert.h"
 #include "XlsAdapter/crypto/EncryptedPackage.h"
+#include "XlsAdapter/xlsx/ReadAheadStream.h"
 #include "XlsAdapter/zip/ZipErrors.h"
 
 namespace tabulor {
@@ -18,6 +19,8 @@ namespace {
 const std::u16string kAlternateContent = u"AlternateContent";
 const std::u16string kFallback = u"Fallback";
 constexpr std::size_t kCopyBlock = 64 * 1024;
+// Parts larger than this are inflated on a thread of their own while they are parsed.
+constexpr std::uint32_t kReadAheadSize = 4u << 20;
 
 bool StartsWithZipSignature(TStream& stream) {
     const std::int64_t start = stream.Position();
@@ -78,7 +81,19 @@ void TOpenXmlReader::OpenPartStream(const std::u16string& partName, const std::u
     // A part that a relationship names and the package lacks: the file is incomplete, and the
     // message says which part of which file.
     if (!package_->HasPart(partName)) RaiseAdapterError(XlsErr::MissingPart, fileName_, partName);
-    part_ = package_->GetPart(partName);
+    {
+        std::lock_guard<std::recursive_mutex> hold(archiveLock_);
+        std::u16string type = package_->GetContentType(partName);
+        const TRelationshipSet& relationships = package_->GetRelationships(partName);
+        const std::u16string entry = StripLeadingSlash(partName);
+        std::unique_ptr<TStream> data = package_->Zip().GetStream(entry);
+        const TZipFileInfo* info = package_->Zip().Files().Find(entry);
+        if (info && info->UncompressedSize > kReadAheadSize)
+            data = std::make_unique<TReadAheadStream>(std::move(data), archiveLock_);
+        else
+            data = std::make_unique<TLockedStream>(std::move(data), archiveLock_);
+        part_ = std::make_unique<TPackagePartReader>(partName, std::move(type), std::move(data), relationships);
+    }
     xml_ = std::make_unique<TXmlReader>(part_->Stream());
     mainNamespace_ = mainNamespace;
 }
@@ -94,11 +109,17 @@ void TOpenXmlReader::OpenMainPart(bool& macroEnabled, bool& isTemplate) {
 
 void TOpenXmlReader::OpenMainRelatedPartByType(const std::u16string& type, const std::u16string& mainNamespace) {
     ClosePart();
-    for (const TRelationship& r : package_->GetRelationships(mainPartName_).Items()) {
-        if (r.Type != type) continue;
-        OpenPartStream(ResolveTarget(mainPartName_, r.Target), mainNamespace);
-        return;
+    std::u16string target;
+    {
+        std::lock_guard<std::recursive_mutex> hold(archiveLock_);
+        for (const TRelationship& r : package_->GetRelationships(mainPartName_).Items()) {
+            if (r.Type != type) continue;
+            target = ResolveTarget(mainPartName_, r.Target);
+            break;
+        }
     }
+    // The lock is not held while the part opens: its read-ahead thread takes it.
+    OpenPartStream(target, mainNamespace);
 }
 
 void TOpenXmlReader::OpenSharedStringsPart() { OpenMainRelatedPartByType(xlsxrel::SharedStrings, xlsxns::SpreadsheetMain); }
@@ -108,12 +129,22 @@ void TOpenXmlReader::OpenThemePart() { OpenMainRelatedPartByType(xlsxrel::Theme,
 
 void TOpenXmlReader::OpenMainRelatedPartById(const std::u16string& id, const std::u16string& mainNamespace) {
     ClosePart();
-    const TRelationship& r = package_->GetRelationshipById(mainPartName_, id);
-    OpenPartStream(ResolveTarget(mainPartName_, r.Target), mainNamespace);
+    std::u16string target;
+    {
+        std::lock_guard<std::recursive_mutex> hold(archiveLock_);
+        target = ResolveTarget(mainPartName_, package_->GetRelationshipById(mainPartName_, id).Target);
+    }
+    OpenPartStream(target, mainNamespace);
 }
 
 void TOpenXmlReader::OpenPackageRelatedPart(const std::u16string& type, const std::u16string& mainNamespace) {
-    OpenPartStream(package_->GetPackageRelationshipTarget(type), mainNamespace);
+    ClosePart();
+    std::u16string target;
+    {
+        std::lock_guard<std::recursive_mutex> hold(archiveLock_);
+        target = package_->GetPackageRelationshipTarget(type);
+    }
+    OpenPartStream(target, mainNamespace);
 }
 
 void TOpenXmlReader::OpenPart(const std::u16string& partName, const std::u16string& mainNamespace) {
@@ -159,6 +190,7 @@ std::u16string TOpenXmlReader::GetRelationshipTarget(const std::u16string& id) c
 
 bool TOpenXmlReader::ReadPartBytes(const std::u16string& partName, std::size_t leading, std::vector<std::uint8_t>& bytes,
                                    std::u16string& contentType) {
+    std::lock_guard<std::recursive_mutex> hold(archiveLock_);
     bytes.clear();
     contentType.clear();
     if (!package_->HasPart(partName)) {
@@ -206,6 +238,7 @@ bool TOpenXmlReader::ReadRelatedPartBytesFromAttribute(const std::u16string& att
 
 bool TOpenXmlReader::ReadMainRelatedPartBytesByType(const std::u16string& type, std::size_t leading,
                                                     std::vector<std::uint8_t>& bytes, std::u16string& contentType) {
+    std::lock_guard<std::recursive_mutex> hold(archiveLock_);
     bytes.clear();
     contentType.clear();
     for (const TRelationship& r : package_->GetRelationships(mainPartName_).Items())
@@ -280,8 +313,6 @@ bool TOpenXmlReader::NextTag() {
     return Settle();
 }
 
-bool TOpenXmlReader::OnTag() const { return xml_ && !atEnd_; }
-
 const std::u16string& TOpenXmlReader::QualifiedName() const {
     static const std::u16string kNone;
     return OnTag() ? xml_->QualifiedName() : kNone;
@@ -302,15 +333,21 @@ const std::u16string& TOpenXmlReader::NamespaceUri() const {
     return OnTag() ? xml_->NamespaceUri() : kNone;
 }
 
-bool TOpenXmlReader::InMainNamespace() const { return OnTag() && xml_->NamespaceUri() == mainNamespace_; }
+bool TOpenXmlReader::InMainNamespace() const {
+    if (!OnTag()) return false;
+    const std::u16string& uri = xml_->NamespaceUri();
+    // Every tag of a sheet asks: one block compare instead of a unit-by-unit loop.
+    return uri.size() == mainNamespace_.size() &&
+           std::memcmp(uri.data(), mainNamespace_.data(), uri.size() * sizeof(char16_t)) == 0;
+}
 
 const std::u16string& TOpenXmlReader::ElementName() {
     if (!OnTag()) {
         elementName_.clear();
         return elementName_;
     }
+    if (InMainNamespace()) return xml_->LocalName();
     const std::u16string& uri = xml_->NamespaceUri();
-    if (uri == mainNamespace_) return xml_->LocalName();
     elementName_.assign(uri);
     elementName_.push_back(u':');
     elementName_.append(xml_->LocalName());
@@ -427,10 +464,6 @@ std::u16string TOpenXmlReader::GetAttribute(const std::u16string& name) const {
 
 std::u16string TOpenXmlReader::GetAttribute(const std::u16string& name, const std::u16string& namespaceUri) const {
     return OnTag() ? xml_->GetAttribute(name, namespaceUri) : std::u16string();
-}
-
-const std::u16string* TOpenXmlReader::FindAttribute(const std::u16string& name) const {
-    return OnTag() ? xml_->FindAttribute(name) : nullptr;
 }
 
 bool TOpenXmlReader::HasAttribute(const std::u16string& name) const {

@@ -23,6 +23,7 @@
 // gets its child skipped by Next(), so a loop over file data always advances.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -143,7 +144,7 @@ public:
     std::u16string ReadInnerXml();
     bool Eof() const;
     // Standing on a tag of an open part (not before the first one, not past the last one).
-    bool OnTag() const;
+    bool OnTag() const { return xml_ && !atEnd_; }
     // The current tag is in the part's main namespace.
     bool InMainNamespace() const;
     // Moves made so far; a loop compares it to see that a handler consumed its element.
@@ -156,7 +157,8 @@ public:
         return GetAttribute(name, xlsxns::Relationships);
     }
     // Null when absent; no copy.
-    const std::u16string* FindAttribute(const std::u16string& name) const;
+    const std::u16string* FindAttribute(const std::u16string& name) const { return OnTag() ? xml_->FindAttribute(name) : nullptr; }
+    std::size_t AttributeCount() const { return OnTag() ? xml_->AttributeCount() : 0; }
     bool HasAttribute(const std::u16string& name) const;
     std::vector<TXlsxAttribute> GetAttributes() const;
     bool GetAttributeAsBool(const std::u16string& name, bool defaultValue) const;
@@ -183,6 +185,8 @@ private:
                        std::u16string& contentType);
     [[noreturn]] static void RaiseInvalid();
 
+    // Held by every read of the archive while a read-ahead thread may be inflating a part.
+    std::recursive_mutex archiveLock_;
     TStream* stream_ = nullptr;
     std::unique_ptr<TStream> decrypted_;
     std::unique_ptr<TPackageReader> package_;

@@ -26,6 +26,10 @@ namespace {
 // Attribute names, made once: the lookups take strings.
 const std::u16string kR = u"r", kS = u"s", kT = u"t", kRef = u"ref", kCa = u"ca", kBx = u"bx", kHt = u"ht";
 const std::u16string kId = u"id";
+const std::u16string kSpans = u"spans";
+// Row attributes that make a ROW record of their own.
+const std::u16string kRowFlags[] = {u"hidden", u"outlineLevel", u"customHeight", u"customFormat", u"collapsed",
+                                     u"thickBot", u"thickTop", u"ph"};
 
 constexpr std::int32_t kLastRow = 1048575;    // 0-based
 constexpr std::int32_t kLastColumn = 16383;   // 0-based
@@ -35,7 +39,34 @@ constexpr std::int32_t kWsBoolId = 0x0081;
 // Round half to even, as the spreadsheet rounds sizes.
 std::int64_t RoundEven(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
 
-bool Is(const TOpenXmlReader& r, const char16_t* local) { return r.LocalName() == local && r.InMainNamespace(); }
+// The current tag is the element of that one-letter name in the part's main namespace.
+bool IsLetter(const TOpenXmlReader& r, char16_t letter) {
+    const std::u16string& local = r.LocalName();
+    return local.size() == 1 && local[0] == letter && r.InMainNamespace();
+}
+
+bool IsRow(const TOpenXmlReader& r) {
+    const std::u16string& local = r.LocalName();
+    return local.size() == 3 && local[0] == u'r' && local[1] == u'o' && local[2] == u'w' && r.InMainNamespace();
+}
+
+// A style index: plain digits are read directly (every cell has one); anything else the general
+// way, which raises the conversion error for text that is no integer.
+std::int32_t StyleIndex(const std::u16string& text) {
+    if (text.size() <= 9) {
+        std::int32_t v = 0;
+        bool digits = !text.empty();
+        for (char16_t c : text) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (c - u'0');
+        }
+        if (digits) return v;
+    }
+    return TextToInt(text);
+}
 
 }  // namespace
 
@@ -282,7 +313,7 @@ void TXlsxSheetLoader::ReadSheetData(TSheet& sheet) {
     arrayRanges_.clear();
     TXlsxElementLoop rows(r_);
     while (rows.Next()) {
-        if (Is(r_, u"row")) ReadRow(sheet);
+        if (IsRow(r_)) ReadRow(sheet);
         else r_.SkipElement();
     }
     arrayRanges_.clear();
@@ -297,9 +328,13 @@ void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
     col_ = -1;
 
     // A row element with attributes beyond its number carries a ROW record.
-    if (r_.FindAttribute(kS) || r_.FindAttribute(kHt) || r_.FindAttribute(u"hidden") || r_.FindAttribute(u"outlineLevel") ||
-        r_.FindAttribute(u"customHeight") || r_.FindAttribute(u"customFormat") || r_.FindAttribute(u"collapsed") ||
-        r_.FindAttribute(u"thickBot") || r_.FindAttribute(u"thickTop") || r_.FindAttribute(u"ph")) {
+    bool ownRecord = false;
+    const std::size_t plain = (r ? 1 : 0) + (r_.FindAttribute(kSpans) ? 1 : 0);
+    if (r_.AttributeCount() > plain) {
+        ownRecord = r_.FindAttribute(kS) || r_.FindAttribute(kHt);
+        for (const std::u16string& name : kRowFlags) ownRecord = ownRecord || r_.FindAttribute(name);
+    }
+    if (ownRecord) {
         const double ht = r_.GetAttributeAsDouble(kHt, sheet.GetDefaultRowHeight() / 20.0);
         const std::int64_t twips = RoundEven(std::clamp(ht, 0.0, 8192.0) * 20);
         const std::unique_ptr<TRowRecord> record = TRowRecord::CreateFromXlsx(
@@ -315,7 +350,7 @@ void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
 
     TXlsxElementLoop cells(r_);
     while (cells.Next()) {
-        if (Is(r_, u"c")) ReadCell(sheet);
+        if (IsLetter(r_, u'c')) ReadCell(sheet);
         else r_.SkipElement();
     }
 }
@@ -345,7 +380,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
         ++col_;
     }
     const std::u16string* s = r_.FindAttribute(kS);
-    const std::int32_t xf = (s && !s->empty()) ? TextToInt(*s) : 0;
+    const std::int32_t xf = (s && !s->empty()) ? StyleIndex(*s) : 0;
     const std::u16string* t = r_.FindAttribute(kT);
     // t as one character code: the kinds are told apart by their first letters and length.
     enum Kind { Number, Boolean, Date, Error, Inline, Shared, Str } kind = Number;
@@ -377,10 +412,11 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             continue;
         }
         const std::u16string& local = r_.LocalName();
-        if (local == u"v") {
+        const char16_t first = local.empty() ? 0 : local[0];
+        if (local.size() == 1 && first == u'v') {
             r_.ReadValueInto(value_);
             hasValue = true;
-        } else if (local == u"f") {
+        } else if (local.size() == 1 && first == u'f') {
             hasFormula_ = true;
             const std::u16string* ft = r_.FindAttribute(kT);
             formulaType = ft ? *ft : std::u16string();
@@ -389,7 +425,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             formulaCa = r_.GetAttributeAsBool(kCa, false);
             formulaBx = r_.GetAttributeAsBool(kBx, false);
             r_.ReadValueInto(formulaText_);
-        } else if (local == u"is") {
+        } else if (local.size() == 2 && first == u'i' && local[1] == u's') {
             ReadXlsxRichString(r_, inlineText_, inlineRuns_);
             hasInline = true;
         } else {
