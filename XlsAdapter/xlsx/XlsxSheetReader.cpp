@@ -10,6 +10,7 @@
 #include "Core/SerialDates.h"
 #include "Core/SheetLimits.h"
 #include "Core/TextConvert.h"
+#include "Core/XmlReaderErrors.h"
 #include "XlsAdapter/CellRecords.h"
 #include "XlsAdapter/FormulaRecords.h"
 #include "XlsAdapter/MergedCells.h"
@@ -72,6 +73,21 @@ std::int32_t StyleIndex(const std::u16string& text) {
 
 // ---- Rich strings ----
 
+namespace {
+
+// A text made of many pieces is held to the same length as one value of the XML reader.
+void AppendPiece(std::u16string& text, const std::u16string& piece) {
+    if (piece.size() > TXmlReader::DefaultMaxValueLength - std::min(text.size(), TXmlReader::DefaultMaxValueLength))
+        RaiseXmlError(kXmlInvalidFile);
+    text += piece;
+}
+
+// Array ranges followed at once; more are read as plain values (a file of many overlapping
+// array formulas must not make every cell search a long list).
+constexpr std::size_t kMaxArrayRanges = 4096;
+
+}  // namespace
+
 void ReadXlsxRichString(TOpenXmlReader& reader, std::u16string& text, std::vector<TRTFRun>& runs) {
     text.clear();
     runs.clear();
@@ -81,7 +97,7 @@ void ReadXlsxRichString(TOpenXmlReader& reader, std::u16string& text, std::vecto
         const TXlsxToken token = reader.Token();
         if (token == xt_t) {
             reader.ReadValueInto(piece);
-            text += piece;
+            AppendPiece(text, piece);
         } else if (token == xt_r) {
             TRTFRun run{static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX)), TVrzFont::Blank()};
             TXlsxElementLoop parts(reader);
@@ -89,7 +105,7 @@ void ReadXlsxRichString(TOpenXmlReader& reader, std::u16string& text, std::vecto
                 const TXlsxToken part = reader.Token();
                 if (part == xt_t) {
                     reader.ReadValueInto(piece);
-                    text += piece;
+                    AppendPiece(text, piece);
                 } else if (part == xt_rPr) {
                     run.Font = TVrzFont::Default();
                     ReadXlsxFont(reader, run.Font);
@@ -456,7 +472,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             const TXlsCellRange range = TXlsCellRange::CreateFromText(formulaRef);
             // The other cells of the range get formula cells only where they have c elements of
             // their own (below): a range as large as the sheet costs nothing up front.
-            if (range.ColCount() > 1 || range.RowCount() > 1) {
+            if ((range.ColCount() > 1 || range.RowCount() > 1) && arrayRanges_.size() < kMaxArrayRanges) {
                 arrayRanges_.push_back(TArrayRange{range.Top - 1, range.Left - 1, range.Bottom - 1, range.Right - 1});
                 mergeFormulas_ = true;
             }
