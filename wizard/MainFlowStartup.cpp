@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "conversion/CommandLine.h"
+#include "wizard/DefaultTimeFormats.h"
 
 namespace tabulor {
 
@@ -141,6 +142,8 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
         std::vector<std::string> formats;
         if (ReadTextLines(folders_.settings + "timeformat.lst", formats))
             state_.timeformats = formats;
+        else
+            state_.timeformats = DefaultTimeFormats();
         state_.timeformatText.clear();
 
         state_.plotvue = ini_->ReadBool("MISC", "ExecPlotvue", false);

@@ -54,9 +54,42 @@ TEST(GridModel, ShowsTheStorageWithItsHeaderCells)
     EXPECT_EQ(fixed.data(fixed.index(1, 1), Qt::DisplayRole).toString(), "line\nbreak");
     EXPECT_TRUE(fixed.setData(fixed.index(1, 0), QString::fromUtf8("\u00e9t\u00e9"), Qt::EditRole));
     EXPECT_EQ(g.CellText(1, 2), "\xc3\xa9t\xc3\xa9");
+    // The workbook preview: the same cells, its sections counted from 1 like the wizard's numbers.
     TGridModel plain(&g, false);
-    EXPECT_EQ(plain.rowCount(), 3);
+    EXPECT_EQ(plain.rowCount(), 2);
+    EXPECT_EQ(plain.data(plain.index(0, 0), Qt::DisplayRole).toString(), "a");
+    EXPECT_EQ(plain.headerData(0, Qt::Horizontal, Qt::DisplayRole).toInt(), 1);
+    EXPECT_EQ(plain.headerData(1, Qt::Vertical, Qt::DisplayRole).toInt(), 2);
     EXPECT_FALSE(plain.flags(plain.index(0, 0)) & Qt::ItemIsEditable);
+}
+
+// The window must fit a 1024x600 screen with its title bar and a panel.
+TEST(MainWindow, FitsASmallScreen)
+{
+    App();
+    TSandbox box;
+    TFakeWorkbooks books;
+    TMainWindow w(box.folders, books, true);
+    QSize least = w.minimumSizeHint();
+    EXPECT_LE(least.width(), 1024) << least.width();
+    EXPECT_LE(least.height(), 540) << least.height();
+}
+
+// A saved placement is pulled onto the screen and cut to its size.
+TEST(MainWindow, PlacementClampedToTheScreen)
+{
+    const QRect screen(0, 0, 1024, 600);
+    const QMargins frame(2, 30, 2, 2);
+    struct Case {
+        QRect wanted, expected;
+    } cases[] = {
+        {QRect(50, 50, 1000, 780), QRect(22, 30, 1000, 568)},   // the default: too tall
+        {QRect(-400, 900, 800, 400), QRect(2, 198, 800, 400)},  // off the screen
+        {QRect(100, 80, 600, 400), QRect(100, 80, 600, 400)},   // fits: unchanged
+        {QRect(0, 0, 3000, 2000), QRect(2, 30, 1020, 568)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClampToScreen(c.wanted, screen, frame), c.expected) << c.wanted.x();
 }
 
 TEST(MainWindow, MirrorsTheWorkbookRoad)

@@ -109,6 +109,28 @@ TEST(MainFlow, OpenClassifiesByExtensionAndAsksOtherwise)
     EXPECT_EQ(t.flow->state().page, pgMaintenance);
 }
 
+// An open that fails for want of a file type leaves nothing of the previous file on any page.
+TEST(MainFlow, UnansweredFileTypeClearsThePreviousFile)
+{
+    Flow t;
+    t.host.openFiles.push_back(t.box.Write("book.xlsx", "PK"));
+    t.flow->OpenClick();
+    t.flow->ContinueClick();
+    ASSERT_GT(t.flow->grid().RowCount(), 0);
+    t.host.openFiles.push_back(t.box.Write("old.csv", "1;2\n"));
+    t.flow->OpenClick();
+    ASSERT_FALSE(t.flow->previewLines().empty());
+    t.host.boxes.clear();
+    t.host.openFiles.push_back(t.box.Write("data.dat", "a;b\n"));
+    t.flow->OpenClick();
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: Unrecognized file type."}));
+    EXPECT_TRUE(t.flow->previewLines().empty());
+    EXPECT_TRUE(t.flow->sheets().empty());
+    EXPECT_EQ(t.flow->grid().RowCount(), 0);
+    EXPECT_FALSE(t.flow->state().continueVisible);
+    EXPECT_EQ(t.flow->state().page, pgStart);
+}
+
 TEST(MainFlow, FailedWorkbookClearsEverythingAndHidesContinue)
 {
     Flow t;

@@ -158,7 +158,7 @@ struct TFakeWorkbooks : IWorkbookImport {
         for (const auto& [name, rows] : book) {
             sheets.emplace_back();
             sheets.back().name = name;
-            Fill(sheets.back().grid, rows, 0);
+            Fill(sheets.back().grid, rows, 1);  // as the real import places them
         }
     }
     void ImportSheet(const std::string& path, const std::string& sheet, TDataGrid& grid,

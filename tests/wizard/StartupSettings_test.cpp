@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 using namespace tabulor;
@@ -18,6 +20,12 @@ TEST(StartupSettings, SettingsSurviveARestart)
         TMainFlow flow(host, box.folders, books);
         flow.StartupStep({}, box.root + "/data");
         auto& s = flow.state();
+        // A first start offers the formats the help pages teach.
+        for (const char* taught : {"1DD.MM.YYYY HH:NN:SS", "2DD.MM.YYYY#3HH:NN:SS",
+                                   "2DD.MM.YYYY#3HH:NN:SS,ZZZ"})
+            EXPECT_NE(std::find(s.timeformats.begin(), s.timeformats.end(), taught),
+                      s.timeformats.end()) << taught;
+        EXPECT_EQ(s.timeformatText, "");
         s.timeformats = {"1DD.MM.YYYY HH:NN:SS", "  ", "2HH:NN"};
         s.timeformatText = "2HH:NN";
         s.datacolumns = "2-4";

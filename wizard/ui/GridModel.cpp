@@ -5,7 +5,7 @@
 namespace tabulor {
 
 TGridModel::TGridModel(TDataGrid* grid, bool fixedHeaders, QObject* parent)
-    : QAbstractTableModel(parent), grid_(grid), offset_(fixedHeaders ? 1 : 0)
+    : QAbstractTableModel(parent), grid_(grid), fixedHeaders_(fixedHeaders)
 {
 }
 
@@ -26,7 +26,7 @@ int TGridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !grid_)
         return 0;
-    int n = grid_->RowCount() - offset_;
+    int n = grid_->RowCount() - 1;
     return n > 0 ? n : 0;
 }
 
@@ -34,7 +34,7 @@ int TGridModel::columnCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !grid_)
         return 0;
-    int n = grid_->ColCount() - offset_;
+    int n = grid_->ColCount() - 1;
     return n > 0 ? n : 0;
 }
 
@@ -53,7 +53,7 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
 {
     if (role != Qt::DisplayRole)
         return QVariant();
-    if (!grid_ || offset_ == 0)
+    if (!grid_ || !fixedHeaders_)
         return section + 1;
     std::string_view text = orientation == Qt::Horizontal ? grid_->Cell(section + 1, 0)
                                                           : grid_->Cell(0, section + 1);
@@ -63,14 +63,14 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (offset_ == 1 && index.isValid())
+    if (fixedHeaders_ && index.isValid())
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!grid_ || !index.isValid() || role != Qt::EditRole || offset_ == 0)
+    if (!grid_ || !index.isValid() || role != Qt::EditRole || !fixedHeaders_)
         return false;
     QByteArray utf8 = value.toString().toUtf8();
     grid_->SetCell(GridCol(index), GridRow(index), std::string_view(utf8.constData(), size_t(utf8.size())));

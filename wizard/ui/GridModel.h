@@ -5,9 +5,12 @@ namespace tabulor {
 
 class TDataGrid;
 
-// A view of the grid storage: no copy of the cells, so a million rows show at once. With fixed
-// headers, grid row 0 and column 0 (the wizard's numbers) become the view's header sections and
-// model cell (r, c) is grid cell (c + 1, r + 1).
+// A view of the grid storage: no copy of the cells, so a million rows show at once. Grid row 0
+// and column 0 are never cells of the view: model cell (r, c) is grid cell (c + 1, r + 1), the
+// table's first row and column, as the grid import places them. With fixed headers (the data
+// grid) the view's header sections show grid row 0 and column 0, the wizard's numbers, and the
+// cells are editable; without them (the workbook preview) the sections count from 1, so a sheet's
+// column has the same number in the preview as on the settings page.
 class TGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -17,8 +20,8 @@ public:
     // Call after the grid changed behind the model's back.
     void Reload();
 
-    int GridCol(const QModelIndex& index) const { return index.column() + offset_; }
-    int GridRow(const QModelIndex& index) const { return index.row() + offset_; }
+    int GridCol(const QModelIndex& index) const { return index.column() + 1; }
+    int GridRow(const QModelIndex& index) const { return index.row() + 1; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -29,7 +32,7 @@ public:
 
 private:
     TDataGrid* grid_;
-    int offset_;
+    bool fixedHeaders_;
 };
 
 }  // namespace tabulor

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -129,6 +131,8 @@ TMainWindow::TMainWindow(TAppFolders folders, IWorkbookImport& workbooks, bool h
 
     setWindowTitle("Tabulor");
     resize(1000, 780);
+    if (!headless_)
+        FitToScreen(QRect(50, 50, 1000, 780));
     StateChanged();
 }
 
@@ -151,7 +155,8 @@ QWidget* TMainWindow::BuildTop()
     auto* recentBox = new QVBoxLayout;
     recentBox->addWidget(new QLabel("Recent folders", top));
     recent_ = new QComboBox(top);
-    recent_->setMinimumWidth(320);
+    // Narrow enough for a 1024-pixel screen; long folders are abbreviated and have tooltips.
+    recent_->setMinimumWidth(200);
     recent_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     recentBox->addWidget(recent_);
     l->addLayout(recentBox, 1);
@@ -293,7 +298,8 @@ QWidget* TMainWindow::BuildSettingsPage()
     timeformat_ = new QComboBox(page);
     timeformat_->setEditable(true);
     timeformat_->setInsertPolicy(QComboBox::NoInsert);
-    timeformat_->setMinimumWidth(280);
+    // The settings panel must fit a 1024-pixel screen beside its labels and buttons.
+    timeformat_->setMinimumWidth(200);
     auto* dtEdit = new QPushButton("...", page);
     dtEdit->setMaximumWidth(36);
     datacolumns_ = new QLineEdit(page);
@@ -302,7 +308,7 @@ QWidget* TMainWindow::BuildSettingsPage()
     endRow_ = new QSpinBox(page);
     for (QSpinBox* s : {descRow_, startRow_, endRow_}) {
         s->setRange(0, INT_MAX);
-        s->setMinimumWidth(110);
+        s->setMinimumWidth(80);
     }
     auto* autoBtn = new QPushButton("Auto", page);
     expand_ = new QLineEdit(page);
@@ -836,6 +842,41 @@ void TMainWindow::Startup(const std::vector<std::string>& args, const std::strin
         ApplyPlacement();
 }
 
+QRect ClampToScreen(const QRect& wanted, const QRect& available, const QMargins& frame)
+{
+    const int maxW = available.width() - frame.left() - frame.right();
+    const int maxH = available.height() - frame.top() - frame.bottom();
+    const int w = std::max(1, std::min(wanted.width(), maxW));
+    const int h = std::max(1, std::min(wanted.height(), maxH));
+    const int minX = available.left() + frame.left();
+    const int minY = available.top() + frame.top();
+    const int maxX = std::max(minX, available.left() + available.width() - frame.right() - w);
+    const int maxY = std::max(minY, available.top() + available.height() - frame.bottom() - h);
+    return QRect(std::clamp(wanted.x(), minX, maxX), std::clamp(wanted.y(), minY, maxY), w, h);
+}
+
+// The frame the window manager puts around the window; before the window is shown it is not
+// known, and a usual title bar is assumed.
+static QMargins FrameOf(const QWidget& w)
+{
+    QRect outer = w.frameGeometry(), inner = w.geometry();
+    QMargins m(inner.left() - outer.left(), inner.top() - outer.top(),
+               outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (m.top() <= 0)
+        m = QMargins(4, 32, 4, 4);
+    return m;
+}
+
+void TMainWindow::FitToScreen(const QRect& wanted)
+{
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) {
+        setGeometry(wanted);
+        return;
+    }
+    setGeometry(ClampToScreen(wanted, s->availableGeometry(), FrameOf(*this)));
+}
+
 void TMainWindow::ApplyPlacement()
 {
     const TWindowPlacement& p = flow_->state().placement;
@@ -843,8 +884,12 @@ void TMainWindow::ApplyPlacement()
         showMaximized();
         return;
     }
+    // A placement saved on a larger screen must not put the window, or its status bar, out of
+    // reach.
     if (p.width > 100 && p.height > 100)
-        setGeometry(p.left, p.top, p.width, p.height);
+        FitToScreen(QRect(p.left, p.top, p.width, p.height));
+    else
+        FitToScreen(geometry());
     if (p.state == 1)
         showMinimized();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 
 #include <memory>
 #include <string>
@@ -30,6 +32,10 @@ class TFormatSettingUi;
 class TGridModel;
 class TPreviewModel;
 class TSeparatorDialogUi;
+
+// The window's geometry (without its frame) moved and cut so that it and its frame lie within
+// `available`, the screen's area without panels.
+QRect ClampToScreen(const QRect& wanted, const QRect& available, const QMargins& frame);
 
 // The main window: shows the logic's state and forwards the user's actions to it. It is also the
 // logic's host: message boxes, file dialogs and the small dialogs. In a headless run (no display)
@@ -102,6 +108,7 @@ private:
     void FillPreviewEditor();
     void ShowPreviewEditor(bool editing);
     void ApplyPlacement();
+    void FitToScreen(const QRect& wanted);
     void ReadPlacement();
     void ShowGridMenu(const QPoint& pos);
     void StartCellDrag();
