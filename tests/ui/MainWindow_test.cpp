@@ -3,6 +3,7 @@
 #include "wizard/ui/GridModel.h"
 #include "wizard/ui/MainWindow.h"
 #include "wizard/ui/SmallDialogsUi.h"
+#include "wizard/XlsWorkbookImport.h"
 
 #include <gtest/gtest.h>
 
@@ -168,4 +169,48 @@ TEST(MainWindow, QtFileFilters)
 {
     EXPECT_EQ(QtFileFilter("excel or csv files|*.csv;*.txt|all files|*.*").toStdString(),
               "excel or csv files (*.csv *.txt);;all files (*.*)");
+}
+
+// The workbook road with the real reader and the window's own controls: after a conversion, Back,
+// any sheet and Continue work again, as often as the user likes.
+TEST(MainWindow, BackAndContinueAfterConversionsWithTheRealReader)
+{
+    App();
+    TSandbox box;
+    TXlsWorkbookImport books;
+    TMainWindow w(box.folders, books, true);
+    const std::string book = std::string(TABULOR_FIXTURES) + "/xls/formats_lo.xls";
+    const std::string out = box.root + "/dates.dcv";
+    // Without a display the output comes from the option, as on the command line.
+    w.flow().params().Parse({book, "-dcv:" + out});
+    w.flow().files().current_file = book;
+    w.flow().Convert(book);
+    ASSERT_EQ(w.pages()->currentIndex(), pgWorkbookPreview);
+    ASSERT_EQ(w.workbookTabs()->count(), 3);
+    for (int round = 0; round < 3; ++round) {
+        for (int tab : {0, 2, 1}) {  // Numbers, Merged, then Dates, which converts
+            if (w.pages()->currentIndex() == pgSettings)
+                w.backButton()->click();
+            ASSERT_EQ(w.pages()->currentIndex(), pgWorkbookPreview) << round;
+            w.workbookTabs()->setCurrentIndex(tab);
+            w.continueButton()->click();
+            ASSERT_EQ(w.pages()->currentIndex(), pgSettings) << round << " " << tab;
+            QAbstractItemModel* m = w.gridView()->model();
+            // python3-xlrd: each sheet's first cell.
+            const char* first[] = {"value", "when", "top"};
+            EXPECT_EQ(m->data(m->index(0, 0)).toString().toStdString(), first[tab]) << tab;
+        }
+        std::filesystem::remove(out);
+        auto& s = w.flow().state();
+        s.timeformatText = "1YYYY-MM-DD HH:NN:SS";
+        s.datacolumns = "2";
+        s.startRow = s.endRow = 2;
+        s.descRow = 1;
+        w.StateChanged();
+        w.continueButton()->click();
+        ASSERT_TRUE(std::filesystem::exists(out)) << round;
+        EXPECT_EQ(Slurp(out).size(), 4u * 12 + 12 + 2048 + 4);  // one row, one channel
+        EXPECT_EQ(w.flow().ConversionsFailed(), 0);
+    }
+    EXPECT_EQ(w.flow().ConversionsWritten(), 3);
 }

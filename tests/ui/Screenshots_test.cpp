@@ -1,5 +1,5 @@
 // Not part of the suite: run by hand under a real X server to look at every page and dialog:
-//   TABULOR_SHOTS=/tmp/shots xvfb-run -a -s "-screen 0 1280x900x24" env QT_QPA_PLATFORM=xcb
+//   TABULOR_SHOTS=/tmp/shots xvfb-run -a -s "-screen 0 1024x600x24" env QT_QPA_PLATFORM=xcb
 //     build/release/tests/test_ui --gtest_also_run_disabled_tests --gtest_filter='Screenshots.*'
 // Each picture is taken of the whole screen with ImageMagick's `import`.
 #include "wizard/ScriptHost.h"
@@ -75,9 +75,8 @@ TEST(Screenshots, DISABLED_EveryPageAndDialog)
     // The help archive the build made, beside the tests' folder.
     std::filesystem::copy_file(QCoreApplication::applicationDirPath().toStdString() + "/../tabulorhelp.zip",
                                box.folders.program + "tabulorhelp.zip");
+    // The placement of a first start (1000x780), fitted to whatever screen the server has.
     TMainWindow w(box.folders, books, false);
-    w.resize(1180, 820);
-    w.move(20, 20);
     w.show();
     w.Startup({}, box.root + "/data");
     Shoot("01_start");
