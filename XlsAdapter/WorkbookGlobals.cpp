@@ -219,6 +219,16 @@ TUIColor TWorkbookGlobals::GetPaletteColor(int32_t index) const {
   return (FPalette ? *FPalette : TPaletteRecord::Default()).GetColor(index);
 }
 
+void TWorkbookGlobals::SetPaletteColor(int32_t index, const TUIColor& color) {
+  if (!FPalette) FPalette = std::make_unique<TPaletteRecord>(TPaletteRecord::Default());
+  FPalette->SetColor(index, color);
+}
+
+void TWorkbookGlobals::AddBoundSheet(int32_t sheetId, std::unique_ptr<TBoundSheetRecord> record) {
+  FBoundSheets.Add(std::move(record));
+  FBoundSheets.AddTabId(static_cast<uint32_t>(sheetId));
+}
+
 int32_t TWorkbookGlobals::GetActiveSheetIndex() const {
   return FWindow1.empty() ? 0 : FWindow1.front()->GetActiveSheet();
 }

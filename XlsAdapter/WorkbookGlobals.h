@@ -16,6 +16,7 @@
 #include "XlsAdapter/Sections.h"
 #include "XlsAdapter/StyleRecords.h"
 #include "XlsAdapter/XFRecords.h"
+#include "XlsAdapter/xlsx/DxfRecords.h"
 
 namespace tabulor {
 
@@ -104,6 +105,8 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
   // Palette entry 0..55: the file's PALETTE, or the default colours.
   TUIColor GetPaletteColor(int32_t index) const;
   const TPaletteRecord* Palette() const { return FPalette.get(); }
+  // Sets palette entry 0..55, starting from the default palette when the workbook has none.
+  void SetPaletteColor(int32_t index, const TUIColor& color);
   // The map from a BIFF file's XF numbers to the XF lists, alive while a BIFF file loads.
   TBiff8XFMap* XFMap() const { return FXFMap; }
   // A map over the globals' own XF lists.
@@ -126,6 +129,12 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
   std::u16string GetCellFormatString(int32_t xf) const;
 
   int32_t SheetCount() const { return FBoundSheets.Count(); }
+  // A sheet of an XLSX workbook with the number its workbook gave it; a repeated name raises
+  // adapter error 35.
+  void AddBoundSheet(int32_t sheetId, std::unique_ptr<TBoundSheetRecord> record);
+  // Differential formats of conditional formats and table styles (XLSX).
+  TDXFRecordList& Dxfs() { return FDxfs; }
+  const TDXFRecordList& Dxfs() const { return FDxfs; }
   std::u16string GetSheetName(int32_t index) const { return FBoundSheets.Records.GetSheetName(index); }
   int32_t GetActiveSheetIndex() const;
   void SetActiveSheetIndex(int32_t index);
@@ -151,6 +160,9 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
   bool UsesElfs = false;
   bool PrecisionAsDisplayed = false;
   int32_t HideObj = 0;
+  // XLSX elements kept as XML text for writing back, and the connections part.
+  std::vector<std::u16string> XlsxKept;
+  std::u16string XlsxConnections;
 
  protected:
   // Where a record goes that did not place itself.
@@ -169,6 +181,7 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
   TStyleRecordList FStyles;
   TBorderList FBorders;
   TPatternList FFills;
+  TDXFRecordList FDxfs;
   std::vector<std::unique_ptr<TWindow1Record>> FWindow1;
   std::unique_ptr<TCodePageRecord> FCodePage;
   std::unique_ptr<TBaseRecord> FObProj;

@@ -98,7 +98,7 @@ void TMainFlow::OpenClick(bool ctrlShiftAlt)
         TFileDialogRequest req;
         req.title = "Open file";
         req.folder = files_.data_dir;
-        req.filter = "excel or csv files|*.csv;*.txt;*.xls;*.xlsx;*.pxl|excel files|*.xls;*.xlsx;*.pxl|"
+        req.filter = "excel or csv files|*.csv;*.txt;*.xls;*.xlsx;*.xlsm;*.pxl|excel files|*.xls;*.xlsx;*.xlsm;*.pxl|"
                      "csv files|*.csv;*.txt|all files|*.*";
         std::optional<std::string> chosen = host_.AskOpenFile(req);
         if (!chosen)
@@ -200,7 +200,7 @@ void TMainFlow::Convert(const std::string& file)
     descDlg_.sl_desc.clear();
     std::string ext = LowerAscii(ExtractFileExt(file));
     state_.statusText = "Filename: " + ExtractFileExt(file);
-    if (ext == ".xls" || ext == ".xlsx" || ext == ".pxl")
+    if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm" || ext == ".pxl")
         inputKind_ = ikWorkbook;
     else if (ext == ".csv" || ext == ".txt")
         inputKind_ = ikText;

@@ -77,7 +77,7 @@ TEST(MainFlow, OpenClassifiesByExtensionAndAsksOtherwise)
     t.flow->OpenClick();
     EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: Unrecognized file type."}));
     EXPECT_EQ(t.host.openRequests.back().filter,
-              "excel or csv files|*.csv;*.txt;*.xls;*.xlsx;*.pxl|excel files|*.xls;*.xlsx;*.pxl|"
+              "excel or csv files|*.csv;*.txt;*.xls;*.xlsx;*.xlsm;*.pxl|excel files|*.xls;*.xlsx;*.xlsm;*.pxl|"
               "csv files|*.csv;*.txt|all files|*.*");
     // "Text file" reads it as text.
     t.host.boxes.clear();
