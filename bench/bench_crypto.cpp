@@ -3,6 +3,7 @@
 // (AES-256-CBC) read from a file, beside `openssl enc -d -aes-256-cbc -nopad` over the same
 // encrypted bytes. Writes its inputs to a scratch folder. Run by hand:
 //   build/release/bench/bench_crypto [scratch folder, default /tmp] [megabytes, default 100]
+//                                    [sector shift of the compound file: 12 (default) or 9]
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -64,7 +65,7 @@ void PasswordStep(const std::string& fixture) {
                 *std::min_element(times.begin(), times.end()), Load());
 }
 
-void Decrypt(const std::string& folder, std::size_t megabytes) {
+void Decrypt(const std::string& folder, std::size_t megabytes, unsigned shift) {
     std::vector<std::uint8_t> plain(megabytes << 20);
     std::uint32_t x = 12345;
     for (auto& b : plain) {
@@ -76,7 +77,7 @@ void Decrypt(const std::string& folder, std::size_t megabytes) {
     plain = {};
     const std::string file = folder + "/bench_crypto.xlsx", raw = folder + "/bench_crypto.raw";
     Write(file, cryptotest::MakeCompoundFile(
-                    {{u"EncryptionInfo", package.EncryptionInfo}, {u"EncryptedPackage", package.EncryptedPackage}}, 12));
+                    {{u"EncryptionInfo", package.EncryptionInfo}, {u"EncryptedPackage", package.EncryptedPackage}}, shift));
     Write(raw, package.EncryptedPackage, 8);
     const std::string iv(32, '0');
     const std::string peer = "openssl enc -d -aes-256-cbc -nopad -K " + Hex(package.PackageKey) + " -iv " + iv + " -in " +
@@ -100,8 +101,8 @@ void Decrypt(const std::string& folder, std::size_t megabytes) {
         theirs.push_back(Seconds(start));
     }
     const double a = Median(ours), b = Median(theirs);
-    std::printf("decrypt %zu MB: ours median %.3f s (%.0f MB/s), openssl enc median %.3f s (%.0f MB/s), ratio %.2f  (load %.1f)\n",
-                megabytes, a, megabytes / a, b, megabytes / b, a / b, Load());
+    std::printf("decrypt %zu MB (sectors of %u bytes): ours median %.3f s (%.0f MB/s), openssl enc median %.3f s (%.0f MB/s), ratio %.2f  (load %.1f)\n",
+                megabytes, 1u << shift, a, megabytes / a, b, megabytes / b, a / b, Load());
     std::remove(file.c_str());
     std::remove(raw.c_str());
 }
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     const std::size_t megabytes = argc > 2 ? std::size_t(std::atoi(argv[2])) : 100;
     PasswordStep(std::string(TABULOR_SOURCE_DIR) + "/tests/fixtures/xlsxcrypto/oct_agile_default.xlsx");
-    Decrypt(folder, megabytes);
+    Decrypt(folder, megabytes, argc > 3 ? unsigned(std::atoi(argv[3])) : 12u);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak RSS %ld KiB\n", usage.ru_maxrss);

@@ -51,12 +51,39 @@ void TXlsxCryptoStreamReader::LoadSegment(std::int64_t segment) {
     heldSegment_ = segment;
 }
 
+// Segments that the caller's buffer takes whole are read in one piece and decrypted where they
+// land: a large read then costs one read of the compound file and no copy. The last, partial
+// segment of the package always goes through the segment buffer.
+std::size_t TXlsxCryptoStreamReader::ReadWholeSegments(std::uint8_t* out, std::size_t count) {
+    const std::int64_t fullInPackage = (packageSize_ - position_) / std::int64_t(kSegmentSize);
+    const std::size_t segments = std::size_t(std::min<std::int64_t>(fullInPackage, std::int64_t(count / kSegmentSize)));
+    if (segments == 0) return 0;
+    const std::int64_t first = position_ / std::int64_t(kSegmentSize);
+    ole_->SetPosition(kSizeFieldSize + position_);
+    ole_->Read(out, segments * kSegmentSize);
+    for (std::size_t i = 0; i < segments; ++i) {
+        if (key_->IsAgile()) {
+            key_->SetSegmentIV(std::uint32_t(first + std::int64_t(i)));
+            transform_->Restart(key_->IV);
+        }
+        std::size_t decrypted = 0;
+        transform_->Decrypt(out + i * kSegmentSize, kSegmentSize, decrypted, true);
+    }
+    return segments * kSegmentSize;
+}
+
 std::size_t TXlsxCryptoStreamReader::Read(void* buffer, std::size_t count) {
     if (!buffer || position_ >= packageSize_) return 0;
     count = std::size_t(std::min<std::uint64_t>(count, std::uint64_t(packageSize_ - position_)));
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {
+        if (position_ % std::int64_t(kSegmentSize) == 0) {
+            const std::size_t whole = ReadWholeSegments(out + done, count - done);
+            done += whole;
+            position_ += std::int64_t(whole);
+            if (done == count) break;
+        }
         LoadSegment(position_ / std::int64_t(kSegmentSize));
         const std::size_t offset = std::size_t(position_ % std::int64_t(kSegmentSize));
         const std::size_t n = std::min(count - done, kSegmentSize - offset);

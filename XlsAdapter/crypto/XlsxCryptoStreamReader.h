@@ -31,6 +31,7 @@ public:
 
 private:
     void LoadSegment(std::int64_t segment);
+    std::size_t ReadWholeSegments(std::uint8_t* out, std::size_t count);
 
     std::unique_ptr<TOle2File> ole_;
     std::unique_ptr<TEncryptionKey> key_;

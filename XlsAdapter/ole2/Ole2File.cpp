@@ -90,6 +90,30 @@ void TOle2File::ReadSectorInto(std::uint32_t sector, std::uint8_t* out) {
     std::memset(out + got, 0, sectorSize_ - got);
 }
 
+// Whole sectors of the selected chain that follow each other in the file are read with one read
+// of the source, past the sector cache: a large stream (an encrypted package of many megabytes)
+// mostly lies that way, and sector by sector it would cost a seek and a read per 512 bytes.
+std::size_t TOle2File::ReadSectorRun(std::size_t index, std::uint8_t* out, std::size_t count) {
+    const std::uint32_t first = selectedChain_[index];
+    std::size_t sectors = 1;
+    while (index + sectors < selectedChain_.size() && (sectors + 1) * std::size_t(sectorSize_) <= count &&
+           selectedChain_[index + sectors] == first + sectors)
+        ++sectors;
+    if (std::uint64_t(first) + sectors > sectorCount_) Damaged();
+    const std::size_t bytes = sectors * std::size_t(sectorSize_);
+    source_.Seek(startPos_ + (std::int64_t(first) + 1) * sectorSize_, TSeekOrigin::Begin);
+    std::size_t got = 0;
+    while (got < bytes) {
+        const std::size_t m = source_.Read(out + got, bytes - got);
+        if (m == 0) break;
+        got += m;
+    }
+    // As for a single sector: each must have a byte in the file, the last may end early.
+    if (got <= (sectors - 1) * std::size_t(sectorSize_)) Damaged();
+    std::memset(out + got, 0, bytes - got);
+    return bytes;
+}
+
 const std::uint8_t* TOle2File::LoadSector(std::uint32_t sector) {
     if (cachedSector_ != sector) {
         cachedSector_ = -1;
@@ -324,8 +348,12 @@ void TOle2File::Read(void* buffer, std::size_t count) {
             const std::uint64_t index = std::uint64_t(position_) >> sectorShift_;
             if (index >= selectedChain_.size()) Damaged();
             const std::uint32_t offset = std::uint32_t(position_) & (sectorSize_ - 1);
-            n = std::min<std::size_t>(sectorSize_ - offset, count);
-            if (out) std::memcpy(out, LoadSector(selectedChain_[index]) + offset, n);
+            if (out && offset == 0 && count >= sectorSize_) {
+                n = ReadSectorRun(std::size_t(index), out, count);
+            } else {
+                n = std::min<std::size_t>(sectorSize_ - offset, count);
+                if (out) std::memcpy(out, LoadSector(selectedChain_[index]) + offset, n);
+            }
         }
         if (out) out += n;
         position_ += std::int64_t(n);

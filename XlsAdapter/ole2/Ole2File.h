@@ -62,6 +62,7 @@ private:
                                            std::size_t needed, std::uint64_t limit) const;
     void ReadSectorInto(std::uint32_t sector, std::uint8_t* out);
     const std::uint8_t* LoadSector(std::uint32_t sector);
+    std::size_t ReadSectorRun(std::size_t index, std::uint8_t* out, std::size_t count);
     std::optional<std::size_t> FindByName(const std::u16string& name) const;
     std::optional<std::size_t> FindByPath(const std::u16string& path) const;
     const std::vector<std::uint32_t>& MiniStreamChain();

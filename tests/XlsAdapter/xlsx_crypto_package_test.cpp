@@ -222,3 +222,25 @@ TEST(EncryptedPackage, AgileSettingsTheFixtureToolsDoNotWrite) {
         EXPECT_EQ(Decrypt(other, &data), plain) << c.hash << " " << c.bits << " " << c.chaining;
     }
 }
+
+TEST(EncryptedPackage, AnyReadSizeGivesTheSameBytes) {
+    // Whole segments land in the caller's buffer, the rest passes the held segment: both ways
+    // must agree for every mix of sizes and positions.
+    Bytes plain(5 * 4096 + 700);
+    for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = std::uint8_t(i * 37 + (i >> 12));
+    cryptotest::TAgileSettings settings;
+    settings.SpinCount = 5;
+    const Bytes file = cryptotest::MakeAgileFile(cryptotest::MakeAgilePackage(plain, settings));
+    for (std::size_t chunk : {1u, 15u, 4095u, 4096u, 4097u, 8192u, 10000u, 30000u}) {
+        TMemoryStream stream(file);
+        auto reader = OpenEncryptedPackage(stream, nullptr);
+        Bytes out, piece(chunk);
+        while (const std::size_t n = reader->Read(piece.data(), piece.size())) out.insert(out.end(), piece.begin(), piece.begin() + n);
+        EXPECT_EQ(out, plain) << chunk;
+        // From an unaligned position into whole segments again.
+        reader->SetPosition(4096 - 3);
+        Bytes tail(3 * 4096);
+        EXPECT_EQ(reader->Read(tail.data(), tail.size()), tail.size());
+        EXPECT_EQ(tail, Bytes(plain.begin() + 4093, plain.begin() + 4093 + 3 * 4096)) << chunk;
+    }
+}

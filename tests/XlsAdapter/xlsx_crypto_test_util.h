@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,9 +31,9 @@ inline void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
 }
 
-// A compound file whose streams all lie in regular sectors (mini-stream cutoff 0): the FAT
-// sectors, the directory, then each stream. Sector shift 9 (version 3) or 12 (version 4); at most
-// 109 FAT sectors.
+// A compound file whose streams all lie in regular sectors (mini-stream cutoff 0): the DIFAT
+// sectors beyond the header's 109 FAT entries, the FAT sectors, the directory, then each stream.
+// Sector shift 9 (version 3) or 12 (version 4).
 inline Bytes MakeCompoundFile(const std::vector<TStreamSpec>& streams, unsigned shift = 9) {
     constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSect = 0xFFFFFFFD;
     const std::size_t sector = std::size_t{1} << shift;
@@ -42,11 +41,16 @@ inline Bytes MakeCompoundFile(const std::vector<TStreamSpec>& streams, unsigned 
     const std::size_t dirSectors = ((streams.size() + 1) * 128 + sector - 1) / sector;
     std::size_t dataSectors = 0;
     for (const auto& s : streams) dataSectors += (s.Data.size() + sector - 1) / sector;
-    std::size_t fatSectors = 1;
-    while (fatSectors * perFat < fatSectors + dirSectors + dataSectors) ++fatSectors;
-    if (fatSectors > 109) throw std::runtime_error("compound file too large for the header's FAT list");
-    const std::size_t total = fatSectors + dirSectors + dataSectors;
+    const std::size_t perDifat = perFat - 1;  // the last entry links the next DIFAT sector
+    std::size_t fatSectors = 1, difatSectors = 0;
+    for (;;) {
+        difatSectors = fatSectors > 109 ? (fatSectors - 109 + perDifat - 1) / perDifat : 0;
+        if (fatSectors * perFat >= difatSectors + fatSectors + dirSectors + dataSectors) break;
+        ++fatSectors;
+    }
+    const std::size_t total = difatSectors + fatSectors + dirSectors + dataSectors;
     Bytes file(sector * (1 + total), 0);
+    // Sector numbers count the DIFAT sectors first: the FAT sectors start after them.
     auto at = [&](std::size_t s) { return sector * (1 + s); };
 
     const std::uint8_t sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -57,20 +61,31 @@ inline Bytes MakeCompoundFile(const std::vector<TStreamSpec>& streams, unsigned 
     PutU16(file, 30, shift);
     PutU16(file, 32, 6);
     PutU32(file, 40, shift == 12 ? std::uint32_t(dirSectors) : 0);
+    const std::size_t firstFat = difatSectors;
     PutU32(file, 44, std::uint32_t(fatSectors));
-    PutU32(file, 48, std::uint32_t(fatSectors));
+    PutU32(file, 48, std::uint32_t(firstFat + fatSectors));
     PutU32(file, 56, 0);
     PutU32(file, 60, kEnd);
-    PutU32(file, 68, kEnd);
-    for (std::size_t i = 0; i < 109; ++i) PutU32(file, 76 + 4 * i, i < fatSectors ? std::uint32_t(i) : kFree);
+    PutU32(file, 68, difatSectors ? 0 : kEnd);
+    PutU32(file, 72, std::uint32_t(difatSectors));
+    for (std::size_t i = 0; i < 109; ++i) PutU32(file, 76 + 4 * i, i < fatSectors ? std::uint32_t(firstFat + i) : kFree);
+    for (std::size_t d = 0; d < difatSectors; ++d) {
+        for (std::size_t k = 0; k < perDifat; ++k) {
+            const std::size_t f = 109 + d * perDifat + k;
+            PutU32(file, at(d) + 4 * k, f < fatSectors ? std::uint32_t(firstFat + f) : kFree);
+        }
+        PutU32(file, at(d) + 4 * perDifat, d + 1 < difatSectors ? std::uint32_t(d + 1) : kEnd);
+    }
 
+    constexpr std::uint32_t kDifSect = 0xFFFFFFFC;
     std::vector<std::uint32_t> fat(fatSectors * perFat, kFree);
-    for (std::size_t i = 0; i < fatSectors; ++i) fat[i] = kFatSect;
+    for (std::size_t i = 0; i < difatSectors; ++i) fat[i] = kDifSect;
+    for (std::size_t i = 0; i < fatSectors; ++i) fat[firstFat + i] = kFatSect;
     auto chain = [&](std::size_t first, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) fat[first + i] = i + 1 == count ? kEnd : std::uint32_t(first + i + 1);
     };
-    chain(fatSectors, dirSectors);
-    const std::size_t dir = at(fatSectors);
+    chain(firstFat + fatSectors, dirSectors);
+    const std::size_t dir = at(firstFat + fatSectors);
     auto entry = [&](std::size_t index, const std::u16string& name, int type, std::uint32_t right, std::uint32_t child,
                      std::uint32_t start, std::uint32_t size) {
         const std::size_t e = dir + 128 * index;
@@ -85,7 +100,7 @@ inline Bytes MakeCompoundFile(const std::vector<TStreamSpec>& streams, unsigned 
         PutU32(file, e + 120, size);
     };
     entry(0, u"Root Entry", 5, kFree, streams.empty() ? kFree : 1, kEnd, 0);
-    std::size_t next = fatSectors + dirSectors;
+    std::size_t next = firstFat + fatSectors + dirSectors;
     for (std::size_t i = 0; i < streams.size(); ++i) {
         const Bytes& data = streams[i].Data;
         const std::size_t count = (data.size() + sector - 1) / sector;
@@ -100,7 +115,7 @@ inline Bytes MakeCompoundFile(const std::vector<TStreamSpec>& streams, unsigned 
         PutU32(file, dir + 128 * i + 72, kFree);
         PutU32(file, dir + 128 * i + 76, kFree);
     }
-    for (std::size_t i = 0; i < fat.size(); ++i) PutU32(file, at(i / perFat) + 4 * (i % perFat), fat[i]);
+    for (std::size_t i = 0; i < fat.size(); ++i) PutU32(file, at(firstFat + i / perFat) + 4 * (i % perFat), fat[i]);
     return file;
 }
 
