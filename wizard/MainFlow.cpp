@@ -188,7 +188,12 @@ void TMainFlow::Convert(const std::string& file)
             // An exception leaving Convert is told by whoever catches it.
             if (std::uncaught_exceptions() == exceptions && f.failure_.empty() &&
                 !f.host_.Interactive()) {
-                f.failure_ = "not converted: the run stopped on page " + std::to_string(f.state_.page);
+                static const char* const kPages[] = {"text preview", "workbook preview",
+                                                     "settings page", "maintenance page",
+                                                     "start page"};
+                const int page = f.state_.page;
+                f.failure_ = std::string("not converted: the run stopped on the ") +
+                             (page >= 0 && page <= 4 ? kPages[page] : "start page") + ".";
                 f.host_.ShowError(f.FileLabel() + ": " + f.failure_);
             }
         }

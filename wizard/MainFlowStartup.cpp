@@ -132,7 +132,13 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
         viewer.erase(std::remove(viewer.begin(), viewer.end(), '"'), viewer.end());
         viewerPath_ = viewer;
 
-        UnpackHelpArchive(folders_.program + "tabulorhelp.zip", folders_.help);
+        // A missing archive means no help; one that is there and cannot be read is a fault.
+        const std::string archive = folders_.program + "tabulorhelp.zip";
+        std::vector<std::string> refused;
+        if (!UnpackHelpArchive(archive, folders_.help, &refused))
+            host_.ShowWarning(archive + ": the help pages cannot be unpacked into " + folders_.help);
+        for (const std::string& name : refused)
+            host_.ShowWarning(archive + ": entry " + name + " lies outside the help folder, skipped");
 
         state_.page = pgStart;
         PageChanged();

@@ -211,3 +211,31 @@ TEST(StartupSettings, HelpPagesFollowThePages)
     flow.ShowHelp(3);
     EXPECT_EQ(flow.state().helpFile, box.folders.help + "en_columnsseparator.htm");
 }
+
+// A help archive that is there but cannot be used is said, never passed over in silence.
+TEST(StartupSettings, HelpArchiveFaultsAreTold)
+{
+    {
+        TSandbox box;
+        TScriptHost host;
+        TFakeWorkbooks books;
+        std::ofstream(box.folders.program + "tabulorhelp.zip") << "not a zip";
+        TMainFlow flow(host, box.folders, books);
+        flow.StartupStep({}, "/");
+        EXPECT_EQ(host.boxes, std::vector<std::string>{"warning: " + box.folders.program +
+                                                        "tabulorhelp.zip: the help pages cannot be "
+                                                        "unpacked into " + box.folders.help});
+    }
+    {
+        TSandbox box;
+        TScriptHost host;
+        TFakeWorkbooks books;
+        fs::copy_file(std::string(TABULOR_FIXTURES) + "/help/hostile.zip",
+                      box.folders.program + "tabulorhelp.zip");
+        TMainFlow flow(host, box.folders, books);
+        flow.StartupStep({}, "/");
+        EXPECT_EQ(host.boxes.size(), 5u);  // the five entries that would escape the folder
+        for (const auto& b : host.boxes)
+            EXPECT_NE(b.find("lies outside the help folder, skipped"), std::string::npos) << b;
+    }
+}
