@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/Cp1252.h"
@@ -24,12 +27,12 @@ bool OddQuotes(std::string_view line)
     return (std::count(line.begin(), line.end(), kQuote) & 1) != 0;
 }
 
-// One field of a line: either a span of the text (no copy) or a text of its own.
+// One field of a line: a span of the text (no copy) or a text of the parser's own. Twelve bytes,
+// since a line may hold millions of fields.
 struct Field {
-    std::size_t offset = 0;  // in the line's base text when `owned` is false
-    std::size_t length = 0;
+    std::uint32_t offset = 0;  // in the line's base text; the parser's text number when owned
+    std::uint32_t length = 0;
     bool isOwned = false;
-    std::string owned;
 };
 
 class LineParser {
@@ -41,6 +44,10 @@ public:
                std::vector<Field>& fields)
     {
         fields.clear();
+        owned_.clear();
+        // Grid text blocks end at 4 GiB; a longer base cannot come from one.
+        if (base.size() > 0xFFFFFFFFu)
+            throw std::length_error("Line too long");
         std::size_t rb = lineBegin;  // r is base[rb, re)
         const std::size_t re = lineEnd;
         auto rView = [&]() { return base.substr(rb, re - rb); };
@@ -75,7 +82,7 @@ public:
             } else if (dd > 1) {
                 SetField(f, base, rb, static_cast<std::size_t>(dd - 1), false);
             }
-            fields.push_back(std::move(f));
+            fields.push_back(f);
             if (dd > 0) {
                 // Removes the field and the whole (possibly multi-byte) delimiter.
                 rb += static_cast<std::size_t>(dd - 1) + delim_.size();
@@ -94,28 +101,32 @@ public:
             } else {
                 SetField(f, base, rb, re - rb, false);
             }
-            fields.push_back(std::move(f));
+            fields.push_back(f);
         }
     }
 
+    const std::string& Owned(const Field& f) const { return owned_[f.offset]; }
+
 private:
-    static void SetField(Field& f, std::string_view base, std::size_t at, std::size_t len, bool quoted)
+    void SetField(Field& f, std::string_view base, std::size_t at, std::size_t len, bool quoted)
     {
         std::string_view text = base.substr(at, len);
         bool collapse = quoted && text.find(kQuote) != std::string_view::npos;
         bool vt = text.find(kVerticalTab) != std::string_view::npos;
         if (!collapse && !vt) {
-            f.offset = at;
-            f.length = len;
+            f.offset = static_cast<std::uint32_t>(at);
+            f.length = static_cast<std::uint32_t>(len);
             return;
         }
         f.isOwned = true;
-        f.owned = collapse ? CollapseDoubledChar(kQuote, text) : std::string(text);
+        f.offset = static_cast<std::uint32_t>(owned_.size());
+        owned_.push_back(collapse ? CollapseDoubledChar(kQuote, text) : std::string(text));
         if (vt)
-            f.owned = ExpandCellLineBreaks(f.owned);
+            owned_.back() = ExpandCellLineBreaks(owned_.back());
     }
 
     std::string_view delim_;
+    std::vector<std::string> owned_;
 };
 
 }  // namespace
@@ -286,7 +297,7 @@ void LoadFromCSVLines(TDataGrid& grid, const TTextLines& lines, std::size_t firs
                 int col = options.startCol + static_cast<int>(k);
                 const Field& f = fields[k];
                 if (f.isOwned)
-                    out.SetText(col, f.owned);
+                    out.SetText(col, parser.Owned(f));
                 else if (join)
                     out.SetText(col, std::string_view(joined).substr(f.offset, f.length));
                 else if (f.length > 0)

@@ -17,7 +17,9 @@ void NumberTableHeaders(TDataGrid& grid)
     NumberGridRows(grid);
     if (grid.RowCount() < 1)
         return;
-    for (int j = 1; j < grid.ColCount(); ++j)
+    // The last cell first: the header row then takes its whole width at once instead of
+    // growing step by step, which on a line of millions of fields left most of it behind.
+    for (int j = grid.ColCount() - 1; j >= 1; --j)
         grid.SetCellInt(j, 0, j);
 }
 

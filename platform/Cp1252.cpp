@@ -1,5 +1,7 @@
 #include "platform/Cp1252.h"
 
+#include <cstring>
+
 namespace tabulor {
 
 namespace {
@@ -82,12 +84,20 @@ bool IsValidUtf8(std::string_view text)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        // ASCII runs dominate measurement files; step over them eight bytes at a time.
+        // ASCII runs dominate measurement files; step over them 32 bytes, then 8, at a time
+        // (whole words loaded at once: this scan runs over every byte of a file on one core).
+        constexpr unsigned long long kHighBits = 0x8080808080808080ull;
+        while (pos + 32 <= text.size()) {
+            unsigned long long w[4];
+            std::memcpy(w, text.data() + pos, sizeof w);
+            if ((w[0] | w[1] | w[2] | w[3]) & kHighBits)
+                break;
+            pos += 32;
+        }
         while (pos + 8 <= text.size()) {
-            unsigned long long w = 0;
-            for (int i = 0; i < 8; ++i)
-                w |= static_cast<unsigned long long>(static_cast<unsigned char>(text[pos + i])) << (8 * i);
-            if (w & 0x8080808080808080ull)
+            unsigned long long w;
+            std::memcpy(&w, text.data() + pos, sizeof w);
+            if (w & kHighBits)
                 break;
             pos += 8;
         }

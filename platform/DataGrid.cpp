@@ -55,16 +55,15 @@ std::string_view TDataGrid::Cell(int col, int row) const
     if (col < 0 || row < 0 || row >= rowCount_ || col >= colCount_)
         return {};
     const Row& r = rows_[static_cast<std::size_t>(row)];
-    if (static_cast<std::uint32_t>(col) >= r.width)
+    if (static_cast<std::uint32_t>(col) >= Width(r))
         return {};
     if (IsCompact(r) && col > 0) {
-        std::uint32_t cell = reinterpret_cast<const std::uint32_t*>(r.cells + 2)[col - 1];
+        std::uint32_t cell = reinterpret_cast<const std::uint32_t*>(r.cells + 1)[col - 1];
         if ((cell & 0xFFFF) == 0)
             return {};
-        std::uint64_t base = r.cells[0];
-        return std::string_view(text_[RefBlock(base)].data() + RefOffset(base) + (cell >> 16), cell & 0xFFFF);
+        return std::string_view(text_[CompactBlock(r)].data() + r.capacity + (cell >> 16), cell & 0xFFFF);
     }
-    std::uint64_t ref = IsCompact(r) ? r.cells[1] : r.cells[col];
+    std::uint64_t ref = IsCompact(r) ? r.cells[0] : r.cells[col];
     if (RefShortLength(ref) == 0)
         return {};
     const char* base = text_[RefBlock(ref)].data();
@@ -77,7 +76,7 @@ std::uint64_t* TDataGrid::AllocCells(std::uint32_t count)
         return nullptr;
     if (cellChunks_.empty() || cellChunkUsed_ + count > cellChunkSize_) {
         std::size_t size = std::max<std::size_t>(kCellChunk, count);
-        cellChunks_.push_back(std::make_unique<std::uint64_t[]>(size));
+        cellChunks_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(size));
         cellChunkSize_ = size;
         cellChunkTotal_ += size;
         cellChunkUsed_ = 0;
@@ -95,7 +94,7 @@ std::uint64_t* TDataGrid::CellSlot(int col, int row)
     Row& r = rows_[static_cast<std::size_t>(row)];
     if (IsCompact(r)) {
         if (col == 0)
-            return r.cells + 1;
+            return r.cells;
         Expand(r);
     }
     auto need = static_cast<std::uint32_t>(col) + 1;
@@ -121,19 +120,20 @@ std::uint64_t* TDataGrid::CellSlot(int col, int row)
 
 void TDataGrid::Expand(Row& r)
 {
-    std::uint64_t* cells = AllocCells(r.width);
-    const std::uint64_t base = r.cells[0];
-    const auto* compact = reinterpret_cast<const std::uint32_t*>(r.cells + 2);
-    cells[0] = r.cells[1];
-    for (std::uint32_t c = 1; c < r.width; ++c) {
+    const std::uint32_t width = Width(r);
+    std::uint64_t* cells = AllocCells(width);
+    const auto* compact = reinterpret_cast<const std::uint32_t*>(r.cells + 1);
+    cells[0] = r.cells[0];
+    for (std::uint32_t c = 1; c < width; ++c) {
         std::uint32_t cell = compact[c - 1];
         if ((cell & 0xFFFF) != 0)
-            cells[c] = MakeRef(RefBlock(base), RefOffset(base) + (cell >> 16), cell & 0xFFFF);
+            cells[c] = MakeRef(CompactBlock(r), std::size_t{r.capacity} + (cell >> 16), cell & 0xFFFF);
     }
-    liveCells_ += r.width;
-    liveCells_ -= CompactSlots(r.width);
+    liveCells_ += width;
+    liveCells_ -= CompactSlots(width);
     r.cells = cells;
-    r.capacity = r.width;
+    r.width = width;
+    r.capacity = width;
 }
 
 std::uint64_t TDataGrid::StoreText(std::string_view text)
@@ -161,7 +161,7 @@ std::uint64_t TDataGrid::StoreText(std::string_view text)
             ownedSize += b.owned ? b.size : 0;
         std::size_t size = std::max({kMinBlockSize, need, std::min(ownedSize / 2, kMaxBlockSize)});
         TextBlock fresh;
-        fresh.owned = std::make_unique<char[]>(size);
+        fresh.owned = std::make_unique_for_overwrite<char[]>(size);
         fresh.size = size;
         text_.push_back(std::move(fresh));
         block = &text_.back();
@@ -313,13 +313,13 @@ void TDataGrid::RemoveRows(int at, int count)
     for (int i = at; i < at + count; ++i) {
         Row& r = rows_[static_cast<std::size_t>(i)];
         if (IsCompact(r)) {
-            ReleaseText(r.cells[1]);
-            const auto* compact = reinterpret_cast<const std::uint32_t*>(r.cells + 2);
-            for (std::uint32_t c = 1; c < r.width; ++c) {
+            ReleaseText(r.cells[0]);
+            const auto* compact = reinterpret_cast<const std::uint32_t*>(r.cells + 1);
+            for (std::uint32_t c = 1; c < Width(r); ++c) {
                 textBytes_ -= compact[c - 1] & 0xFFFF;
                 wastedText_ += compact[c - 1] & 0xFFFF;
             }
-            liveCells_ -= CompactSlots(r.width);
+            liveCells_ -= CompactSlots(Width(r));
             continue;
         }
         for (std::uint32_t c = 0; c < r.width; ++c)
@@ -340,7 +340,7 @@ void TDataGrid::InsertCols(int at, int count)
         return;
     colCount_ += count;
     for (Row& r : rows_) {
-        if (r.width <= static_cast<std::uint32_t>(at))
+        if (Width(r) <= static_cast<std::uint32_t>(at))
             continue;
         if (IsCompact(r))
             Expand(r);
@@ -367,7 +367,7 @@ void TDataGrid::RemoveCols(int at, int count)
         throw std::out_of_range("Column removal out of range");
     for (Row& r : rows_) {
         auto from = static_cast<std::uint32_t>(at);
-        if (r.width <= from)
+        if (Width(r) <= from)
             continue;
         if (IsCompact(r))
             Expand(r);
@@ -423,7 +423,7 @@ void TDataGrid::Compact()
     if (live > 0) {
         TextBlock fresh;
         std::size_t size = std::min(std::max(live + 64, kMinBlockSize), kMaxBlockSize);
-        fresh.owned = std::make_unique<char[]>(size);
+        fresh.owned = std::make_unique_for_overwrite<char[]>(size);
         fresh.size = size;
         text_.push_back(std::move(fresh));
     }
@@ -481,7 +481,7 @@ std::uint64_t* TDataGrid::TRowWriter::Allocate(std::size_t slots)
     if (chunks_.empty() || chunkUsed_ + slots > chunkSize_) {
         // Smaller than the grid's own chunks: each writer leaves its last one part empty.
         std::size_t size = std::max<std::size_t>(kCellChunk / 8, slots);
-        chunks_.push_back(std::make_unique<std::uint64_t[]>(size));
+        chunks_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(size));
         chunkSize_ = size;
         chunkTotal_ += size;
         chunkUsed_ = 0;
@@ -497,7 +497,8 @@ void TDataGrid::TRowWriter::BeginRow(int row, int width)
     EndRow();
     if (row < 0 || row >= grid_->rowCount_ || width < 0)
         throw std::out_of_range("Row outside the grid");
-    if (grid_->rows_[static_cast<std::size_t>(row)].capacity != 0)
+    const Row& target = grid_->rows_[static_cast<std::size_t>(row)];
+    if (target.cells != nullptr || target.width != 0)
         throw std::logic_error("A row filled by a writer must be empty");
     rowIndex_ = row;
     row_.assign(static_cast<std::size_t>(width), 0);
@@ -514,7 +515,7 @@ void TDataGrid::TRowWriter::EndRow()
     r.width = width;
     // Compact when every cell but the first is empty or a short span of the adopted text within
     // 64 KB of the others: the usual line of a table.
-    bool compact = width >= 2;
+    bool compact = width >= 2 && width <= kCompactWidth;
     std::size_t low = std::numeric_limits<std::size_t>::max(), high = 0;
     for (std::uint32_t c = 1; compact && c < width; ++c) {
         std::uint64_t ref = row_[c];
@@ -541,15 +542,15 @@ void TDataGrid::TRowWriter::EndRow()
     const std::size_t slots = CompactSlots(width);
     r.cells = Allocate(slots);
     std::fill(r.cells, r.cells + slots, 0);
-    r.cells[0] = MakeRef(static_cast<std::size_t>(adopted_), low, 0);
-    r.cells[1] = row_[0];
-    auto* cells = reinterpret_cast<std::uint32_t*>(r.cells + 2);
+    r.cells[0] = row_[0];
+    auto* cells = reinterpret_cast<std::uint32_t*>(r.cells + 1);
     for (std::uint32_t c = 1; c < width; ++c) {
         std::uint64_t ref = row_[c];
         if (RefShortLength(ref) != 0)
             cells[c - 1] = static_cast<std::uint32_t>((RefOffset(ref) - low) << 16 | RefShortLength(ref));
     }
-    r.capacity = kCompactRow;
+    r.capacity = static_cast<std::uint32_t>(low);
+    r.width = kCompactBit | static_cast<std::uint32_t>(adopted_) << 23 | width;
 }
 
 void TDataGrid::TRowWriter::SetSpan(int col, std::size_t offset, std::size_t length)

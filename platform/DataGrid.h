@@ -97,15 +97,19 @@ public:
 
 private:
     struct Row {
-        // `width` cell references; for a compact row (capacity kCompactRow): the base reference
-        // of its text, column 0's reference, then 4-byte cells (offset from the base, length).
+        // `width` cell references. A compact row (kCompactBit set in `width`) holds column 0's
+        // reference, then 4-byte cells: offset from a base and length. The base is `capacity`,
+        // an offset in the text block that bits 23 to 30 of `width` name.
         std::uint64_t* cells = nullptr;
         std::uint32_t width = 0;
         std::uint32_t capacity = 0;
     };
-    static constexpr std::uint32_t kCompactRow = 0xFFFFFFFFu;
-    static bool IsCompact(const Row& r) { return r.capacity == kCompactRow; }
-    static std::size_t CompactSlots(std::uint32_t width) { return 2 + width / 2; }
+    static constexpr std::uint32_t kCompactBit = 0x80000000u;
+    static constexpr std::uint32_t kCompactWidth = 0x7FFFFFu;
+    static bool IsCompact(const Row& r) { return (r.width & kCompactBit) != 0; }
+    static std::uint32_t Width(const Row& r) { return IsCompact(r) ? r.width & kCompactWidth : r.width; }
+    static std::size_t CompactBlock(const Row& r) { return (r.width >> 23) & 0xFF; }
+    static std::size_t CompactSlots(std::uint32_t width) { return 1 + width / 2; }
     // Gives a compact row one reference per cell again.
     void Expand(Row& r);
     struct TextBlock {
