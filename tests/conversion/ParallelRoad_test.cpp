@@ -118,6 +118,25 @@ TEST(ParallelParse, LimitsAndDescriptionLinesAgree)
     }
 }
 
+// A single line of hundreds of thousands of fields (a file with no line ends): every field is a
+// cell, and the header row numbers every column.
+TEST(ParallelParse, OneVeryWideLine)
+{
+    std::string line;
+    for (int f = 0; f < 300000; ++f)
+        line += (f ? ";" : "") + std::to_string(f * 7);
+    TDataGrid grid;
+    TTextLoadOptions o;
+    o.separator.delimiter = ';';
+    LoadPreviewIntoGrid(grid, TTextLines(line), o);
+    ASSERT_EQ(grid.RowCount(), 2);
+    ASSERT_EQ(grid.ColCount(), 300001);
+    EXPECT_EQ(grid.Cell(1, 1), "0");
+    EXPECT_EQ(grid.Cell(300000, 1), std::to_string(299999 * 7));
+    EXPECT_EQ(grid.Cell(300000, 0), "300000");
+    EXPECT_EQ(grid.Cell(0, 1), "1");
+}
+
 // The preview's buffer is shared with the grid, not copied, and stays whole after a Continue
 // that dropped description lines.
 TEST(ParallelParse, GridSharesThePreviewBuffer)
