@@ -501,7 +501,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         if (perChunk == 0)
             // Small enough that the records waiting to be handed on stay a few megabytes.
             perChunk = std::clamp<std::size_t>(rowCount / (static_cast<std::size_t>(threads) * 8),
-                                               1024, 8192);
+                                               1024, 4096);
         const std::size_t chunks = (rowCount + perChunk - 1) / perChunk;
         struct Chunk {
             std::vector<unsigned char> records;
@@ -565,7 +565,9 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
                 host.ProgressPosition(lastRow);
             }
         };
-        RunChunks(chunks, threads, task, done);
+        // A window of chunks ahead of the one being handed on keeps the waiting records to a few
+        // megabytes even when this thread is slow to run.
+        RunChunks(chunks, threads, task, done, static_cast<std::size_t>(threads) + 2);
         for (const Chunk& part : parts) {
             if (part.error) {
                 failingRow = part.failedRow;

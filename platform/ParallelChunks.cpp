@@ -34,7 +34,7 @@ int ThreadsFor(int requested)
 
 void RunChunks(std::size_t chunks, int threads,
                const std::function<bool(int, std::size_t)>& task,
-               const std::function<void(std::size_t)>& done)
+               const std::function<void(std::size_t)>& done, std::size_t window)
 {
     if (chunks == 0)
         return;
@@ -54,9 +54,12 @@ void RunChunks(std::size_t chunks, int threads,
     // Chunks above this one are not started: a task asked to stop, or raised.
     std::atomic<std::size_t> stopAfter{chunks};
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable changed;  // a chunk finished or a worker left: the caller looks
+    std::condition_variable room;     // more chunks are done: waiting workers look
     std::vector<char> finished(chunks, 0);
     std::vector<std::exception_ptr> errors(chunks);
+    std::exception_ptr doneError;
+    std::size_t reported = 0;
     int running = threads;
 
     auto lowerStop = [&](std::size_t c) {
@@ -69,6 +72,12 @@ void RunChunks(std::size_t chunks, int threads,
             std::size_t c = next.fetch_add(1);
             if (c >= chunks || c > stopAfter.load())
                 break;
+            if (window > 0) {
+                std::unique_lock lock(mutex);
+                room.wait(lock, [&] { return c < reported + window || c > stopAfter.load(); });
+                if (c > stopAfter.load())
+                    break;
+            }
             bool more = false;
             try {
                 more = task(worker, c);
@@ -91,19 +100,25 @@ void RunChunks(std::size_t chunks, int threads,
         pool.reserve(static_cast<std::size_t>(threads));
         for (int w = 0; w < threads; ++w)
             pool.emplace_back(work, w);
-        std::size_t reported = 0;
         std::unique_lock lock(mutex);
         for (;;) {
             std::size_t prefix = reported;
             while (prefix < chunks && finished[prefix])
                 ++prefix;
             if (prefix > reported) {
-                reported = prefix;
-                if (done) {
+                if (done && !doneError) {
                     lock.unlock();
-                    done(prefix);
+                    try {
+                        done(prefix);
+                    } catch (...) {
+                        doneError = std::current_exception();
+                        lowerStop(0);
+                    }
                     lock.lock();
                 }
+                // Published only once handed on: a waiting worker then adds to what is done.
+                reported = prefix;
+                room.notify_all();
                 continue;
             }
             if (running == 0)
@@ -111,6 +126,8 @@ void RunChunks(std::size_t chunks, int threads,
             changed.wait(lock);
         }
     }  // the workers are joined here
+    if (doneError)
+        std::rethrow_exception(doneError);
     // Chunks after a stop may have run as well; what they raised is not the first failure.
     for (std::size_t c = 0; c < chunks && c <= stopAfter.load(); ++c)
         if (errors[c])
