@@ -69,7 +69,7 @@ int main(int argc, char** argv)
 
     auto t0 = std::chrono::steady_clock::now();
     flow.files().current_file = file;
-    flow.Convert(file);
+    flow.OpenFile(file);
     auto t1 = std::chrono::steady_clock::now();
     flow.ContinueClick();
     auto t2 = std::chrono::steady_clock::now();

@@ -107,7 +107,7 @@ void TMainFlow::OpenClick(bool ctrlShiftAlt)
     }
     files_.current_file = file;
     try {
-        Convert(file);
+        OpenFile(file);
     } catch (const std::exception& e) {
         ReportException(e);
     }
@@ -167,7 +167,7 @@ void TMainFlow::LoadTextPreview(const std::string& file)
     host_.PreviewChanged();
 }
 
-void TMainFlow::Convert(const std::string& file)
+void TMainFlow::OpenFile(const std::string& file)
 {
     TBusyStep busy(host_);
     const bool unattended = params_.Has(pfContinue);

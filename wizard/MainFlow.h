@@ -72,7 +72,8 @@ public:
 
     // ---- Buttons and page flow
     void OpenClick(bool ctrlShiftAlt = false);
-    void Convert(const std::string& file);
+    // Opens and loads `file` into the preview (pressing Continue too when "-c" was given).
+    void OpenFile(const std::string& file);
     void ContinueClick();
     void BackClick();
     void PageChanged();

@@ -223,7 +223,7 @@ void TMainFlow::RunFolderBatch(const std::string& folder)
         params_.Set(pfContinue);
         files_.current_file = files[i];
         try {
-            Convert(files[i]);
+            OpenFile(files[i]);
         } catch (const std::exception& e) {
             ReportException(e);
         }

@@ -104,7 +104,7 @@ TEST(MainWindow, MirrorsTheWorkbookRoad)
     EXPECT_TRUE(w.continueButton()->isHidden());
     std::string file = box.Write("book.xlsx", "PK");
     w.flow().files().current_file = file;
-    w.flow().Convert(file);
+    w.flow().OpenFile(file);
     EXPECT_EQ(w.pages()->currentIndex(), pgWorkbookPreview);
     EXPECT_EQ(w.workbookTabs()->count(), 2);
     EXPECT_EQ(w.workbookTabs()->tabText(1), "Second");
@@ -125,7 +125,7 @@ TEST(MainWindow, MirrorsTheWorkbookRoad)
     EXPECT_EQ(w.pages()->currentIndex(), pgWorkbookPreview);
     // A workbook that fails: the preview and grid empty, Continue hidden.
     books.fail = true;
-    w.flow().Convert(box.Write("bad.xlsx", "x"));
+    w.flow().OpenFile(box.Write("bad.xlsx", "x"));
     EXPECT_EQ(w.pages()->currentIndex(), pgTextPreview);
     EXPECT_EQ(w.workbookTabs()->count(), 0);
     EXPECT_EQ(w.gridView()->model()->rowCount(), 0);
@@ -140,7 +140,7 @@ TEST(MainWindow, PreviewListAndEditor)
     TMainWindow w(box.folders, books, true);
     std::string csv = box.Write("a.csv", "one\ntwo\nthree\n");
     w.flow().files().current_file = csv;
-    w.flow().Convert(csv);
+    w.flow().OpenFile(csv);
     EXPECT_EQ(w.previewList()->model()->rowCount(), 3);
     EXPECT_EQ(w.previewList()->model()->data(w.previewList()->model()->index(1, 0)).toString(), "two");
     // Going to a line moves the list's current row; the label follows.
@@ -160,7 +160,7 @@ TEST(MainWindow, PreviewListAndEditor)
     EXPECT_EQ(w.previewList()->model()->data(w.previewList()->model()->index(1, 0)).toString(), "TWO");
     // A new file replaces what the editor shows.
     w.flow().EditCheckClick(true);
-    w.flow().Convert(box.Write("b.csv", "x\n"));
+    w.flow().OpenFile(box.Write("b.csv", "x\n"));
     EXPECT_EQ(w.previewEditor()->toPlainText(), "x");
     EXPECT_EQ(w.previewList()->model()->rowCount(), 1);
 }

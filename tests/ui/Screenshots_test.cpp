@@ -85,12 +85,12 @@ TEST(Screenshots, DISABLED_EveryPageAndDialog)
     std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
     std::string csv = box.Write("measurements.csv", text);
     w.flow().files().current_file = csv;
-    w.flow().Convert(csv);
+    w.flow().OpenFile(csv);
     Shoot("02_text_preview");
 
     std::string book = box.Write("measurements.xlsx", "PK");
     w.flow().files().current_file = book;
-    w.flow().Convert(book);
+    w.flow().OpenFile(book);
     Shoot("03_workbook_preview");
     w.flow().ContinueClick();
     auto& s = w.flow().state();

@@ -20,7 +20,7 @@ struct Page {
         flow = std::make_unique<TMainFlow>(host, box.folders, books);
         std::string f = box.Write("t.xlsx", "PK");
         flow->files().current_file = f;
-        flow->Convert(f);
+        flow->OpenFile(f);
         flow->ContinueClick();
     }
     std::string Cell(int c, int r) { return flow->grid().CellText(c, r); }

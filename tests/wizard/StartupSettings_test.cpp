@@ -199,7 +199,7 @@ TEST(StartupSettings, HelpPagesFollowThePages)
     // A page without its help file leaves the help panel as it is.
     std::string book = box.Write("b.xlsx", "PK");
     flow.files().current_file = book;
-    flow.Convert(book);
+    flow.OpenFile(book);
     EXPECT_EQ(flow.state().helpFile, box.folders.help + "en_start.htm");
     std::ofstream(box.folders.help + "en_excelconversion.htm") << "x";
     std::ofstream(box.folders.help + "en_textconversion.htm") << "x";
