@@ -1,8 +1,9 @@
-// Every BIFF8 workbook of the shared corpus loads into the cell model or fails with a numbered
+// Every BIFF8 workbook of the corpus loads into the cell model or fails with a numbered
 // error; nothing crashes, hangs or reads out of bounds (the suite also runs under the sanitizers).
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,32 +79,36 @@ void LoadAndRead(std::vector<uint8_t> stream) {
   }
 }
 
+// Refused files of the corpus with their error numbers; every other BIFF8 workbook loads. A file
+// that starts or stops being refused changes this list on purpose.
+const std::map<std::string, int> kRefused = {};
+constexpr int kBiff8Workbooks = 58;  // unencrypted BIFF8 workbooks in the corpus
+
 TEST(Records2Corpus, EveryBiff8WorkbookLoadsOrFailsWithANumberedError) {
   const fs::path root(TABULOR_CORPUS);
-  if (!fs::exists(root)) GTEST_SKIP() << "no corpus at " << root;
-  int loaded = 0, refused = 0;
+  ASSERT_TRUE(fs::exists(root)) << "no corpus at " << root;
+  int loaded = 0;
+  std::map<std::string, int> refused;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".xls") continue;
     std::vector<uint8_t> stream = Biff8Stream(entry.path());
     if (stream.empty() || IsEncrypted(stream)) continue;
-    SCOPED_TRACE(entry.path().string());
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    SCOPED_TRACE(name);
     try {
       LoadAndRead(std::move(stream));
       ++loaded;
     } catch (const EVevaRuzXlsAdapterException& e) {
-      ++refused;
-      EXPECT_GE(e.ErrorCode, 0);
+      refused[name] = e.ErrorCode;
     } catch (const EVevaRuzCoreException& e) {
-      ++refused;
-      EXPECT_GT(e.ErrorCode, 0) << e.what();
+      refused[name] = 1000 + e.ErrorCode;  // core errors apart from reader errors
     } catch (const std::exception& e) {
       ADD_FAILURE() << "not a numbered error: " << e.what();
     }
   }
-  EXPECT_GT(loaded, 50);
+  EXPECT_EQ(refused, kRefused);
+  EXPECT_EQ(loaded + int(refused.size()), kBiff8Workbooks);
   RecordProperty("loaded", loaded);
-  RecordProperty("refused", refused);
-  std::printf("corpus: %d BIFF8 workbooks loaded, %d refused with a numbered error\n", loaded, refused);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ std::size_t ReadAllTexts(TXlsFile& file) {
 
 TEST(XlsFileCorpus, EveryWorkbookOpensOrFailsWithANumberedError) {
     const auto files = CorpusXlsFiles();
-    if (files.empty()) GTEST_SKIP() << "no corpus at " << TABULOR_CORPUS;
+    ASSERT_FALSE(files.empty()) << "no workbooks at " << TABULOR_CORPUS;
     int opened = 0;
     for (const auto& path : files) {
         const std::string name = std::filesystem::path(path).filename().string();

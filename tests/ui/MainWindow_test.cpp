@@ -150,12 +150,15 @@ TEST(MainWindow, PreviewListAndEditor)
     EXPECT_EQ(w.flow().state().lineLabel, "Line 3");
     // Editing enabled: the editor holds the lines; an edit reaches the logic when editing ends.
     w.flow().EditCheckClick(true);
-    ASSERT_TRUE(w.previewEditor()->isVisibleTo(&w) || w.previewEditor()->parentWidget());
+    ASSERT_TRUE(w.previewEditor()->isVisibleTo(&w));
+    EXPECT_FALSE(w.previewList()->isVisibleTo(&w));
     EXPECT_EQ(w.previewEditor()->toPlainText(), "one\ntwo\nthree");
     QTextCursor c(w.previewEditor()->document()->findBlockByNumber(1));
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     c.insertText("TWO");  // as typed: the document is modified
     w.flow().EditCheckClick(false);
+    EXPECT_TRUE(w.previewList()->isVisibleTo(&w));
+    EXPECT_FALSE(w.previewEditor()->isVisibleTo(&w));
     EXPECT_EQ(w.flow().previewLines().ToVector(), (std::vector<std::string>{"one", "TWO", "three"}));
     EXPECT_EQ(w.previewList()->model()->data(w.previewList()->model()->index(1, 0)).toString(), "TWO");
     // A new file replaces what the editor shows.

@@ -1,6 +1,7 @@
-// Not part of the suite: run by hand under a real X server to look at every page and dialog:
+// A program of its own, not part of the suite: run by hand under a real X server to look at
+// every page and dialog:
 //   TABULOR_SHOTS=/tmp/shots xvfb-run -a -s "-screen 0 1024x600x24" env QT_QPA_PLATFORM=xcb
-//     build/release/tests/test_ui --gtest_also_run_disabled_tests --gtest_filter='Screenshots.*'
+//     build/release/tests/ui_screenshots
 // Each picture is taken of the whole screen with ImageMagick's `import`.
 #include "wizard/ScriptHost.h"
 #include "conversion/TextPreparation.h"
@@ -55,7 +56,7 @@ void ShootModal(const std::string& name)
 
 }  // namespace
 
-TEST(Screenshots, DISABLED_EveryPageAndDialog)
+TEST(Screenshots, EveryPageAndDialog)
 {
     const char* dir = std::getenv("TABULOR_SHOTS");
     ASSERT_NE(dir, nullptr) << "set TABULOR_SHOTS to the folder for the pictures";
