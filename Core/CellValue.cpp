@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Core/DateTimeParser.h"
 #include "Core/DateTimeText.h"
+#include "Core/NumFmtDates.h"
 #include "Core/FloatText.h"
 #include "Core/FormatSettings.h"
 #include "Core/Messages.h"
@@ -42,71 +44,10 @@ std::u16string NumberText(double v) {
 }
 
 std::u16string DateTimeText(TDateTime v) {
-    const TFormatSettings& s = ProcessFormatSettings();
     TDateTimeParts p;
     if (!DecodeDateTime(v, p)) return NumberText(v);
-    std::u16string out = FormatDateTimePattern(s.ShortDateFormat, p, s);
-    if (p.Hour != 0 || p.Minute != 0 || p.Second != 0 || p.Millisecond != 0) {
-        out += u' ';
-        out += FormatDateTimePattern(s.LongTimeFormat, p, s);
-    }
-    return out;
-}
-
-// Minimal regional date parse for string cells: the date numbers in the order of the short
-// date format, optionally a time h:mm[:ss] with an AM/PM designator. To be replaced by the
-// date and time text parser.
-bool ParseRegionalDateTime(std::u16string_view text, const TFormatSettings& s, TDateTime& value) {
-    std::vector<int> nums;
-    std::size_t i = 0;
-    auto skipBlanks = [&] { while (i < text.size() && text[i] == u' ') ++i; };
-    auto readNumber = [&](int& v) {
-        const std::size_t start = i;
-        v = 0;
-        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && i - start < 5) v = v * 10 + (text[i++] - u'0');
-        return i > start;
-    };
-    skipBlanks();
-    int v = 0;
-    while (nums.size() < 3 && readNumber(v)) {
-        nums.push_back(v);
-        if (i < text.size() && (text[i] == s.DateSeparator || text[i] == u'/' || text[i] == u'-' || text[i] == u'.'))
-            ++i;
-        else
-            break;
-    }
-    if (nums.size() != 3) return false;
-    const std::u16string& f = s.ShortDateFormat;
-    const auto dPos = f.find(u'd'), mPos = f.find(u'M'), yPos = f.find(u'y');
-    if (dPos == std::u16string::npos || mPos == std::u16string::npos || yPos == std::u16string::npos) return false;
-    auto rank = [&](std::size_t p) { return (p > dPos) + (p > mPos) + (p > yPos); };
-    int day = nums[rank(dPos)], month = nums[rank(mPos)], year = nums[rank(yPos)];
-    if (year < 100) year += year < s.TwoDigitYearCenturyWindow ? 2000 : 1900;
-    TDateTime date = 0;
-    if (!TryEncodeDate(year, month, day, date)) return false;
-    skipBlanks();
-    TDateTime time = 0;
-    if (i < text.size()) {
-        int h = 0, m = 0, sec = 0;
-        if (!readNumber(h) || i >= text.size() || text[i] != s.TimeSeparator) return false;
-        ++i;
-        if (!readNumber(m)) return false;
-        if (i < text.size() && text[i] == s.TimeSeparator) {
-            ++i;
-            if (!readNumber(sec)) return false;
-        }
-        skipBlanks();
-        const std::u16string_view rest = text.substr(i);
-        if (!rest.empty()) {
-            const bool pm = rest == s.TimePMString || rest == u"PM" || rest == u"pm";
-            const bool am = rest == s.TimeAMString || rest == u"AM" || rest == u"am";
-            if ((!pm && !am) || h < 1 || h > 12) return false;
-            h = h % 12 + (pm ? 12 : 0);
-        }
-        if (!TryEncodeTime(h, m, sec, 0, time)) return false;
-    }
-    value = date >= 0 ? date + time : date - time;
-    return true;
+    // The short date, then the long time unless it is midnight.
+    return FormatDateTimePattern(u"c", p, ProcessFormatSettings());
 }
 
 }  // namespace
@@ -393,7 +334,11 @@ TDateTime TCellValue::ToDateTime(bool dates1904) const {
         case TCellValueKind::DateTime: return Number;
         case TCellValueKind::StringValue: {
             TDateTime v = 0;
-            return ParseRegionalDateTime(Text.Value, TVevaRuzFormatSettings::GetCurrent().Settings(), v) ? v : 0;
+            // A time alone is a time of day, not one of today.
+            return TryParseDateTime(Text.Value, TVevaRuzFormatSettings::GetCurrent().Settings(),
+                                    kDateTimeTrimLeading | kDateTimeTrimTrailing | kDateTimeNoCurrentDate, v)
+                       ? v
+                       : 0;
         }
         case TCellValueKind::Formula: return FromFormulaValue(FormulaResult).ToDateTime(dates1904);
         default: return 0;

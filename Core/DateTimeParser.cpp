@@ -158,6 +158,10 @@ class TMatcher {
     const bool patternDone = q >= pat.size() && (inSecond || second.empty());
     if (!patternDone) return TMatch::Fail;
     if (p >= text.size()) return TMatch::Ok;
+    // A 12-hour time ends with its designator ("10:20 PM", the regional long time format's own
+    // text), which no time pattern holds; it may still be followed by a zone.
+    if (f.Hour && !f.AmPm) TrailingDesignator(text, p, f);
+    if (p >= text.size()) return TMatch::Ok;
     // Other writers end the text with a time zone ("Z", "GMT", "+01:00"); it is read and
     // ignored like one in the pattern.
     if (TrailingZone(text, p, f.Hour.has_value())) return TMatch::Ok;
@@ -201,6 +205,18 @@ class TMatcher {
       }
     }
     return true;
+  }
+
+  // Moves p past blanks and an AM or PM designator that is not followed by a letter.
+  void TrailingDesignator(std::u16string_view text, size_t& p, TFields& f) const {
+    size_t q = p;
+    while (q < text.size() && IsBlank(text[q])) ++q;
+    size_t len;
+    int ampm;
+    if (q < text.size() && Designator(text, q, len, ampm, false) && NotFollowedByLetter(text, q + len)) {
+      f.AmPm = ampm;
+      p = q + len;
+    }
   }
 
   // "Z", "GMT" or a numeric offset (after a time only: "2021-03" then "-04" is no zone) that end
@@ -447,7 +463,15 @@ const std::vector<std::u16string_view>& DateList(std::u16string_view shortDate) 
   return kL5;
 }
 
+std::optional<std::chrono::year_month_day> gPinnedToday;
+
 void Today(int& year, int& month, int& day) {
+  if (gPinnedToday) {
+    year = static_cast<int>(gPinnedToday->year());
+    month = static_cast<int>(static_cast<unsigned>(gPinnedToday->month()));
+    day = static_cast<int>(static_cast<unsigned>(gPinnedToday->day()));
+    return;
+  }
   const auto now = std::chrono::system_clock::now();
   const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(now)};
   year = static_cast<int>(ymd.year());
@@ -473,6 +497,8 @@ bool BuildValue(const TFields& f, int32_t style, TDateTime& value) {
     year = f.Year.value_or(ty);
   }
   int hour = f.Hour.value_or(0);
+  // "13:00 PM" and "0:30 AM" name no time: a designator belongs to a clock of hours 1 to 12.
+  if (f.AmPm && f.Hour && (hour < 1 || hour > 12)) return false;
   if (f.AmPm) {
     if (*f.AmPm == 0 && hour == 12) hour = 0;
     if (*f.AmPm == 1 && hour < 12) hour += 12;
@@ -553,6 +579,13 @@ TDateTime ParseDateTime(std::u16string_view text, const TFormatSettings& setting
   }
   throw EConvertError(std::u16string(kNotRecognized));
 }
+
+void PinDateTimeParserToday(int year, int month, int day) {
+  gPinnedToday = std::chrono::year_month_day{std::chrono::year(year), std::chrono::month(unsigned(month)),
+                                             std::chrono::day(unsigned(day))};
+}
+
+void UnpinDateTimeParserToday() { gPinnedToday.reset(); }
 
 TDateTime ParseDateTimeInvariant(std::u16string_view text) {
   return ParseDateTime(text, TVevaRuzFormatSettings::GetInvariant().Settings(), kDateTimeNoCurrentDate);

@@ -29,4 +29,9 @@ bool TryParseDateTime(std::u16string_view text, const TFormatSettings& settings,
 // With the invariant settings and kDateTimeNoCurrentDate: the date-time cells of workbooks.
 TDateTime ParseDateTimeInvariant(std::u16string_view text);
 
+// The date of the clock (UTC) stands in for a missing date or year; tests pin it so that what
+// they expect does not change with the day they run.
+void PinDateTimeParserToday(int year, int month, int day);
+void UnpinDateTimeParserToday();
+
 }  // namespace tabulor

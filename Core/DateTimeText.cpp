@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Core/FormatSettings.h"
 
 namespace tabulor {
 
@@ -32,25 +31,6 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
 
 constexpr std::int64_t kDaysTo1970 = 25569;  // from 30 December 1899
 constexpr std::int64_t kMsPerDay = 86400000;
-
-void AppendNumber(std::u16string& out, int v, int width) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + v % 10));
-        v /= 10;
-    } while (v > 0);
-    while (static_cast<int>(digits.size()) < width) digits.insert(digits.begin(), u'0');
-    out += digits;
-}
-
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool StartsWithNoCase(std::u16string_view s, std::size_t i, std::u16string_view what) {
-    if (i + what.size() > s.size()) return false;
-    for (std::size_t k = 0; k < what.size(); ++k)
-        if (Lower(s[i + k]) != what[k]) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -105,89 +85,6 @@ bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime&
         return false;
     value = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / kMsPerDay;
     return true;
-}
-
-std::u16string FormatDateTimePattern(std::u16string_view f, const TDateTimeParts& p, const TFormatSettings& s) {
-    bool twelveHour = false;
-    for (std::size_t i = 0; i < f.size(); ++i)
-        if (StartsWithNoCase(f, i, u"ampm") || StartsWithNoCase(f, i, u"am/pm") || StartsWithNoCase(f, i, u"a/p"))
-            twelveHour = true;
-
-    std::u16string out;
-    std::size_t i = 0;
-    while (i < f.size()) {
-        const char16_t c = f[i];
-        if (c == u'"' || c == u'\'') {
-            std::size_t j = i + 1;
-            while (j < f.size() && f[j] != c) out += f[j++];
-            i = j + 1;
-            continue;
-        }
-        if (StartsWithNoCase(f, i, u"ampm")) {
-            out += p.Hour < 12 ? s.TimeAMString : s.TimePMString;
-            i += 4;
-            continue;
-        }
-        if (StartsWithNoCase(f, i, u"am/pm")) {
-            out += p.Hour < 12 ? u"am" : u"pm";
-            i += 5;
-            continue;
-        }
-        if (StartsWithNoCase(f, i, u"a/p")) {
-            out += p.Hour < 12 ? u"a" : u"p";
-            i += 3;
-            continue;
-        }
-        std::size_t n = 1;
-        while (i + n < f.size() && f[i + n] == c) ++n;
-        switch (c) {
-            case u'd':
-                if (n == 1) AppendNumber(out, p.Day, 1);
-                else if (n == 2) AppendNumber(out, p.Day, 2);
-                else if (n == 3) out += s.ShortDayNames[p.DayOfWeek - 1];
-                else out += s.LongDayNames[p.DayOfWeek - 1];
-                break;
-            case u'M':
-                if (n <= 2) AppendNumber(out, p.Month, static_cast<int>(n));
-                else if (n == 3) out += s.ShortMonthNames[p.Month - 1];
-                else out += s.LongMonthNames[p.Month - 1];
-                break;
-            case u'y':
-                if (n <= 2) AppendNumber(out, p.Year % 100, 2);
-                else AppendNumber(out, p.Year, 4);
-                break;
-            case u'h':
-            case u'H': {
-                int h = p.Hour;
-                if (twelveHour) {
-                    h %= 12;
-                    if (h == 0) h = 12;
-                }
-                AppendNumber(out, h, n >= 2 ? 2 : 1);
-                break;
-            }
-            case u'm':
-                AppendNumber(out, p.Minute, n >= 2 ? 2 : 1);
-                break;
-            case u's':
-                AppendNumber(out, p.Second, n >= 2 ? 2 : 1);
-                break;
-            case u'z':
-                AppendNumber(out, p.Millisecond, n >= 3 ? 3 : 1);
-                break;
-            case u'/':
-                for (std::size_t k = 0; k < n; ++k) out += s.DateSeparator;
-                break;
-            case u':':
-                for (std::size_t k = 0; k < n; ++k) out += s.TimeSeparator;
-                break;
-            default:
-                out.append(n, c);
-                break;
-        }
-        i += n;
-    }
-    return out;
 }
 
 }  // namespace tabulor

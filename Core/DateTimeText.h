@@ -1,5 +1,5 @@
 #pragma once
-// Calendar fields of date-time values and their text in the regional date and time patterns.
+// Calendar fields of date-time values.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,8 +7,6 @@
 #include "Core/SerialDates.h"
 
 namespace tabulor {
-
-struct TFormatSettings;
 
 struct TDateTimeParts {
     int Year = 1899, Month = 12, Day = 30;
@@ -26,11 +24,5 @@ std::int64_t RoundedUnitsOfDays(double days, std::int64_t unitsPerDay);
 // Days since 30 December 1899 of a calendar date; false for an invalid date or year outside 1..9999.
 bool TryEncodeDate(int year, int month, int day, TDateTime& value);
 bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& value);
-
-// Pattern letters: d dd ddd dddd, M MM MMM MMMM, yy yyyy, h hh H HH (12-hour when the pattern
-// has AMPM, am/pm or a/p), m mm, s ss, z zzz, AMPM, am/pm, a/p; "/" and ":" are the
-// settings' separators; text in single or double quotes is literal.
-std::u16string FormatDateTimePattern(std::u16string_view pattern, const TDateTimeParts& parts,
-                                     const TFormatSettings& settings);
 
 }  // namespace tabulor

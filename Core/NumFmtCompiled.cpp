@@ -7,15 +7,14 @@
 #include "Core/NumFmtGeneral.h"
 #include "Core/NumFmtLocale.h"
 #include "Core/SerialDates.h"
+#include "Core/TextHelpers.h"
 
 namespace tabulor {
 namespace {
 
-char16_t UpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
-
 std::u16string UpperCopy(std::u16string_view t) {
   std::u16string u(t);
-  for (char16_t& c : u) c = UpperAscii(c);
+  for (char16_t& c : u) c = AsciiUpperChar(c);
   return u;
 }
 

@@ -1,10 +1,12 @@
 #include "Core/NumFmtDates.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "Core/NumFmtLocale.h"
 #include "Core/SerialDates.h"
+#include "Core/TextHelpers.h"
 
 namespace tabulor {
 namespace {
@@ -14,14 +16,12 @@ namespace {
 constexpr char16_t kMonthInitial = 0xE000;
 constexpr char16_t kSecondFraction = 0xE001;  // followed by the digit count as a character
 
-char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 32 : c; }
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 bool StartsNoCase(std::u16string_view s, size_t pos, std::u16string_view what) {
   if (s.size() - pos < what.size() || pos > s.size()) return false;
   for (size_t i = 0; i < what.size(); ++i)
-    if (Upper(s[pos + i]) != Upper(what[i])) return false;
+    if (AsciiUpperChar(s[pos + i]) != AsciiUpperChar(what[i])) return false;
   return true;
 }
 
@@ -46,7 +46,7 @@ bool DesignatorFollows(std::u16string_view p, size_t pos) {
     }
     if (c == u'"' || c == u'\'') { quote = c; continue; }
     if (c == u'\\') { ++i; continue; }
-    char16_t up = Upper(c);
+    char16_t up = AsciiUpperChar(c);
     if (up == u'H') return false;
     if (up == u'A')
       return StartsNoCase(p, i, u"am/pm") || StartsNoCase(p, i, u"a/p") || StartsNoCase(p, i, u"ampm");
@@ -94,7 +94,7 @@ class TPatternCompiler {
         ++i;
         continue;
       }
-      const char16_t up = Upper(c);
+      const char16_t up = AsciiUpperChar(c);
       if (up == u'A') {
         i += Designator(p, i);
         continue;
@@ -105,7 +105,7 @@ class TPatternCompiler {
         continue;
       }
       size_t n = 1;
-      while (i + n < p.size() && Upper(p[i + n]) == up) ++n;
+      while (i + n < p.size() && AsciiUpperChar(p[i + n]) == up) ++n;
       Letters(up, n, p, i + n, depth);
       i += n;
     }
@@ -231,7 +231,7 @@ enum class TCase { None, Lower, Upper };
 TCase CaseOfFirst(const std::u16string& s, char16_t letter) {
   for (char16_t c : s) {
     if (c == letter) return TCase::Lower;
-    if (c == Upper(letter)) return TCase::Upper;
+    if (c == AsciiUpperChar(letter)) return TCase::Upper;
   }
   return TCase::None;
 }
@@ -246,13 +246,13 @@ void AppendCased(std::u16string& p, std::u16string_view src, const TFormatSettin
       continue;
     }
     if (!both) {
-      p += Upper(c);
+      p += AsciiUpperChar(c);
       continue;
     }
-    const char16_t up = Upper(c);
+    const char16_t up = AsciiUpperChar(c);
     if (up == u'P') afterP = true;
     TCase k = (up == u'A') ? a : (up == u'P' || afterP) ? pc : a;
-    p += k == TCase::Lower ? Lower(c) : k == TCase::Upper ? up : c;
+    p += k == TCase::Lower ? AsciiLowerChar(c) : k == TCase::Upper ? up : c;
   }
 }
 
@@ -291,9 +291,12 @@ TDatePattern CompileDatePattern(std::u16string_view pattern,
   p.Settings = std::move(settings);
   TPatternCompiler c(*p.Settings, p.Elements);
   c.Compile(pattern, 0);
+  // The time is rounded once, at the widest fraction shown, so that every fraction and the
+  // seconds show the same instant: "hh .00 .000" shows 10.848 s as ".84 .848".
+  int widest = 0;
   for (const TDateElement& e : p.Elements)
-    if (e.Kind == TDateElementKind::SecondFraction && e.Width < 3 && e.Width > p.FractionDigits)
-      p.FractionDigits = e.Width;
+    if (e.Kind == TDateElementKind::SecondFraction) widest = std::max<int>(widest, e.Width);
+  p.FractionDigits = widest < 3 ? widest : 0;
   return p;
 }
 
@@ -355,6 +358,15 @@ void RenderDatePattern(const TDatePattern& p, const TDateTimeParts& f, std::u16s
       case TDateElementKind::EndTime: break;
     }
   }
+}
+
+std::u16string FormatDateTimePattern(std::u16string_view pattern, const TDateTimeParts& parts,
+                                     const TFormatSettings& settings) {
+  // The caller's settings outlive the pattern: an owner-less alias spares a copy of them.
+  const std::shared_ptr<const TFormatSettings> borrowed(std::shared_ptr<void>(), &settings);
+  std::u16string out;
+  RenderDatePattern(CompileDatePattern(pattern, borrowed), parts, out);
+  return out;
 }
 
 bool BuildDateRun(std::u16string_view t, std::u16string_view u, size_t pos, bool afterHour,
@@ -426,7 +438,7 @@ bool BuildDateRun(std::u16string_view t, std::u16string_view u, size_t pos, bool
         i += 2;
         continue;
       case u'D': case u'Y': case u'S':
-        p += Lower(c);
+        p += AsciiLowerChar(c);
         found = true;
         ++i;
         continue;

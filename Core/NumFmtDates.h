@@ -31,7 +31,9 @@ struct TDateElement {
 struct TDatePattern {
   std::vector<TDateElement> Elements;
   std::shared_ptr<const TFormatSettings> Settings;  // names of months and days
-  int FractionDigits = 0;  // 1 or 2: the shown fraction of the second ("ss.0", "ss.00")
+  // 1 or 2: the widest fraction of the second shown ("ss.0", "ss.00"); 0 when none is shown
+  // or one shows milliseconds or more.
+  int FractionDigits = 0;
 };
 
 // The calendar fields of date-time dt as pattern p shows them: a fraction of a second shown
@@ -44,6 +46,13 @@ TDatePattern CompileDatePattern(std::u16string_view pattern,
                                 std::shared_ptr<const TFormatSettings> settings);
 
 void RenderDatePattern(const TDatePattern& p, const TDateTimeParts& f, std::u16string& out);
+
+// Compiles and renders in one step, for a text made once (the regional formats of a value's
+// text, the string class's dates): d dd ddd dddd M MM MMM MMMM yy yyyy h hh n nn s ss z zzz
+// c t tt am/pm a/p ampm, "m" after an hour being minutes; "/" and ":" the settings' separators;
+// quoted text literal.
+std::u16string FormatDateTimePattern(std::u16string_view pattern, const TDateTimeParts& parts,
+                                     const TFormatSettings& settings);
 
 struct TDateRunFlags {
   bool ShowsDate = false;

@@ -13,9 +13,6 @@ namespace tabulor {
 
 namespace {
 
-char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
 std::u16string MapSimple(std::u16string_view s, bool upper) {
     std::u16string out(s);
     for (auto& c : out) c = upper ? ToUpperChar(c) : ToLowerChar(c);
@@ -42,7 +39,7 @@ int OrdinalCompare(std::u16string_view a, std::u16string_view b) { return Sign(a
 int AsciiCaseCompare(std::u16string_view a, std::u16string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const char16_t x = AsciiUpper(a[i]), y = AsciiUpper(b[i]);
+        const char16_t x = AsciiUpperChar(a[i]), y = AsciiUpperChar(b[i]);
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
@@ -205,27 +202,34 @@ std::u16string UpperCaseText(std::u16string_view s, bool localeFlag) {
     return localeFlag ? MapSimple(s, true) : UpperCaseAscii(s);
 }
 
+bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
+    return true;
+}
+
 std::u16string UpperCaseAscii(std::u16string_view s) {
     std::u16string out(s);
-    for (auto& c : out) c = AsciiUpper(c);
+    for (auto& c : out) c = AsciiUpperChar(c);
     return out;
 }
 
 std::u16string LowerCaseAscii(std::u16string_view s) {
     std::u16string out(s);
-    for (auto& c : out) c = AsciiLower(c);
+    for (auto& c : out) c = AsciiLowerChar(c);
     return out;
 }
 
 char16_t ToUpperChar(char16_t c) {
-    if (c < 0x80) return AsciiUpper(c);
+    if (c < 0x80) return AsciiUpperChar(c);
     if (c >= 0xD800 && c <= 0xDFFF) return c;
     const UChar32 r = u_toupper(c);
     return r <= 0xFFFF ? static_cast<char16_t>(r) : c;
 }
 
 char16_t ToLowerChar(char16_t c) {
-    if (c < 0x80) return AsciiLower(c);
+    if (c < 0x80) return AsciiLowerChar(c);
     if (c >= 0xD800 && c <= 0xDFFF) return c;
     const UChar32 r = u_tolower(c);
     return r <= 0xFFFF ? static_cast<char16_t>(r) : c;

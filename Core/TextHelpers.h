@@ -39,6 +39,11 @@ std::vector<std::u16string> SplitText(std::u16string_view s, std::u16string_view
 
 // Upper case by the user locale's simple mapping when localeFlag is set, else ASCII only.
 std::u16string UpperCaseText(std::u16string_view s, bool localeFlag);
+// ASCII letters only; every other unit stays as it is.
+inline char16_t AsciiUpperChar(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+inline char16_t AsciiLowerChar(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+// Equal when only the case of ASCII letters differs.
+bool SameTextAscii(std::u16string_view a, std::u16string_view b);
 std::u16string UpperCaseAscii(std::u16string_view s);
 std::u16string LowerCaseAscii(std::u16string_view s);
 char16_t ToUpperChar(char16_t c);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/Messages.h"
+#include "Core/TextHelpers.h"
 #include "XlsAdapter/ExcelString.h"
 #include "XlsAdapter/RecordBytes.h"
 #include "XlsAdapter/StringHash.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::size_t kNameOffset = 6;
 
-char16_t AsciiUpper(char16_t ch) { return (ch >= u'a' && ch <= u'z') ? static_cast<char16_t>(ch - 32) : ch; }
 
 TRecordBytes NameBytes(TRecordBytes head, const std::u16string& name) {
   TExcelString s = TExcelString::Create(1, name);
@@ -80,8 +80,7 @@ std::size_t TSheetNameList::THash::operator()(const std::u16string& s) const {
 }
 
 bool TSheetNameList::TEqual::operator()(const std::u16string& a, const std::u16string& b) const {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return AsciiUpper(x) == AsciiUpper(y); });
+  return SameTextAscii(a, b);
 }
 
 void TSheetNameList::Add(const TBoundSheetRecordList& records, std::int32_t from, std::int32_t index,

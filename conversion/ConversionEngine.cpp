@@ -9,7 +9,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "Core/Utf.h"
 #include "platform/AppFolders.h"
+#include "platform/AsciiText.h"
 #include "platform/DataGrid.h"
 #include "platform/ParallelChunks.h"
 #include "conversion/DcvWriter.h"
@@ -24,36 +26,6 @@ namespace {
 constexpr const char* kWrongSelection = "Wrong date/time columns selection.";
 constexpr const char* kUnrecognizedColumn = "Unrecognized column number.";
 constexpr const char* kFloatOverflow = "Floating point overflow";
-
-std::string_view Trim(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
-
-// Only ASCII letters change: the Windows-1252 case table would also change lead bytes of UTF-8
-// sequences, and the format letters are all ASCII.
-std::string AsciiUpper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string AsciiLower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // A copy of n characters from 1-based position p; a position of 0 reads from the first one.
 std::string CopyFrom(std::string_view s, std::size_t p, std::size_t n)
@@ -145,7 +117,7 @@ public:
     {
         const t_expar& e = e_;
         int used = e.datetimecol > 0 ? e.datetimecol : e.timecol > 0 ? e.timecol : e.datecol;
-        if (Trim(grid_.Cell(used, r)).empty())
+        if (TrimBlanks(grid_.Cell(used, r)).empty())
             return false;
 
         double stamp;
@@ -182,7 +154,7 @@ public:
 
         std::memcpy(rec, &stamp, 8);
         for (std::size_t j = 0; j < columns_.size(); ++j) {
-            std::string_view text = Trim(grid_.Cell(columns_[j], r));
+            std::string_view text = TrimBlanks(grid_.Cell(columns_[j], r));
             float value;
             double number;
             std::uint32_t bits = kMissingValueBits;
@@ -338,6 +310,17 @@ bool Get_datacols(const std::string& text, int colCount, t_sob& set, int* beyond
     return true;
 }
 
+TDateTimeDefaults DateTimeDefaultsOf(const TFormatSettings& settings)
+{
+    TDateTimeDefaults d;
+    d.dateseparator = Utf16ToUtf8(std::u16string(1, settings.DateSeparator));
+    d.shortdateformat = Utf16ToUtf8(settings.ShortDateFormat);
+    d.timeseparator = Utf16ToUtf8(std::u16string(1, settings.TimeSeparator));
+    d.shorttimeformat = Utf16ToUtf8(settings.ShortTimeFormat);
+    d.decimalseparator = Utf16ToUtf8(std::u16string(1, settings.DecimalSeparator));
+    return d;
+}
+
 bool TConversionEngine::Get_expar(const std::string& timeformat, const TDateTimeDefaults& defaults,
                                   int colCount, std::string& error)
 {
@@ -397,7 +380,7 @@ bool TConversionEngine::Get_expar(const std::string& timeformat, const TDateTime
                     return false;
                 }
                 e.datecols.set(static_cast<std::size_t>(e.datecol));
-                e.dateformat = std::string(Trim(CopyFrom(w, pD, std::string::npos)));
+                e.dateformat = std::string(TrimBlanks(CopyFrom(w, pD, std::string::npos)));
             }
             if (pT > 0) {
                 if (pZ > 0)
@@ -407,7 +390,7 @@ bool TConversionEngine::Get_expar(const std::string& timeformat, const TDateTime
                     return false;
                 }
                 e.datecols.set(static_cast<std::size_t>(e.timecol));
-                e.timeformat = std::string(Trim(CopyFrom(w, pT, std::string::npos)));
+                e.timeformat = std::string(TrimBlanks(CopyFrom(w, pT, std::string::npos)));
                 if (pZ > 0)
                     e.posmili = 1;
             }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/FormatSettings.h"
 #include "conversion/DateTimeText.h"
 
 namespace tabulor {
@@ -38,15 +39,17 @@ struct t_expar {
     t_sob datecols;
 };
 
-// The system's date and time defaults, used where the format text leaves them open.
-// The C locale gives these values; the window passes those of the regional settings.
+// The system's date and time defaults, used where the format text leaves them open: the
+// process regional settings' (the C locale gives "/", "M/d/yyyy", ":", "h:mm AMPM", ".").
 struct TDateTimeDefaults {
-    std::string dateseparator = "/";
-    std::string shortdateformat = "M/d/yyyy";
-    std::string timeseparator = ":";
-    std::string shorttimeformat = "h:mm AMPM";
-    std::string decimalseparator = ".";
+    std::string dateseparator;
+    std::string shortdateformat;
+    std::string timeseparator;
+    std::string shorttimeformat;
+    std::string decimalseparator;
 };
+
+TDateTimeDefaults DateTimeDefaultsOf(const TFormatSettings& settings);
 
 // The controls of the settings page that the conversion reads.
 struct TConversionSettings {
@@ -55,7 +58,7 @@ struct TConversionSettings {
     int start_row = 0;
     int end_row = 0;
     int descrow = 0;
-    TDateTimeDefaults defaults;
+    TDateTimeDefaults defaults = DateTimeDefaultsOf(ProcessFormatSettings());
     // Years written with two digits fall within 50 years either side of this one; 0 takes the
     // year of the clock.
     int currentYear = 0;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <chrono>
 
+#include "platform/AsciiText.h"
+
 namespace tabulor {
 
 namespace {
@@ -41,7 +43,7 @@ struct Scanner {
     }
     bool AmPm(int& baseHour)
     {
-        auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+        auto upper = [](char c) { return AsciiUpperChar(c); };
         if (pos + 1 < s.size() && upper(s[pos + 1]) == 'M' &&
             (upper(s[pos]) == 'A' || upper(s[pos]) == 'P')) {
             baseHour = upper(s[pos]) == 'A' ? 0 : 12;

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/AsciiText.h"
+
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -10,59 +12,37 @@ namespace tabulor {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameTextAscii(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
+std::string TrimText(std::string_view s) { return std::string(TrimBlanks(s)); }
 
 // "[name]" with blanks allowed around; returns false for anything else.
 bool ParseSectionHeader(const std::string& line, std::string& name)
 {
-    std::string t = Trim(line);
+    std::string t = TrimText(line);
     if (t.size() < 2 || t.front() != '[')
         return false;
     size_t close = t.find(']');
     if (close == std::string::npos)
         return false;
-    name = Trim(t.substr(1, close - 1));
+    name = TrimText(t.substr(1, close - 1));
     return true;
 }
 
 bool ParseKeyLine(const std::string& line, std::string& key, std::string& value)
 {
-    std::string t = Trim(line);
+    std::string t = TrimText(line);
     if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[')
         return false;
     size_t eq = line.find('=');
     if (eq == std::string::npos)
         return false;
-    key = Trim(line.substr(0, eq));
+    key = TrimText(line.substr(0, eq));
     value = line.substr(eq + 1);
     return true;
 }
 
 std::string Unquote(std::string v)
 {
-    v = Trim(v);
+    v = TrimText(v);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     return v;
@@ -176,7 +156,7 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key,
     std::string line = key + "=" + clean;
     long s = FindSection(section);
     if (s < 0) {
-        if (!lines_.empty() && !Trim(lines_.back()).empty())
+        if (!lines_.empty() && !TrimText(lines_.back()).empty())
             lines_.push_back("");
         lines_.push_back("[" + section + "]");
         lines_.push_back(line);
@@ -188,7 +168,7 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key,
             // After the section's last non-blank line, so blank separators stay between sections.
             long end = SectionEnd(s);
             long at = end;
-            while (at > s + 1 && Trim(lines_[size_t(at - 1)]).empty())
+            while (at > s + 1 && TrimText(lines_[size_t(at - 1)]).empty())
                 --at;
             lines_.insert(lines_.begin() + at, line);
         }

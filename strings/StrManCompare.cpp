@@ -2,6 +2,7 @@
 
 #include "strings/StrMan.h"
 #include "strings/StrManInternal.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 
@@ -13,16 +14,6 @@ using strman_detail::SameChar;
 namespace {
 
 inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
 
 // Walks a and b, treating each inner blank run of a as matching any inner blank run of b. Returns
 // how far each got: a is "used up" when ia == a.size().

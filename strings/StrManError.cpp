@@ -1,6 +1,7 @@
 #include "strings/StrManError.h"
 
 #include "Core/Utf.h"
+#include "platform/AsciiText.h"
 
 #include <exception>
 #include <vector>
@@ -9,41 +10,18 @@ namespace tabulor {
 
 namespace {
 
-std::string_view TrimmedView(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
-        s.remove_suffix(1);
-    return s;
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // Adds the comma-separated names of list to names, each once.
 void AddNames(std::vector<std::string>& names, std::string_view list)
 {
     while (!list.empty()) {
         const auto comma = list.find(',');
-        const std::string_view name = TrimmedView(list.substr(0, comma));
+        const std::string_view name = TrimBlanks(list.substr(0, comma));
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         if (name.empty())
             continue;
         bool known = false;
         for (const auto& n : names)
-            known = known || SameNameIgnoringCase(n, name);
+            known = known || SameTextAscii(n, name);
         if (!known)
             names.emplace_back(name);
     }
@@ -86,7 +64,7 @@ void RaiseStrManError(std::string_view Msg, std::string_view Func, std::string_v
                 AddNames(funcs, line.substr(6));
             else if (line.starts_with("Class: "))
                 AddNames(classes, line.substr(7));
-            else if (!TrimmedView(line).empty())
+            else if (!TrimBlanks(line).empty())
                 handledLines.emplace_back(line);
         }
     }

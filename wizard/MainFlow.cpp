@@ -1,5 +1,6 @@
 #include "wizard/MainFlow.h"
 
+#include "platform/AsciiText.h"
 #include "platform/TextFile.h"
 #include "platform/Viewer.h"
 #include "conversion/DcvWriter.h"
@@ -18,7 +19,7 @@ bool IWizardHost::LaunchViewer(const std::string& viewer, const std::string& dcv
 
 bool ReadWholeNumber(const std::string& text, int& value)
 {
-    std::string t = TrimControlAndBlanks(text);
+    std::string t(TrimBlanks(text));
     if (t.empty())
         return false;
     size_t p = (t[0] == '+' || t[0] == '-') ? 1 : 0;
@@ -37,14 +38,6 @@ bool ReadWholeNumber(const std::string& text, int& value)
 }
 
 namespace {
-
-std::string LowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
 
 // Restores the busy cursor and hides the progress bar however a step ends.
 struct TBusyStep {
@@ -203,7 +196,7 @@ void TMainFlow::OpenFile(const std::string& file)
     inputFile_ = file;
     pendingFile_.clear();
     descDlg_.sl_desc.clear();
-    std::string ext = LowerAscii(ExtractFileExt(file));
+    std::string ext = AsciiLower(ExtractFileExt(file));
     state_.statusText = "Filename: " + ExtractFileExt(file);
     if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm" || ext == ".pxl")
         inputKind_ = ikWorkbook;
@@ -457,7 +450,7 @@ void TMainFlow::ApplyCommandLineOptions()
         auto& items = state_.timeformats;
         auto it = items.begin();
         for (; it != items.end(); ++it)
-            if (SameTextIgnoringCase(*it, f))
+            if (SameTextAscii(*it, f))
                 break;
         if (it == items.end()) {
             items.insert(items.begin(), f);

@@ -1,5 +1,6 @@
 #include "wizard/MainFlow.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Viewer.h"
 #include "tabulor_version.h"
 #include "wizard/HelpArchive.h"
@@ -21,7 +22,7 @@ namespace {
 bool HasCsvExtension(const std::string& name)
 {
     std::string ext = ExtractFileExt(name);
-    return SameTextIgnoringCase(ext, ".csv");
+    return SameTextAscii(ext, ".csv");
 }
 
 // Why a path given as the input is none: the system's reason, or what it is instead.
@@ -126,7 +127,7 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
             p.width = ini_->ReadInteger("FORM", "formwidth", 1000);
         }
 
-        std::string viewer = TrimControlAndBlanks(GetRegisteredViewerPath());
+        std::string viewer = std::string(TrimBlanks(GetRegisteredViewerPath()));
         if (viewer.empty())
             viewer = ini_->ReadString("Plotvue", "app", "");
         viewer.erase(std::remove(viewer.begin(), viewer.end(), '"'), viewer.end());
@@ -271,7 +272,7 @@ void TMainFlow::SaveIni(bool full)
 {
     auto& items = state_.timeformats;
     items.erase(std::remove_if(items.begin(), items.end(),
-                               [](const std::string& s) { return TrimControlAndBlanks(s).empty(); }),
+                               [](const std::string& s) { return TrimBlanks(s).empty(); }),
                 items.end());
     TIniFile& ini = *ini_;
     // Options of the command line apply to their run only: a run that had them leaves the

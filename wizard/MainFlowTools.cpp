@@ -1,5 +1,7 @@
 #include "wizard/MainFlow.h"
 
+#include "platform/AsciiText.h"
+
 #include <stdexcept>
 
 namespace tabulor {
@@ -21,7 +23,7 @@ void TMainFlow::DropOn(DropTarget target)
     case DropTarget::EndRow: state_.endRow = state_.dragRow; break;
     case DropTarget::DescRow: state_.descRow = state_.dragRow; break;
     case DropTarget::DataColumns:
-        if (TrimControlAndBlanks(state_.datacolumns).empty())
+        if (TrimBlanks(state_.datacolumns).empty())
             state_.datacolumns = std::to_string(state_.dragCol);
         else
             state_.datacolumns += "," + std::to_string(state_.dragCol);
@@ -97,7 +99,7 @@ void TMainFlow::LastSettingClick()
         state_.descRow = last < 0 ? 0 : last;
     std::string f = ini_->ReadString("MISC", "timeformat", "");
     for (const auto& item : state_.timeformats)
-        if (SameTextIgnoringCase(item, f)) {
+        if (SameTextAscii(item, f)) {
             state_.timeformatText = item;
             break;
         }

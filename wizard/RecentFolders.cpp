@@ -1,6 +1,7 @@
 #include "wizard/RecentFolders.h"
 
 #include "platform/AppFolders.h"
+#include "platform/AsciiText.h"
 #include "platform/IniFile.h"
 #include "wizard/SmallDialogs.h"
 
@@ -10,11 +11,11 @@ namespace tabulor {
 
 void TRecentFolders::Add(const std::string& folder)
 {
-    if (TrimControlAndBlanks(folder).empty())
+    if (TrimBlanks(folder).empty())
         return;
     std::string f = IncludeTrailingDelimiter(folder);
     for (auto it = items_.begin(); it != items_.end();) {
-        if (SameTextIgnoringCase(*it, f))
+        if (SameTextAscii(*it, f))
             it = items_.erase(it);
         else
             ++it;

@@ -1,35 +1,10 @@
 #include "wizard/SmallDialogs.h"
 
 #include "platform/AppFolders.h"
+#include "platform/AsciiText.h"
 #include "platform/IniFile.h"
 
 namespace tabulor {
-
-std::string TrimControlAndBlanks(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 std::vector<std::string> RemoveLaterDuplicatesIgnoringCase(const std::vector<std::string>& items)
 {
@@ -37,7 +12,7 @@ std::vector<std::string> RemoveLaterDuplicatesIgnoringCase(const std::vector<std
     for (const auto& it : items) {
         bool seen = false;
         for (const auto& o : out)
-            if (SameTextIgnoringCase(o, it)) {
+            if (SameTextAscii(o, it)) {
                 seen = true;
                 break;
             }
@@ -60,7 +35,7 @@ void TEditDescDialog::Show()
 void TEditDescDialog::TrimLines()
 {
     for (auto& l : memo)
-        l = TrimControlAndBlanks(l);
+        l = std::string(TrimBlanks(l));
 }
 
 bool TEditDescDialog::LoadFromFile(const std::string& path)
@@ -84,7 +59,7 @@ void TEditDescDialog::Back()
 
 void TEditDescDialog::Continue()
 {
-    while (!memo.empty() && TrimControlAndBlanks(memo.back()).empty())
+    while (!memo.empty() && TrimBlanks(memo.back()).empty())
         memo.pop_back();
     if (!memo.empty())
         sl_desc = memo;
@@ -115,14 +90,14 @@ std::vector<std::string> TFormatSettingDialog::Apply(int caretLine)
             noted = memo[size_t(caretLine)];
         std::vector<std::string> cleaned;
         for (const auto& l : memo) {
-            std::string t = TrimControlAndBlanks(l);
+            std::string t(TrimBlanks(l));
             if (!t.empty())
                 cleaned.push_back(t);
         }
         memo = RemoveLaterDuplicatesIgnoringCase(cleaned);
         if (!memo.empty() && !noted.empty())
             for (size_t i = 0; i < memo.size(); ++i)
-                if (SameTextIgnoringCase(memo[i], noted)) {
+                if (SameTextAscii(memo[i], noted)) {
                     line = int(i);
                     break;
                 }

@@ -72,8 +72,5 @@ public:
 
 // Drops later duplicates, comparing ignoring ASCII case.
 std::vector<std::string> RemoveLaterDuplicatesIgnoringCase(const std::vector<std::string>& items);
-bool SameTextIgnoringCase(const std::string& a, const std::string& b);
-// Trims characters up to the blank from both ends.
-std::string TrimControlAndBlanks(const std::string& s);
 
 }  // namespace tabulor

@@ -90,6 +90,11 @@ TEST(CellValue, ToDateTime) {
     EXPECT_EQ(TCellValue::CreateString(u"2/29/2024").ToDateTime(false), 45351);
     EXPECT_EQ(TCellValue::CreateString(u"2/29/2024 6:00 PM").ToDateTime(false), 45351.75);
     EXPECT_EQ(TCellValue::CreateString(u"2/30/2024").ToDateTime(false), 0);
+    // Read by the date-time text parser: ISO dates, times alone, 12-hour times with seconds.
+    EXPECT_EQ(TCellValue::CreateString(u"2021-03-04").ToDateTime(false), 44259);
+    EXPECT_EQ(TCellValue::CreateString(u" 2021-03-04T12:00:00 ").ToDateTime(false), 44259.5);
+    EXPECT_EQ(TCellValue::CreateString(u"6:00 PM").ToDateTime(false), 0.75);
+    EXPECT_EQ(TCellValue::CreateString(u"3/4/2021 6:00:00 PM").ToDateTime(false), 44259.75);
     EXPECT_EQ(TCellValue::CreateString(u"hello").ToDateTime(false), 0);
     EXPECT_EQ(TCellValue::CreateBoolean(true).ToDateTime(false), 0);
     const auto f = TCellValue::CreateFormula(TFormula::CreateFromText(u"", TSingleFormulaValue::CreateNumber(61)));

@@ -4,6 +4,7 @@
 
 #include "Core/DateTimeText.h"
 #include "Core/FormatSettings.h"
+#include "Core/NumFmtDates.h"
 
 namespace tabulor {
 namespace {

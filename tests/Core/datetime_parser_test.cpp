@@ -126,10 +126,34 @@ TEST(DateTimeParser, StylesTrimAndDefaultDate) {
   EXPECT_DOUBLE_EQ(v, kMarch4);
   EXPECT_TRUE(TryParseDateTime(u"  2021-03-04", Invariant(), kDateTimeTrimLeading, v));
   EXPECT_DOUBLE_EQ(v, kMarch4);
-  // Without style 8 a time alone falls on today.
+  // Without style 8 a time alone falls on today, and a date without year is of this year.
+  PinDateTimeParserToday(2021, 3, 4);
   EXPECT_TRUE(TryParseDateTime(u"10:20", Invariant(), 0, v));
-  EXPECT_GT(v, 44000);
-  EXPECT_NEAR(v - std::floor(v), Time(10, 20, 0), 1e-9);
+  EXPECT_DOUBLE_EQ(v, kMarch4 + Time(10, 20, 0));
+  EXPECT_TRUE(TryParseDateTime(u"10:20", Invariant(), kDateTimeNoCurrentDate, v));
+  EXPECT_DOUBLE_EQ(v, Time(10, 20, 0));
+  EXPECT_TRUE(TryParseDateTime(u"March 5", Invariant(), kDateTimeNoCurrentDate, v));
+  EXPECT_DOUBLE_EQ(v, kMarch4 + 1);
+  UnpinDateTimeParserToday();
+}
+
+// A 12-hour time ends with its designator, as the regional long time format writes it; a
+// designator belongs to hours 1 to 12 only.
+TEST(DateTimeParser, TwelveHourTimes) {
+  ExpectParses({
+      {"10:20 PM", Time(22, 20, 0)},
+      {"10:20:30 pm", Time(22, 20, 30)},
+      {"12:05 AM", Time(0, 5, 0)},
+      {"12:05 PM", Time(12, 5, 0)},
+      {"3/4/2021 10:20:30 PM", kMarch4 + Time(22, 20, 30)},
+      {"3/4/2021 6:00 AM", kMarch4 + Time(6, 0, 0)},
+      {"2021-03-04 10:20:30 PM Z", kMarch4 + Time(22, 20, 30)},
+      {"Thursday, March 4, 2021 10:20 PM", kMarch4 + Time(22, 20, 0)},
+  }, Invariant(), kDateTimeNoCurrentDate);
+  for (const char* text : {"13:00 PM", "0:30 AM", "10:20 PMX", "10:20 PM PM", "3/4/2021 PM"}) {
+    TDateTime v = 0;
+    EXPECT_FALSE(TryParseDateTime(U16(text), Invariant(), kDateTimeNoCurrentDate, v)) << text;
+  }
 }
 
 }  // namespace

@@ -75,6 +75,17 @@ TEST(NumFmtDates, SecondFractions) {
   });
 }
 
+// Two fractions in one format show one instant, rounded at the wider one (0.70707 is
+// 16:58:10.848 by hand): the wider never shows digits of the narrower's rounding.
+TEST(NumFmtDates, TwoSecondFractionsRoundAtTheWider) {
+  RunTable({
+      {0.70707, "hh .00 .000", "16 .84 .848"},
+      {0.70707, "ss.0 .00", "10.8 .85"},
+      {59.996 / 86400, "ss.00 .000", "59.99 .996"},
+      {59.9996 / 86400, "ss.00 .000", "00.00 .000"},
+  });
+}
+
 TEST(NumFmtDates, ElapsedTimes) {
   RunTable({
       {1.5, "[h]:mm", "36:00"},

@@ -80,7 +80,9 @@ TEST(GetExpar, FormatTextExamples)
     EXPECT_EQ(Members(e.datecols), (std::vector<int>{1, 2}));
 
     // No letters at all: the defaults stay.
-    TDateTimeDefaults d;
+    TDateTimeDefaults d = DateTimeDefaultsOf(TVevaRuzFormatSettings::GetInvariant().Settings());
+    EXPECT_EQ(d.shortdateformat, "M/d/yyyy");
+    EXPECT_EQ(d.shorttimeformat, "h:mm AMPM");
     d.shortdateformat = "dd.MM.yyyy";
     ASSERT_TRUE(engine.Get_expar("3", d, 10, error));
     EXPECT_EQ(e.datetimecol, 3);
