@@ -78,11 +78,39 @@ TFormatRecord::TFormatRecord(std::span<const std::uint8_t> body) {
 
 TFormatRecord::TFormatRecord(TxBaseRecord& raw) { Read(raw); }
 
+// Two faults of a writer seen in the wild, both in a record without CONTINUE whose text is
+// plainly all there: a count beyond the record's end (the text stops at the end, complete), and
+// the count stored as a zero word with the character count in the options byte (00 00 n, then
+// exactly n 8-bit characters). Such a text is read as far as the record holds it.
+namespace {
+bool ReadDespiteBadCount(const TxBaseRecord& raw, std::u16string& text) {
+  const TRecordBytes& d = raw.Data;
+  if (raw.PieceCount() != 1 || d.size() < 6) return false;
+  const std::size_t count = d[2] | std::size_t(d[3]) << 8, options = d[4], left = d.size() - 5;
+  if (count == 0 && options == left) {
+    text.assign(d.begin() + 5, d.end());
+    return true;
+  }
+  const bool wide = options == 1;
+  if ((options != 0 && !wide) || (wide && left % 2 != 0)) return false;
+  const std::size_t held = wide ? left / 2 : left;
+  if (count <= held) return false;
+  text.clear();
+  for (std::size_t i = 0; i < held; ++i) text += wide ? char16_t(d[5 + 2 * i] | d[6 + 2 * i] << 8) : char16_t(d[5 + i]);
+  return true;
+}
+}  // namespace
+
 void TFormatRecord::Read(TxBaseRecord& raw) {
   Index = GetWordChecked(raw.Data, 0);
   TRecordReader reader(raw, 2);
   TExcelString text;
-  text.ReadFromRecords(2, reader);
+  try {
+    text.ReadFromRecords(2, reader);
+  } catch (const EVevaRuzXlsAdapterException& e) {
+    if (e.ErrorCode != static_cast<std::int32_t>(XlsErr::ErrorReadingRecord) || !ReadDespiteBadCount(raw, text.Text))
+      throw;
+  }
   FormatString = std::move(text.Text);
 }
 

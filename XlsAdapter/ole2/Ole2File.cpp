@@ -5,6 +5,7 @@
 
 #include "Core/ByteHelpers.h"
 #include "Core/Exceptions.h"
+#include "Core/TextHelpers.h"
 #include "Core/Messages.h"
 
 namespace tabulor {
@@ -20,15 +21,6 @@ constexpr unsigned kMiniShift = 6;
 constexpr std::uint32_t kMiniSectorSize = 1u << kMiniShift;
 constexpr std::size_t kDirEntrySize = 128;
 constexpr std::size_t kHeaderDifatEntries = 109;
-
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
-
-bool SameNameIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -180,8 +172,9 @@ std::vector<std::uint32_t> TOle2File::FollowChain(const std::vector<std::uint32_
 void TOle2File::ReadMiniFat() {
     if (miniFatCount_ == 0) return;
     const std::vector<std::uint32_t> chain = FollowChain(fat_, firstMiniFatSector_, miniFatCount_, sectorCount_);
-    // A mini FAT chain that ends before its count is reported with the text alone.
-    if (chain.size() < miniFatCount_) throw EVevaRuzException(FormatAdapterMessage(XlsErr::ExcelInvalid));
+    // Writers announce a mini FAT sector they never wrote when no stream is small enough for the
+    // mini stream: the file is sound until a stream that lives there is selected.
+    miniFatBroken_ = chain.size() < miniFatCount_;
     const std::uint32_t perSector = sectorSize_ / 4;
     miniFat_.reserve(std::size_t(miniFatCount_) * perSector);
     std::vector<std::uint8_t> sector(sectorSize_);
@@ -231,7 +224,7 @@ void TOle2File::ReadDirectory() {
 std::optional<std::size_t> TOle2File::FindByName(const std::u16string& name) const {
     const std::size_t n = entries_.size();
     auto isWanted = [&](std::size_t i) {
-        return entries_[i].ObjectType == StreamObject && SameNameIgnoringAsciiCase(entries_[i].Name, name);
+        return entries_[i].ObjectType == StreamObject && SameTextAscii(entries_[i].Name, name);
     };
     std::optional<std::size_t> best;
     std::vector<bool> seen(n);
@@ -273,7 +266,7 @@ std::optional<std::size_t> TOle2File::FindByPath(const std::u16string& path) con
             pending.pop_back();
             if (i < 0 || std::size_t(i) >= n || seen[i]) continue;
             seen[i] = true;
-            if (SameNameIgnoringAsciiCase(entries_[i].Name, parts[depth])) {
+            if (SameTextAscii(entries_[i].Name, parts[depth])) {
                 match = std::size_t(i);
                 break;
             }
@@ -301,6 +294,7 @@ bool TOle2File::TrySelectStream(const std::u16string& name, bool mayFail) {
     if (e.ObjectType == StreamObject && e.Size > 0) {
         selectedSmall_ = e.Size < miniCutoff_;
         if (selectedSmall_) {
+            if (miniFatBroken_) Damaged();
             selectedChain_ = FollowChain(miniFat_, e.FirstSector,
                                          (std::size_t(e.Size) + kMiniSectorSize - 1) >> kMiniShift, miniFat_.size());
         } else {

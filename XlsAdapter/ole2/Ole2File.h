@@ -80,6 +80,7 @@ private:
     std::uint32_t firstDifatSector_ = 0, difatCount_ = 0;
     std::vector<std::uint32_t> fat_;
     std::vector<std::uint32_t> miniFat_;
+    bool miniFatBroken_ = false;  // its chain ends before the count the header gives
     std::vector<TOle2DirEntry> entries_;
     bool directoryBroken_ = false;
     std::optional<std::vector<std::uint32_t>> miniStreamChain_;

@@ -154,7 +154,8 @@ TEST(Ole2File, HostileFiles) {
         {"h_sector_past_end.cfb", damaged},
         {"h_truncated.cfb", damaged},
         {"h_header_only.cfb", damaged},
-        {"h_short_minifat.cfb", "plain: Error reading Excel records. File invalid"},
+        // A short mini FAT chain fails only when a stream of the mini stream is read.
+        {"h_short_minifat.cfb", damaged},
         // Loops in the directory chain and the sibling tree are cut; every entry stays readable.
         {"h_cyclic_directory.cfb", "no error"},
         {"h_cyclic_tree.cfb", "no error"},
@@ -170,6 +171,17 @@ TEST(Ole2File, HostileFiles) {
         });
         EXPECT_EQ(outcome, expected) << name;
     }
+}
+
+// Writers announce a mini FAT sector that they never wrote when no stream lives in the mini
+// stream; the streams in ordinary sectors still read.
+TEST(Ole2File, ShortMiniFatChainLeavesLargeStreamsReadable) {
+    TFileStream file(kContainerFixtures + "ole2/h_short_minifat.cfb");
+    TOle2File ole(file);
+    ole.SelectStream(u"Workbook");
+    EXPECT_GT(ole.ReadWholeStream().size(), 4096u);
+    EXPECT_EQ(Outcome([&] { ole.SelectStream(u"BelowCutoff"); }),
+              "adapter 4: Error reading Excel records. File invalid");
 }
 
 }  // namespace
