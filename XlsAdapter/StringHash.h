@@ -7,9 +7,10 @@
 
 namespace tabulor {
 
-// Bob Jenkins' lookup3 "hashlittle" as the original run-time library computes it: the three state
-// words start at 0xDEADBEEF + 4 * length + initval (the library shifts the length by two bits).
-// Keeping that variant makes our hashes match the values stored and compared by the original.
+// Bob Jenkins' lookup3 "hashlittle" in a variant of our own: the three state words start at
+// 0xDEADBEEF + 4 * length + initval (the length shifted by two bits, not added as it is). The
+// hashes of texts kept in string tables and sheet-name lists are this variant's; a different
+// one would compute other values for the same texts.
 std::uint32_t HashLittle(std::span<const std::uint8_t> data, std::uint32_t initval = 0);
 
 // The hash of a text: HashLittle over its UTF-16LE bytes with initial value 0; 0 for an empty text.
