@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the XLS loader and reading API tests: a minimal compound-file writer for hand-made
 // record streams, a BIFF8 record builder, and an error-number probe.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -22,12 +23,17 @@ inline void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v
 }
 
 // A compound file with one stream held in regular sectors (mini-stream cutoff 0), laid out as
-// the published format describes: sector 0 the FAT, sector 1 the directory, then the stream.
+// the published format describes: the FAT sectors first, then the directory, then the stream;
+// streams of any size up to the 109 FAT sectors that the header lists (about 7 MB).
 inline std::vector<std::uint8_t> MakeCompoundFile(const std::u16string& streamName,
                                                   const std::vector<std::uint8_t>& stream) {
+    constexpr std::uint32_t kSector = 512, kPerFatSector = kSector / 4;
     constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSect = 0xFFFFFFFD;
-    const std::size_t dataSectors = (stream.size() + 511) / 512;
-    std::vector<std::uint8_t> file(512 * (3 + dataSectors), 0);
+    const std::uint32_t dataSectors = std::uint32_t((stream.size() + kSector - 1) / kSector);
+    std::uint32_t fatSectors = 1;
+    while (fatSectors * kPerFatSector < fatSectors + 1 + dataSectors) ++fatSectors;
+    const std::uint32_t dirSector = fatSectors, firstData = fatSectors + 1, total = firstData + dataSectors;
+    std::vector<std::uint8_t> file(kSector * (1 + std::size_t(total)), 0);
     const std::uint8_t sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::memcpy(file.data(), sig, 8);
     PutU16(file, 24, 0x3E);
@@ -35,25 +41,26 @@ inline std::vector<std::uint8_t> MakeCompoundFile(const std::u16string& streamNa
     PutU16(file, 28, 0xFFFE);
     PutU16(file, 30, 9);
     PutU16(file, 32, 6);
-    PutU32(file, 44, 1);     // FAT sectors
-    PutU32(file, 48, 1);     // first directory sector
+    PutU32(file, 44, fatSectors);
+    PutU32(file, 48, dirSector);
     PutU32(file, 56, 0);     // mini-stream cutoff
     PutU32(file, 60, kEnd);  // no mini FAT
     PutU32(file, 68, kEnd);  // no DIFAT sectors
-    PutU32(file, 76, 0);     // DIFAT[0]: the FAT is sector 0
-    for (int i = 1; i < 109; ++i) PutU32(file, 76 + 4 * i, kFree);
-    const std::size_t fat = 512;
-    for (int i = 0; i < 128; ++i) PutU32(file, fat + 4 * i, kFree);
-    PutU32(file, fat, kFatSect);
-    PutU32(file, fat + 4, kEnd);
-    for (std::size_t s = 0; s < dataSectors; ++s)
-        PutU32(file, fat + 4 * (2 + s), s + 1 == dataSectors ? kEnd : std::uint32_t(3 + s));
-    const std::size_t dir = 1024;
+    for (std::uint32_t i = 0; i < 109; ++i) PutU32(file, 76 + 4 * i, i < fatSectors ? i : kFree);
+    auto sectorAt = [&](std::uint32_t s) { return kSector * (1 + std::size_t(s)); };
+    for (std::uint32_t s = 0; s < fatSectors * kPerFatSector; ++s) {
+        std::uint32_t next = kFree;
+        if (s < fatSectors) next = kFatSect;
+        else if (s == dirSector) next = kEnd;
+        else if (s < total) next = s + 1 == total ? kEnd : s + 1;
+        PutU32(file, sectorAt(s / kPerFatSector) + 4 * (s % kPerFatSector), next);
+    }
+    const std::size_t dir = sectorAt(dirSector);
     auto entry = [&](int index, const std::u16string& name, int type, std::uint32_t child, std::uint32_t start,
                      std::uint32_t size) {
         const std::size_t at = dir + 128 * index;
-        for (std::size_t i = 0; i < name.size(); ++i) PutU16(file, at + 2 * i, name[i]);
-        PutU16(file, at + 64, std::uint32_t(2 * (name.size() + 1)));
+        for (std::size_t i = 0; i < name.size() && i < 31; ++i) PutU16(file, at + 2 * i, name[i]);
+        PutU16(file, at + 64, std::uint32_t(2 * (std::min<std::size_t>(name.size(), 31) + 1)));
         file[at + 66] = std::uint8_t(type);
         file[at + 67] = 1;
         PutU32(file, at + 68, kFree);
@@ -63,13 +70,13 @@ inline std::vector<std::uint8_t> MakeCompoundFile(const std::u16string& streamNa
         PutU32(file, at + 120, size);
     };
     entry(0, u"Root Entry", 5, 1, kEnd, 0);
-    entry(1, streamName, 2, kFree, stream.empty() ? kEnd : 2, std::uint32_t(stream.size()));
+    entry(1, streamName, 2, kFree, stream.empty() ? kEnd : firstData, std::uint32_t(stream.size()));
     for (int i = 2; i < 4; ++i) {
         PutU32(file, dir + 128 * i + 68, kFree);
         PutU32(file, dir + 128 * i + 72, kFree);
         PutU32(file, dir + 128 * i + 76, kFree);
     }
-    std::memcpy(file.data() + 1536, stream.data(), stream.size());
+    if (!stream.empty()) std::memcpy(file.data() + sectorAt(firstData), stream.data(), stream.size());
     return file;
 }
 
