@@ -187,7 +187,7 @@ TEST(MainWindow, BackAndContinueAfterConversionsWithTheRealReader)
     // Without a display the output comes from the option, as on the command line.
     w.flow().params().Parse({book, "-dcv:" + out});
     w.flow().files().current_file = book;
-    w.flow().Convert(book);
+    w.flow().OpenFile(book);
     ASSERT_EQ(w.pages()->currentIndex(), pgWorkbookPreview);
     ASSERT_EQ(w.workbookTabs()->count(), 3);
     for (int round = 0; round < 3; ++round) {
