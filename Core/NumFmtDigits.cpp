@@ -228,10 +228,11 @@ bool RenderTemplate(const TDigitTemplate& t, double x, std::u16string& out, bool
   size_t mi = 0, xi = 0;
   int trailingSpaces = 0;
 
-  // Written into a buffer sized for the worst case: every template character, every integer
-  // digit with a separator, the exponent and its sign.
+  // Written into a buffer sized for the worst case: every template character with what it may
+  // bring along (a digit placeholder its group separator, the exponent mark its sign), every
+  // integer digit beyond the placeholders with a separator, the exponent's extra digits.
   const size_t intDigits = zero || hi < 0 ? 0 : static_cast<size_t>(hi) + 1;
-  const size_t bound = len + 2 * intDigits + 2 * static_cast<size_t>(ed.Count) + 8;
+  const size_t bound = 2 * static_cast<size_t>(len) + 2 * intDigits + 2 * static_cast<size_t>(ed.Count) + 8;
   char16_t local[256];
   std::u16string heap;
   char16_t* buf = local;

@@ -108,6 +108,22 @@ TEST(NumFmtDigits, Fractions) {
   });
 }
 
+// Long runs of grouped zero placeholders write a separator after every third digit, more text
+// than the template holds (found by the number format fuzz target: the text overran its buffer).
+TEST(NumFmtDigits, LongGroupedTemplates) {
+  for (int zeros : {240, 300, 1000}) {
+    std::string digits(zeros - 1, '0');
+    digits += '1';
+    std::string grouped;
+    for (int i = 0; i < zeros; ++i) {
+      if (i > 0 && (zeros - i) % 3 == 0) grouped += ',';
+      grouped += digits[i];
+    }
+    EXPECT_EQ(FormatNumber(1, "#," + std::string(zeros, '0')), grouped) << zeros;
+    EXPECT_EQ(FormatNumber(1.5, "#," + std::string(zeros, '0') + " ?/2"), grouped + " 1/2") << zeros;
+  }
+}
+
 // Values that cannot be shown are checked before any rounding or integer conversion.
 TEST(NumFmtDigits, NonFiniteValuesShowOverflowText) {
   const double inf = std::numeric_limits<double>::infinity();

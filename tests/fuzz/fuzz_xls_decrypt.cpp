@@ -42,6 +42,7 @@ std::vector<std::uint8_t> Protect(const std::uint8_t* data, std::size_t size, bo
     }
     TFilePassRecord record(filePass);
     std::unique_ptr<TEncryptionEngine> rc4Engine = rc4 ? record.CreateEngine({}) : nullptr;
+    if (rc4Engine) rc4Engine->CheckPassword({});  // derives the key
 
     std::vector<std::uint8_t> out;
     std::size_t pos = 0;
