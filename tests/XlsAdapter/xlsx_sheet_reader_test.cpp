@@ -12,6 +12,7 @@
 #include "Core/Exceptions.h"
 #include "Core/Utf.h"
 #include "XlsAdapter/XlsFile.h"
+#include "XlsAdapter/xlsx/OpenXmlReader.h"
 #include "XlsxTestPackage.h"
 
 namespace tabulor {
@@ -250,6 +251,41 @@ TEST(XlsxSheets, HostilePackages) {
         }
         const int expected = std::stoi(row[1].substr(row[1].find(' ') + 1)) + (row[1].rfind("core", 0) == 0 ? 1000 : 0);
         EXPECT_EQ(AdapterError([&] { file.Open(kDir + row[0]); }), expected);
+    }
+}
+
+}  // namespace
+}  // namespace tabulor
+
+namespace tabulor {
+namespace {
+
+// Default column widths by the spreadsheet's formula from the base width and the default font's
+// digit width (Calibri 11: 7 pixels): base 8 gives 9.140625 characters, base 10 gives
+// 11.42578125 (the values the spreadsheet writes as defaultColWidth for them); a stated width
+// wins; the default row height in twips.
+TEST(XlsxSheets, DefaultColumnWidthAndRowHeight) {
+    const std::string calibri =
+        "<styleSheet xmlns=\"" + testutil::kMainNs + "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\"/></cellXfs></styleSheet>";
+    struct {
+        const char* format;
+        std::int32_t width256, heightTwips;
+    } cases[] = {
+        {"<sheetFormatPr defaultRowHeight=\"15\"/>", 2340, 300},
+        {"<sheetFormatPr baseColWidth=\"10\" defaultRowHeight=\"12.75\"/>", 2925, 255},
+        {"<sheetFormatPr defaultColWidth=\"8.5390625\" defaultRowHeight=\"20\"/>", 2186, 400},
+    };
+    for (const auto& c : cases) {
+        testutil::TTestWorkbook wb;
+        wb.Sheets = {testutil::WorksheetXml(std::string(c.format) + "<sheetData/>")};
+        wb.Styles = calibri;
+        TMemoryStream stream(wb.Build());
+        TOpenXmlReader reader(stream, true, false, TOpenXmlReader::ErrorOnMissingPart, u"t.xlsx", nullptr, true);
+        TWorkbook workbook;
+        workbook.LoadFromXlsx(reader);
+        EXPECT_EQ(workbook.Sheet(0).ColumnInfo().DefColWidth, c.width256) << c.format;
+        EXPECT_EQ(workbook.Sheet(0).GetDefaultRowHeight(), c.heightTwips) << c.format;
     }
 }
 
