@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Core/NumFmtCompiled.h"
 #include "XlsAdapter/XlsFile.h"
 
 using namespace tabulor;
@@ -30,12 +31,15 @@ std::size_t OpenAndRender(const std::string& path, std::size_t& cells, double& o
     openSeconds = Seconds(t0, Clock::now());
     std::size_t units = 0;
     cells = 0;
+    TNumFmtOutput out;  // one buffer for every text, as the grid import renders
     for (std::int32_t s = 1; s <= file.GetSheetListCount() && s <= file.SheetCount(); ++s) {
         file.SetActiveSheet(s);
         const std::int32_t rows = file.GetRowCount();
         for (std::int32_t r = 1; r <= rows; ++r)
             file.ForEachCellOfRow(r, [&](std::int32_t, const TCellValue& value, std::int32_t xf) {
-                units += file.FormatCell(value, xf).Text.Value.size();
+                out.Clear();
+                file.RenderCell(value, xf, out);
+                units += out.Text.size();
                 ++cells;
             });
     }
