@@ -433,3 +433,29 @@ TEST_F(Cli, Excel95AndPocketExcelFilesConvertLikeXls)
     EXPECT_NE(r.err.find("h_filepass.pxl"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Out("never.dcv")));
 }
+
+TEST_F(Cli, XlsxAndXlsmFilesConvertLikeXls)
+{
+    // measurements.xlsx is LibreOffice's conversion of the table of measurements.xls; as .xlsm
+    // it is the same package under the macro workbook's extension.
+    const std::string xlsm = Data("measurements.xlsm");
+    fs::copy_file(kFixtures + "/xlsx/measurements.xlsx", xlsm);
+    for (const std::string file : {kFixtures + "/xlsx/measurements.xlsx", xlsm}) {
+        TRun r = Run({file, "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2-4", "-rws:1,2,a", "-dcv:" + Out("new.dcv")});
+        EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+        TDcv book{Slurp(Out("new.dcv"))};
+        ASSERT_GT(book.b.size(), 1000u) << file;
+        EXPECT_EQ(book.Rows(), 40) << file;
+        EXPECT_EQ(book.Channels(), 3) << file;
+        EXPECT_NEAR(book.Stamp(1), kMar1 + 15.0 / 1440, 1e-9) << file;
+        EXPECT_EQ(book.Value(1, 0), 20.37f) << file;
+        EXPECT_EQ(book.Value(1, 1), 1012.0f) << file;
+    }
+    // A package cut short fails, names the file and writes nothing.
+    const std::string whole = Slurp(kFixtures + "/xlsx/measurements.xlsx");
+    const std::string cut = Write("cut.xlsx", whole.substr(0, whole.size() / 2));
+    TRun r = Run({cut, "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2-4", "-rws:1,2,a", "-dcv:" + Out("never.dcv")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("cut.xlsx"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Out("never.dcv")));
+}
