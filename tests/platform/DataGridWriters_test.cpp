@@ -123,5 +123,39 @@ TEST(DataGridWriters, CompactAndFullRowsThenRandomEdits)
     ExpectSame(g, model, cols, "after the edits");
 }
 
+// Edits that waste enough text make the grid copy every live cell into fresh storage; rows kept
+// over the adopted text come through that whole.
+TEST(DataGridWriters, CompactionKeepsRowsReadFromAText)
+{
+    const std::string text = "1;22;333\n4444;55555;666666\n";
+    TDataGrid g;
+    g.SetColCount(1);
+    g.SetRowCount(3);
+    const int block = g.AdoptText(std::string(text));
+    std::vector<TDataGrid::TRowWriter> writers = g.MakeWriters(block, 1);
+    writers[0].BeginRow(1, 4);
+    writers[0].SetSpan(1, 0, 1);
+    writers[0].SetSpan(2, 2, 2);
+    writers[0].SetSpan(3, 5, 3);
+    writers[0].BeginRow(2, 4);
+    writers[0].SetSpan(1, 9, 4);
+    writers[0].SetSpan(2, 14, 5);
+    writers[0].SetSpan(3, 20, 6);
+    g.MergeWriters(writers);
+    g.UnpinText();
+    g.SetCellInt(0, 2, 2);
+    // Each replaced 20 MB text is waste; once it outweighs the live text the grid compacts, so
+    // the four texts never lie side by side.
+    for (char c : {'a', 'b', 'c', 'd'})
+        g.SetCell(0, 0, std::string(20u << 20, c));
+    EXPECT_LT(g.MemoryUsed(), 64u << 20);
+    const std::vector<std::vector<std::string>> expected = {
+        {std::string(20u << 20, 'd')}, {"", "1", "22", "333"}, {"2", "4444", "55555", "666666"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(g.Cell(c, r), c < static_cast<int>(expected[r].size()) ? expected[r][c] : "")
+                << c << "," << r;
+}
+
 }  // namespace
 }  // namespace tabulor
