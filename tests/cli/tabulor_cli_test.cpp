@@ -263,6 +263,11 @@ TEST_F(Cli, FailuresSayWhyAndExitNonZero)
         wide += ";" + std::to_string(c);
     std::string wideCsv = Write("wide.csv", wide + "\n");
     ::mkfifo(Data("pipe.csv").c_str(), 0600);
+    // One line of 300,000 fields: it must fail at once with its reason, not size a table.
+    std::string line;
+    for (int c = 0; c < 300000; ++c)
+        line += (c ? ";" : "") + std::to_string(c % 1000);
+    std::string oneLine = Write("oneline.csv", line);
     std::string junkXls = Write("junk.xls", "not a workbook at all");
     const std::string rc4 = kFixtures + "/crypto/rc4_other.xls";
     fs::create_directory(Out("taken.dcv"));
@@ -326,6 +331,8 @@ TEST_F(Cli, FailuresSayWhyAndExitNonZero)
          {"The output directory cannot be created."}},
         {"output is the input", with(good, "-dcv:", sample), 1,
          {"The output file cannot be the input file."}},
+        {"one very long line", input(with(good, "-rws:", "0,1,a"), oneLine), 1,
+         {oneLine + ": Line: 1  '0", "is not a valid date and time"}},
         {"a pipe as input", input(good, Data("pipe.csv")), 1,
          {Data("pipe.csv") + ": not a regular file"}},
         {"a workbook that is none", {junkXls, "-c", "-dcv:x.dcv"}, 1,
