@@ -137,7 +137,7 @@ std::ptrdiff_t TCellAddress::ParseColumnLetters(std::u16string_view text, std::s
     const std::size_t maxLetters = static_cast<std::size_t>(MaxColumnLetters()) + 1;
     while (i < text.size() && IsAsciiLetter(text[i])) {
         if (i - start >= maxLetters) return -1;
-        const char16_t c = text[i] >= u'a' ? static_cast<char16_t>(text[i] - 32) : text[i];
+        const char16_t c = AsciiUpperChar(text[i]);
         value = value * 26 + (c - u'A' + 1);
         ++i;
     }

@@ -12,12 +12,6 @@
 namespace tabulor {
 namespace {
 
-std::u16string UpperCopy(std::u16string_view t) {
-  std::u16string u(t);
-  for (char16_t& c : u) c = AsciiUpperChar(c);
-  return u;
-}
-
 bool StartsWithUpper(std::u16string_view u, size_t pos, std::u16string_view what) {
   return pos <= u.size() && u.substr(pos).starts_with(what);
 }
@@ -111,7 +105,7 @@ void FlushLiteral(std::vector<TStep>& steps, std::vector<std::u16string>& lits, 
 
 TCompiledSection CompileNumericSection(std::u16string_view t, const TFormatSettings& current) {
   TCompiledSection sec;
-  const std::u16string u = UpperCopy(t);
+  const std::u16string u = UpperCaseAscii(t);
   if (u.find(u"[$-F800]") != std::u16string::npos) {
     sec.SystemLongDate = sec.ShowsDate = true;
     return sec;
@@ -202,7 +196,7 @@ TCompiledTextSection CompileTextSection(std::u16string_view t) {
   TColourTag colour = ReadColourTag(t);
   if (t.empty() || t.find(u'@') == std::u16string_view::npos) {
     if (colour.Present) {
-      std::u16string rest = UpperCopy(t.substr(colour.End));
+      std::u16string rest = UpperCaseAscii(t.substr(colour.End));
       if (rest.empty() || rest == u"GENERAL") sec.Colour = colour;
     }
     return sec;
@@ -251,7 +245,7 @@ TColourTag ReadColourTag(std::u16string_view t) {
   if (t.empty() || t[0] != u'[') return tag;
   size_t close = t.find(u']');
   if (close == std::u16string_view::npos) return tag;
-  std::u16string name = UpperCopy(t.substr(1, close - 1));
+  std::u16string name = UpperCaseAscii(t.substr(1, close - 1));
   for (const TNamedColour& c : kColours) {
     if (name == c.Name) {
       tag.Present = true;

@@ -1,5 +1,7 @@
 #include "conversion/Params.h"
 
+#include "platform/AsciiText.h"
+
 namespace tabulor {
 
 namespace {
@@ -13,21 +15,6 @@ constexpr KnownKey kKnownKeys[] = {
     {"-m", pfPlotvue}, {"-e", pfExit}, {"-f", pfFolder},
 };
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 }  // namespace
 
 void TParams::Parse(const std::vector<std::string>& args)
@@ -50,7 +37,7 @@ void TParams::Parse(const std::vector<std::string>& args)
 std::string TParams::GetParamValue(std::string_view key) const
 {
     for (const auto& [k, item] : items_)
-        if (EqualIgnoringAsciiCase(k, key))
+        if (SameTextAscii(k, key))
             return item.value;
     return {};
 }

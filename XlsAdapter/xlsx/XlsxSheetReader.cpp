@@ -10,6 +10,7 @@
 #include "Core/SerialDates.h"
 #include "Core/SheetLimits.h"
 #include "Core/TextConvert.h"
+#include "Core/TextHelpers.h"
 #include "Core/XmlReaderErrors.h"
 #include "XlsAdapter/CellRecords.h"
 #include "XlsAdapter/FormulaRecords.h"
@@ -382,8 +383,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
         std::int64_t col = 0;
         std::size_t i = firstNonBlank;
         for (; i < ref->size(); ++i) {
-            char16_t c = (*ref)[i];
-            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+            const char16_t c = AsciiUpperChar((*ref)[i]);
             if (c < u'A' || c > u'Z') break;
             if (col <= kLastColumn + 1) col = col * 26 + (c - u'A' + 1);
         }
