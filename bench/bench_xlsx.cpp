@@ -92,10 +92,24 @@ int main(int argc, char** argv) {
         "/usr/bin/python3 -c \"import openpyxl\nwb = openpyxl.load_workbook('" + path +
         "', read_only=True)\nn = 0\nfor ws in wb.worksheets:\n    for row in ws.iter_rows(values_only=True):\n        n += len(row)\n\" 2>/dev/null");
     if (openpyxl > 0) std::printf("openpyxl read-only, every value: %.3f s; %.1fx tabulor\n", openpyxl, openpyxl / best);
+    // npm xlsx cannot hold a sheet part beyond the longest string its engine allows: it then
+    // reads nothing, which is reported, not timed as if it had worked.
     const std::string sheetjs = "/work/tools/npm/node_modules/xlsx";
-    const double js = Timed("node --max-old-space-size=16000 -e \"const X = require('" + sheetjs + "'); const wb = X.readFile('" + path +
-                            "'); for (const n of wb.SheetNames) X.utils.sheet_to_csv(wb.Sheets[n]);\" 2>/dev/null");
-    if (js > 0) std::printf("npm xlsx readFile + sheet_to_csv: %.3f s; %.1fx tabulor\n", js, js / best);
+    const std::string csvLength = "/tmp/bench_xlsx_sheetjs.txt";
+    const double js = Timed("node --max-old-space-size=16000 -e \"const X = require('" + sheetjs + "'); const wb = X.readFile('" +
+                            path + "'); let n = 0; for (const s of wb.SheetNames) n += X.utils.sheet_to_csv(wb.Sheets[s]).length; " +
+                            "require('fs').writeFileSync('" + csvLength + "', String(n));\" 2>/dev/null");
+    if (js > 0) {
+        long long length = 0;
+        if (FILE* f = std::fopen(csvLength.c_str(), "r")) {
+            if (std::fscanf(f, "%lld", &length) != 1) length = 0;
+            std::fclose(f);
+        }
+        if (length > 0)
+            std::printf("npm xlsx readFile + sheet_to_csv: %.3f s (%lld characters of CSV); %.1fx tabulor\n", js, length, js / best);
+        else
+            std::printf("npm xlsx readFile + sheet_to_csv: %.3f s and read no cell (the sheet part is too large for it)\n", js);
+    }
     Load("peers");
     return 0;
 }
