@@ -1,5 +1,6 @@
 #include "Core/NumFmtDecimal.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -39,10 +40,46 @@ constexpr unsigned long long kPow10_15 = 1000000000000000ULL;
 
 // 5^0 .. 5^27, the powers that fit 63 bits.
 constexpr int kMaxPow5 = 27;
-constexpr unsigned long long Pow5(int n) {
-  unsigned long long r = 1;
-  for (int i = 0; i < n; ++i) r *= 5;
-  return r;
+constexpr std::array<unsigned long long, kMaxPow5 + 1> kPow5 = [] {
+  std::array<unsigned long long, kMaxPow5 + 1> t{};
+  t[0] = 1;
+  for (int i = 1; i <= kMaxPow5; ++i) t[i] = t[i - 1] * 5;
+  return t;
+}();
+unsigned long long Pow5(int n) { return kPow5[static_cast<size_t>(n)]; }
+
+// 10^-20 .. 10^50 as doubles: a first guess of a value's decade that rarely needs correcting.
+constexpr int kLowestDecade = -20;
+constexpr std::array<double, 71> kDecades = [] {
+  std::array<double, 71> t{};
+  // Built from exact integer powers so that the guesses are as good as the literals would be.
+  double up = 1;
+  for (int k = 0; k <= 50; ++k, up *= 10) t[static_cast<size_t>(k - kLowestDecade)] = up;
+  double down = 1;
+  for (int k = 1; k <= 20; ++k) {
+    down /= 10;
+    t[static_cast<size_t>(-k - kLowestDecade)] = down;
+  }
+  return t;
+}();
+
+// Two digits at a time, for writing fifteen of them.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes n (< 10^digits) as exactly `digits` digits ending at `end`.
+void WriteDigits(uint32_t n, int digits, char* end) {
+  while (digits >= 2) {
+    const uint32_t pair = n % 100;
+    n /= 100;
+    end -= 2;
+    end[0] = kDigitPairs[2 * pair];
+    end[1] = kDigitPairs[2 * pair + 1];
+    digits -= 2;
+  }
+  if (digits == 1) end[-1] = static_cast<char>('0' + n);
 }
 
 // The fifteen digits of a magnitude as an integer q (10^14 <= q < 10^15 before rounding):
@@ -103,10 +140,9 @@ TDecimal FromFifteenDigits(unsigned long long q, int hiPow) {
     d.HiPow = hiPow + 1;
     return d;
   }
-  for (int i = 14; i >= 0; --i) {
-    d.Digits[i] = static_cast<char>('0' + q % 10);
-    q /= 10;
-  }
+  // Two independent halves of seven and eight digits.
+  WriteDigits(static_cast<uint32_t>(q / 100000000), 7, d.Digits + 7);
+  WriteDigits(static_cast<uint32_t>(q % 100000000), 8, d.Digits + 15);
   d.Count = 15;
   while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
   d.HiPow = hiPow;
@@ -170,8 +206,12 @@ TDecimal ToDecimal15(double v) {
   // v = m x 2^e exactly.
   const unsigned long long m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
   const int e = biased - 1075;
-  // floor(log10(v)) is this estimate or one more: log10(2) ~ 78913 / 2^18.
+  // floor(log10(v)) is this estimate or one more (log10(2) ~ 78913 / 2^18); the table of
+  // decades settles which, and the scaling corrects a rare wrong guess.
   int hiPow = ((e + 52) * 78913) >> 18;
+  if (hiPow + 1 >= kLowestDecade && hiPow + 1 - kLowestDecade < static_cast<int>(kDecades.size()) &&
+      v >= kDecades[static_cast<size_t>(hiPow + 1 - kLowestDecade)])
+    ++hiPow;
   for (int attempt = 0; attempt < 3; ++attempt) {
     unsigned long long q;
     switch (ScaleToFifteenDigits(m, e, 14 - hiPow, q)) {

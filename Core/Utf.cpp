@@ -37,6 +37,11 @@ void AppendUtf16(std::u16string& out, std::uint32_t cp) {
 std::string Utf16ToUtf8(std::u16string_view s) {
     std::string out;
     out.reserve(s.size());
+    AppendUtf16AsUtf8(s, out);
+    return out;
+}
+
+void AppendUtf16AsUtf8(std::u16string_view s, std::string& out) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         std::uint32_t c = s[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
@@ -47,7 +52,6 @@ std::string Utf16ToUtf8(std::u16string_view s) {
         }
         AppendUtf8(out, c);
     }
-    return out;
 }
 
 std::u16string Utf8ToUtf16(std::string_view s) {

@@ -8,6 +8,8 @@ namespace tabulor {
 
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view s);
+// The same appended to `out`, for callers that convert text after text into one buffer.
+void AppendUtf16AsUtf8(std::u16string_view s, std::string& out);
 // Malformed sequences become U+FFFD, one per offending byte.
 std::u16string Utf8ToUtf16(std::string_view s);
 // ASCII-only text to UTF-16, for literals in code.

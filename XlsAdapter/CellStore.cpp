@@ -60,6 +60,12 @@ TCell TCell::WithXF(const TCell& cell, int32_t xf) {
   return copy;
 }
 
+bool TCell::IsBlank() const {
+  if (FFlags & (KindRK | KindDouble)) return false;
+  const TCellRecord* record = GetRecord();
+  return record == nullptr || record == TBlankRecord::Shared();
+}
+
 TFormulaRecord* TCell::GetFormulaRecord() const { return dynamic_cast<TFormulaRecord*>(GetRecord()); }
 
 TSSTEntry* TCell::GetSSTEntry() const { return dynamic_cast<TSSTEntry*>(GetRecord()); }
@@ -409,6 +415,29 @@ int32_t TCellList::ColCount() const {
   int32_t result = 0;
   for (const auto& row : FRows)
     if (row.Count() > 0) result = std::max(result, row.GetItem(row.Count() - 1).GetCol() + 1);
+  return result;
+}
+
+int32_t TCellList::UsedRowCount() const {
+  for (int32_t r = Count() - 1; r >= 0; --r) {
+    const TCellAndRowRecordList& row = FRows[static_cast<size_t>(r)];
+    for (int32_t i = row.Count() - 1; i >= 0; --i)
+      if (!row.GetItem(i).IsBlank()) return r + 1;
+  }
+  return 0;
+}
+
+int32_t TCellList::UsedColCount() const {
+  int32_t result = 0;
+  for (const auto& row : FRows)
+    for (int32_t i = row.Count() - 1; i >= 0; --i) {
+      const TCell& cell = row.GetItem(i);
+      if (cell.GetCol() < result) break;
+      if (!cell.IsBlank()) {
+        result = cell.GetCol() + 1;
+        break;
+      }
+    }
   return result;
 }
 

@@ -47,6 +47,8 @@ class TCell {
   bool IsRK() const { return (FFlags & KindRK) != 0; }
   bool IsInlineNumber() const { return (FFlags & KindDouble) != 0; }
   bool IsEmpty() const { return FFlags == 0 && FData[0] == 0 && FData[1] == 0; }
+  // A blank cell carries a format and no value (BLANK, MULBLANK), as does a cell without record.
+  bool IsBlank() const;
   bool HasRecord() const { return (FFlags & (KindRK | KindDouble)) != 0 || GetRecord() != nullptr; }
 
   // nil for inline numbers.
@@ -224,6 +226,11 @@ class TCellList {
   }
   int32_t GetXF(int32_t row, int32_t col, int32_t index) const;
   int32_t ColCount() const;
+  // The used range: 1 + the last row (column) holding a cell with a value, 0 when none does.
+  // Rows and columns beyond it may hold ROW records and blank cells that carry only formats,
+  // as writers leave them after the data.
+  int32_t UsedRowCount() const;
+  int32_t UsedColCount() const;
 
  private:
   void GetValueSlow(int32_t row, int32_t& xf, TCellValue& value, int32_t index, int32_t col) const;

@@ -225,6 +225,14 @@ std::int32_t TXlsFile::GetRowCountOfSheet(std::int32_t sheet) const { return She
 
 std::int32_t TXlsFile::GetColCountOfSheet(std::int32_t sheet) const { return SheetAt(sheet).Cells().ColCount(); }
 
+std::int32_t TXlsFile::GetUsedRowCountOfSheet(std::int32_t sheet) const {
+    return SheetAt(sheet).Cells().UsedRowCount();
+}
+
+std::int32_t TXlsFile::GetUsedColCountOfSheet(std::int32_t sheet) const {
+    return SheetAt(sheet).Cells().UsedColCount();
+}
+
 // ---- Cells ----
 
 void TXlsFile::GetCellValue(std::int32_t row, std::int32_t col, TCellValue& value, std::int32_t& xf) const {

@@ -90,6 +90,10 @@ public:
     std::int32_t GetRowCount() const;
     std::int32_t GetRowCountOfSheet(std::int32_t sheet) const;
     std::int32_t GetColCountOfSheet(std::int32_t sheet) const;
+    // The used range of a sheet: up to the last row and column holding a cell with a value
+    // (rows and columns of formatted blank cells after the data are not part of it).
+    std::int32_t GetUsedRowCountOfSheet(std::int32_t sheet) const;
+    std::int32_t GetUsedColCountOfSheet(std::int32_t sheet) const;
 
     void GetCellValue(std::int32_t row, std::int32_t col, TCellValue& value, std::int32_t& xf) const override;
     TCellText GetStringFromCell(std::int32_t row, std::int32_t col, std::int32_t xf) const override;

@@ -50,7 +50,8 @@ int main(int argc, char** argv)
         std::fputs(kUsageText, stderr);
         return 2;
     }
-    TXlsWorkbookImport workbooks;
+    // Without a display the workbook preview is never seen: it is not rendered.
+    TXlsWorkbookImport workbooks(!headless);
     TMainWindow window(TAppFolders::Resolve(), workbooks, headless);
     const std::string cwd = CurrentDirectory();
 

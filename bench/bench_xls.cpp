@@ -1,5 +1,6 @@
-// Opens an .xls file and renders the display text of every cell of every sheet; prints the
-// best time of a few runs and, for reference, the time python3-xlrd takes to open the same file.
+// Opens an .xls file and renders the display text of every cell of every sheet's used range, as
+// the workbook preview does; prints the best time of a few runs and, for reference, the time
+// python3-xlrd takes to open the same file and read every row's values.
 // Run by hand: build/release/bench/bench_xls FILE.xls [runs]
 // The reference file of the goal: 65,000 rows x 20 columns (a date-time and 19 numbers with
 // formats) made by LibreOffice from the workbook that bench/make_bench_xls.py writes.
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Core/NumFmtCompiled.h"
 #include "XlsAdapter/XlsFile.h"
 
 using namespace tabulor;
@@ -19,22 +21,23 @@ namespace {
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // Returns the number of UTF-16 units rendered, so that the work cannot be optimised away.
-std::size_t OpenAndRender(const std::string& path, std::size_t& cells) {
+std::size_t OpenAndRender(const std::string& path, std::size_t& cells, double& openSeconds) {
+    const auto t0 = Clock::now();
     TXlsFile file;
     file.Open(path);
+    openSeconds = Seconds(t0, Clock::now());
     std::size_t units = 0;
     cells = 0;
+    TNumFmtOutput shown;  // reused from cell to cell, as the grid import does
     for (std::int32_t s = 1; s <= file.GetSheetListCount() && s <= file.SheetCount(); ++s) {
         file.SetActiveSheet(s);
-        const std::int32_t rows = file.GetRowCount(), cols = file.GetColCountOfSheet(s);
-        TCellValue value;
+        const std::int32_t rows = file.GetUsedRowCountOfSheet(s);
         for (std::int32_t r = 1; r <= rows; ++r)
-            for (std::int32_t c = 1; c <= cols; ++c) {
-                std::int32_t xf = -1;
-                file.GetCellValue(r, c, value, xf);
-                units += file.FormatCell(value, xf).Text.Value.size();
+            file.ForEachCellOfRow(r, [&](std::int32_t, const TCellValue& value, std::int32_t xf) {
+                file.RenderCell(value, xf, shown);
+                units += shown.Text.size();
                 ++cells;
-            }
+            });
     }
     return units;
 }
@@ -48,20 +51,24 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[1];
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    double best = 1e9;
+    double best = 1e9, bestOpen = 1e9;
     std::size_t cells = 0, units = 0;
     for (int i = 0; i < runs; ++i) {
         const auto t0 = Clock::now();
-        units = OpenAndRender(path, cells);
+        double open = 0;
+        units = OpenAndRender(path, cells, open);
         best = std::min(best, Seconds(t0, Clock::now()));
+        bestOpen = std::min(bestOpen, open);
     }
-    std::printf("tabulor: open + render %zu cells (%zu text units): %.3f s (best of %d)\n", cells, units, best, runs);
+    std::printf("tabulor: open + render %zu cells (%zu text units): %.3f s, of which open %.3f s (best of %d)\n",
+                cells, units, best, bestOpen, runs);
 
-    const std::string reference = "/usr/bin/python3 -c \"import xlrd; xlrd.open_workbook('" + path + "')\"";
+    const std::string reference = "/usr/bin/python3 -c \"import xlrd\nb = xlrd.open_workbook('" + path +
+                                  "')\nfor s in b.sheets():\n    for r in range(s.nrows): s.row_values(r)\"";
     const auto t0 = Clock::now();
     if (std::system(reference.c_str()) == 0) {
         const double xlrd = Seconds(t0, Clock::now());
-        std::printf("xlrd open_workbook: %.3f s; ratio %.1fx\n", xlrd, xlrd / best);
+        std::printf("xlrd open_workbook + every row_values: %.3f s; ratio %.1fx\n", xlrd, xlrd / best);
     }
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "gridimport/GridExcelImport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
+#include "Core/NumFmtCompiled.h"
 #include "Core/Utf.h"
 #include "XlsAdapter/XlsFile.h"
 #include "gridimport/GridCellText.h"
@@ -73,8 +75,9 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
         grid->SetColCount(cols);
     }
 
-    const std::int32_t rows = file.GetRowCount();
-    const std::int32_t cols = file.GetColCountOfSheet(file.GetActiveSheet());
+    // Rows and columns of formatted blank cells after the data are not part of the sheet.
+    const std::int32_t rows = file.GetUsedRowCountOfSheet(file.GetActiveSheet());
+    const std::int32_t cols = file.GetUsedColCountOfSheet(file.GetActiveSheet());
     // Row 0 and column 0 of the grid are its fixed header.
     constexpr std::int32_t kFixed = 1;
     if (ImportOptions.ResizeGrid) {
@@ -116,20 +119,32 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
     }
 
     const bool plainNumbers = ImportOptions.IgnoreNumericFormat;
+    // Buffers reused from cell to cell: a sheet has millions of them.
+    TNumFmtOutput shown;
+    std::string text;
+    TNumberChars digits;
     for (std::int32_t r = loc.XlsStartRow(); r <= lastRow; ++r) {
         file.ForEachCellOfRow(r, [&](std::int32_t c, const TCellValue& value, std::int32_t xf) {
             if (c < loc.XlsStartCol() || c > lastCol || value.IsEmpty()) return;
             if (!merges.empty() && covered(r, c)) return;
-            const TCellText shown = file.FormatCell(value, xf);
-            std::string text;
-            if (plainNumbers) {
-                const TCellValue plain =
-                    value.IsFormula() ? TCellValue::FromFormulaValue(value.AsFormula().Result) : value;
-                if (plain.IsNumber()) text = DataGridNumberText(plain.AsNumber(), shown.ShowsDateOrTime, shown.Text.Value);
-                else text = GridText(shown.Text.Value);
-            } else {
-                text = GridText(shown.Text.Value);
+            // A plain number whose format can show no date or time goes in as its shortest
+            // text: what its format would show is never used, so it is not rendered.
+            if (plainNumbers && value.IsNumber() && std::isfinite(value.Number) &&
+                !file.NumberFormatOfXF(xf).MayShowDateOrTime()) {
+                grid->SetCell(c + colShift, r + rowShift, ShortestNumberText(value.Number, digits));
+                return;
             }
+            file.RenderCell(value, xf, shown);
+            if (plainNumbers) {
+                TCellValue result;
+                if (value.IsFormula()) result = TCellValue::FromFormulaValue(value.AsFormula().Result);
+                const TCellValue& plain = value.IsFormula() ? result : value;
+                if (plain.IsNumber() && !(shown.ShowsDate || shown.ShowsTime) && std::isfinite(plain.AsNumber())) {
+                    grid->SetCell(c + colShift, r + rowShift, ShortestNumberText(plain.AsNumber(), digits));
+                    return;
+                }
+            }
+            GridTextInto(shown.Text, text);
             grid->SetCell(c + colShift, r + rowShift, text);
         });
         if (OnProgress)

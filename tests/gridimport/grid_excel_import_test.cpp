@@ -180,3 +180,32 @@ TEST(GridExcelImport, WideSparseSheetsCostOnlyTheirCells) {
     EXPECT_EQ(grid.Cell(256, 60000), "2.5");
     EXPECT_EQ(grid.Cell(255, 60000), "");
 }
+
+TEST(GridExcelImport, FormattedBlankCellsAfterTheDataAreNotPartOfTheSheet) {
+    // trailing_blanks.xls: values in A1:C3, then cells with a fill and a number format but no
+    // value in A4:C40 and E1:F3. python3-xlrd: 3 rows x 3 columns of values, 40 x 6 with the
+    // formatting.
+    TXlsFile file;
+    file.Open(Xls("trailing_blanks.xls"));
+    EXPECT_EQ(file.GetRowCount(), 40);
+    EXPECT_EQ(file.GetColCountOfSheet(1), 6);
+    EXPECT_EQ(file.GetUsedRowCountOfSheet(1), 3);
+    EXPECT_EQ(file.GetUsedColCountOfSheet(1), 3);
+
+    for (const bool dataGrid : {false, true}) {
+        TTabs tabs;
+        TDataGrid grid;
+        TGridExcelImport import;
+        import.ImportOptions = TImportOptions::Wizard();
+        import.ImportOptions.IgnoreNumericFormat = dataGrid;
+        if (dataGrid) import.SetDataGrid(&grid);
+        else import.SetGridWorkbook(&tabs);
+        import.Import(Xls("trailing_blanks.xls"));
+        const TDataGrid& g = dataGrid ? grid : tabs.tabs.at(0).grid;
+        EXPECT_EQ(g.RowCount(), 4) << dataGrid;  // the fixed header row and three rows
+        EXPECT_EQ(g.ColCount(), 4) << dataGrid;
+        EXPECT_EQ(g.Cell(3, 3), "0.125") << dataGrid;
+        EXPECT_EQ(g.Cell(2, 3), "-3") << dataGrid;
+        EXPECT_EQ(g.Cell(1, 1), "name") << dataGrid;
+    }
+}

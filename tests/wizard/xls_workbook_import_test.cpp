@@ -162,3 +162,73 @@ TEST(XlsWorkbookImport, Excel95AndPocketExcelFilesOfTheTableGiveTheSameDcv) {
         EXPECT_TRUE(dcv == fromCsv) << b.file;
     }
 }
+
+namespace {
+
+void ExpectSameGrid(const TDataGrid& a, const TDataGrid& b, const std::string& what) {
+    ASSERT_EQ(a.RowCount(), b.RowCount()) << what;
+    ASSERT_EQ(a.ColCount(), b.ColCount()) << what;
+    for (int r = 0; r < a.RowCount(); ++r)
+        for (int c = 0; c < a.ColCount(); ++c) EXPECT_EQ(a.Cell(c, r), b.Cell(c, r)) << what << " " << c << "," << r;
+}
+
+// The data grid of a sheet as a road that opens the file for it alone gives it.
+void FreshSheet(const std::string& path, const std::string& sheet, TDataGrid& grid) {
+    TXlsWorkbookImport alone;
+    alone.ImportSheet(path, sheet, grid, nullptr);
+    EXPECT_EQ(alone.Opens(), 1);
+}
+
+}  // namespace
+
+TEST(XlsWorkbookImport, PreviewAndDataGridComeFromOneOpen) {
+    TSandbox box;
+    const std::string path = box.Data("book.xls");
+    std::filesystem::copy_file(Xls("formats_lo.xls"), path);
+
+    TXlsWorkbookImport books;
+    std::vector<TWorkbookSheet> sheets;
+    books.ImportAll(path, sheets, nullptr);
+    EXPECT_EQ(books.Opens(), 1);
+    // Continue, Back, another sheet, Continue: still the workbook loaded for the preview, and
+    // the same grids as a fresh open gives.
+    for (const char* sheet : {"Numbers", "Dates", "Numbers", "Merged"}) {
+        TDataGrid grid, fresh;
+        books.ImportSheet(path, sheet, grid, nullptr);
+        FreshSheet(path, sheet, fresh);
+        ExpectSameGrid(grid, fresh, sheet);
+    }
+    EXPECT_EQ(books.Opens(), 1);
+
+    // Opening the file again reads it again; so does a data grid of a file rewritten since.
+    books.ImportAll(path, sheets, nullptr);
+    EXPECT_EQ(books.Opens(), 2);
+    std::filesystem::copy_file(Xls("measurements.xls"), path, std::filesystem::copy_options::overwrite_existing);
+    TDataGrid grid;
+    books.ImportSheet(path, "measurements", grid, nullptr);
+    EXPECT_EQ(books.Opens(), 3);
+    EXPECT_EQ(grid.Cell(1, 1), "time");
+}
+
+TEST(XlsWorkbookImport, WithoutADisplayThePreviewIsNotRendered) {
+    // A headless run: the tabs carry the sheet names only, no progress is reported for them, and
+    // the data grid is the one the window gets.
+    TXlsWorkbookImport headless(false), window;
+    std::vector<TWorkbookSheet> quiet, shown;
+    int calls = 0;
+    headless.ImportAll(Xls("formats_lo.xls"), quiet, [&](int, int) { ++calls; });
+    window.ImportAll(Xls("formats_lo.xls"), shown, nullptr);
+    ASSERT_EQ(quiet.size(), shown.size());
+    for (std::size_t i = 0; i < quiet.size(); ++i) {
+        EXPECT_EQ(quiet[i].name, shown[i].name);
+        EXPECT_EQ(quiet[i].grid.RowCount(), 0);
+        EXPECT_GT(shown[i].grid.RowCount(), 1);
+    }
+    EXPECT_EQ(calls, 0);
+    TDataGrid a, b;
+    headless.ImportSheet(Xls("formats_lo.xls"), "Dates", a, nullptr);
+    window.ImportSheet(Xls("formats_lo.xls"), "Dates", b, nullptr);
+    ExpectSameGrid(a, b, "Dates");
+    EXPECT_EQ(headless.Opens(), 1);
+    EXPECT_EQ(window.Opens(), 1);
+}
