@@ -28,12 +28,14 @@ bool TXlsFile::TryOpenPxl(TStream& stream) {
         if (!isPxl) return false;
     }
     NewFile(1);
+    // Until the contents have moved in, nothing is open: a failed load must not leave the
+    // empty template looking like the file.
+    activeSheet_ = 0;
     TPxlRecordLoader loader(stream, pxl.Globals(), workbook_.Globals().CellXFs().Count(), Utf8ToUtf16(openingName_));
     if (!loader.CheckHeader()) return false;
     pxl.LoadFromBiff(loader);
     loader.AfterLoad();
 
-    activeSheet_ = 0;
     if (pxl.SheetCount() > 1) workbook_.InsertEmptySheets(pxl.SheetCount() - 1);
     workbook_.TakeContentsFrom(pxl);
     workbook_.Globals().ExternSheets().AddAllAtTheirIndexes(loader.ExternSheets());

@@ -112,6 +112,7 @@ TEST(PxlLoader, HostileFilesFailWithTheirError) {
         } else {
             EXPECT_EQ(ErrorNumber([&] { file.Open(path); }), std::stoi(row[2])) << row[1];
         }
+        EXPECT_EQ(file.GetActiveSheet(), 0) << row[1] << ": the empty template must not look open";
         ++checked;
     }
     EXPECT_EQ(checked, 7);
