@@ -149,8 +149,13 @@ std::unique_ptr<TBaseRecord> TPxlRecordLoader::LoadRecord(TRCX* rcx, bool) {
         }
     }
     std::unique_ptr<TBaseRecord> record = CreateRecord(pxlId, body);
-    if (Eof()) RecordHeader = TRecordHeader{kBiffEof, 0};
-    else ReadHeader();
+    if (Eof()) {
+        // The stream's end closes the open section; the id read last no longer applies.
+        pxlId_ = kPxlEof;
+        RecordHeader = TRecordHeader{kBiffEof, 0};
+    } else {
+        ReadHeader();
+    }
     if (RecordHeader.Id == kBiffString && !dynamic_cast<TFormulaRecord*>(record.get()))
         RaiseAdapterError(XlsErr::ExcelInvalid);
     return record;

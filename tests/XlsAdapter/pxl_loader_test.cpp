@@ -115,7 +115,7 @@ TEST(PxlLoader, HostileFilesFailWithTheirError) {
         EXPECT_EQ(file.GetActiveSheet(), 0) << row[1] << ": the empty template must not look open";
         ++checked;
     }
-    EXPECT_EQ(checked, 7);
+    EXPECT_EQ(checked, 8);
 }
 
 TEST(PxlLoader, PasswordMessageNamesTheFile) {

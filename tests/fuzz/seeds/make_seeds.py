@@ -24,6 +24,10 @@ lo = workbook_stream(os.path.join(FIX, "containers", "ole2", "lo_basic.xls"))
 gn = workbook_stream(os.path.join(FIX, "containers", "ole2", "gnumeric_basic.xls"))
 write("xls_file", "lo_basic.bin", lo)
 write("xls_file", "gnumeric_basic.bin", gn)
+# An Excel 5/95 workbook whole: the target takes a compound file as it is, and detection sends its
+# "Book" stream to the BIFF5 loader.
+with open(os.path.join(FIX, "biff5", "gn_central.xls"), "rb") as f:
+    write("xls_file", "biff5_central.cfb", f.read())
 
 # xls_decrypt: a clear stream to protect by XOR (mode 0) and by RC4 (mode 1), and the two
 # protected streams as they are (mode 2).
