@@ -1,6 +1,6 @@
 // The workbook road with the real grid import: the same table as .csv and as .xls converts to
 // the same ".dcv" file, and the preview keeps what the spreadsheet shows.
-#include "ScriptHost.h"
+#include "ConvertGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +20,6 @@ namespace {
 
 std::string Xls(const std::string& name) { return std::string(TABULOR_FIXTURES) + "/xls/" + name; }
 
-// Runs the conversion of the settings page on a data grid that a road filled, writing `output`.
-std::string Convert(TDataGrid& grid, const std::string& input, const std::string& output) {
-    NumberTableHeaders(grid);
-    TConversionSettings settings;
-    settings.timeformat = "1YYYY-MM-DD HH:NN:SS";
-    settings.datacolumns = "2-4";
-    settings.descrow = 1;
-    settings.start_row = 2;
-    settings.end_row = grid.RowCount() - 1;
-    settings.currentYear = 2024;
-    TWizardFiles files{input, ExtractFilePath(output)};
-    TParams params;
-    ScriptedHost host;
-    host.saveAnswer = output;
-    TConversionEngine engine;
-    EXPECT_EQ(engine.data_to_file(grid, settings, files, params, host), 1) << input;
-    for (const auto& e : host.errors) ADD_FAILURE() << input << ": " << e;
-    return Slurp(output);
-}
-
 }  // namespace
 
 TEST(XlsWorkbookImport, CsvAndXlsOfOneTableGiveTheSameDcv) {
@@ -55,12 +35,12 @@ TEST(XlsWorkbookImport, CsvAndXlsOfOneTableGiveTheSameDcv) {
     options.startCol = 1;
     options.startRow = 1;
     LoadFromCSVText(csvGrid, Slurp(Xls("measurements.csv")), options);
-    std::string fromCsv = Convert(csvGrid, Xls("measurements.csv"), box.Data("csv/measurements.dcv"));
+    std::string fromCsv = ConvertGrid(csvGrid, Xls("measurements.csv"), box.Data("csv/measurements.dcv"));
 
     TXlsWorkbookImport books;
     TDataGrid xlsGrid;
     books.ImportSheet(Xls("measurements.xls"), "measurements", xlsGrid, nullptr);
-    std::string fromXls = Convert(xlsGrid, Xls("measurements.xls"), box.Data("xls/measurements.dcv"));
+    std::string fromXls = ConvertGrid(xlsGrid, Xls("measurements.xls"), box.Data("xls/measurements.dcv"));
 
     // 40 rows of 3 channels: records of 8 + 4 * 3 bytes, 4 header records, then 3 channel blocks,
     // the summary block and 4 zero bytes.
@@ -141,7 +121,7 @@ TEST(XlsWorkbookImport, Excel95AndPocketExcelFilesOfTheTableGiveTheSameDcv) {
     options.startCol = 1;
     options.startRow = 1;
     LoadFromCSVText(csvGrid, Slurp(Xls("measurements.csv")), options);
-    std::string fromCsv = Convert(csvGrid, Xls("measurements.csv"), box.Data("csv/measurements.dcv"));
+    std::string fromCsv = ConvertGrid(csvGrid, Xls("measurements.csv"), box.Data("csv/measurements.dcv"));
     const std::size_t R = 20;
     for (std::size_t at : {R + 4, 2 * R + 4}) fromCsv.replace(at, 8, 8, '\0');
 
@@ -156,7 +136,7 @@ TEST(XlsWorkbookImport, Excel95AndPocketExcelFilesOfTheTableGiveTheSameDcv) {
         TXlsWorkbookImport import;
         TDataGrid grid;
         import.ImportSheet(b.file, b.sheet, grid, nullptr);
-        std::string dcv = Convert(grid, b.file, b.out);
+        std::string dcv = ConvertGrid(grid, b.file, b.out);
         ASSERT_EQ(dcv.size(), fromCsv.size()) << b.file;
         for (std::size_t at : {R + 4, 2 * R + 4}) dcv.replace(at, 8, 8, '\0');
         EXPECT_TRUE(dcv == fromCsv) << b.file;

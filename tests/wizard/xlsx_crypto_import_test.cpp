@@ -1,6 +1,6 @@
 // An encrypted .xlsx with the default password on the workbook road: the grid import reads it as
 // the package it holds, and both convert to the same ".dcv" file.
-#include "ScriptHost.h"
+#include "ConvertGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +17,6 @@ namespace {
 
 std::string Fixture(const std::string& name) { return std::string(TABULOR_FIXTURES) + "/xlsxcrypto/" + name; }
 
-// The sheet "Data": a date-time column and a number column from row 2 on.
-std::string Convert(TDataGrid& grid, const std::string& input, const std::string& output) {
-    NumberTableHeaders(grid);
-    TConversionSettings settings;
-    settings.timeformat = "1YYYY-MM-DD HH:NN:SS";
-    settings.datacolumns = "2";
-    settings.descrow = 1;
-    settings.start_row = 2;
-    settings.end_row = grid.RowCount() - 1;
-    settings.currentYear = 2024;
-    TWizardFiles files{input, ExtractFilePath(output)};
-    TParams params;
-    ScriptedHost host;
-    host.saveAnswer = output;
-    TConversionEngine engine;
-    EXPECT_EQ(engine.data_to_file(grid, settings, files, params, host), 1) << input;
-    for (const auto& e : host.errors) ADD_FAILURE() << input << ": " << e;
-    return Slurp(output);
-}
-
 }  // namespace
 
 TEST(EncryptedXlsxImport, ConvertsLikeThePackageItHolds) {
@@ -47,7 +27,7 @@ TEST(EncryptedXlsxImport, ConvertsLikeThePackageItHolds) {
         std::filesystem::create_directories(box.Data(name));
         TDataGrid grid;
         books.ImportSheet(Fixture(name), "Data", grid, nullptr);
-        std::string dcv = Convert(grid, Fixture(name), box.Data(name + "/data.dcv"));
+        std::string dcv = ConvertGrid(grid, Fixture(name), box.Data(name + "/data.dcv"), "2");
         // 120 rows of 1 channel: records of 8 + 4 bytes, 4 header records, one channel block,
         // the summary block and 4 zero bytes. The header's two creation stamps differ by the clock.
         const std::size_t R = 12;

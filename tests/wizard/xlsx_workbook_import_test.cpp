@@ -1,6 +1,6 @@
 // The XLSX road with the real grid import: the same table as .csv, .xls and .xlsx converts to
 // the same ".dcv" file, and the window takes .xlsx and .xlsm as it takes .xls.
-#include "ScriptHost.h"
+#include "ConvertGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +19,6 @@ namespace {
 
 std::string Fixture(const std::string& path) { return std::string(TABULOR_FIXTURES) + "/" + path; }
 
-// The conversion of the settings page on a grid that a road filled, writing `output`.
-std::string Convert(TDataGrid& grid, const std::string& input, const std::string& output) {
-    NumberTableHeaders(grid);
-    TConversionSettings settings;
-    settings.timeformat = "1YYYY-MM-DD HH:NN:SS";
-    settings.datacolumns = "2-4";
-    settings.descrow = 1;
-    settings.start_row = 2;
-    settings.end_row = grid.RowCount() - 1;
-    settings.currentYear = 2024;
-    TWizardFiles files{input, ExtractFilePath(output)};
-    TParams params;
-    ScriptedHost host;
-    host.saveAnswer = output;
-    TConversionEngine engine;
-    EXPECT_EQ(engine.data_to_file(grid, settings, files, params, host), 1) << input;
-    for (const auto& e : host.errors) ADD_FAILURE() << input << ": " << e;
-    return Slurp(output);
-}
-
 }  // namespace
 
 TEST(XlsxWorkbookImport, CsvXlsAndXlsxOfOneTableGiveTheSameDcv) {
@@ -51,14 +31,14 @@ TEST(XlsxWorkbookImport, CsvXlsAndXlsxOfOneTableGiveTheSameDcv) {
     options.startCol = 1;
     options.startRow = 1;
     LoadFromCSVText(csvGrid, Slurp(Fixture("xls/measurements.csv")), options);
-    std::string fromCsv = Convert(csvGrid, Fixture("xls/measurements.csv"), box.Data("csv/measurements.dcv"));
+    std::string fromCsv = ConvertGrid(csvGrid, Fixture("xls/measurements.csv"), box.Data("csv/measurements.dcv"));
 
     TXlsWorkbookImport books;
     TDataGrid xlsGrid, xlsxGrid;
     books.ImportSheet(Fixture("xls/measurements.xls"), "measurements", xlsGrid, nullptr);
-    std::string fromXls = Convert(xlsGrid, Fixture("xls/measurements.xls"), box.Data("xls/measurements.dcv"));
+    std::string fromXls = ConvertGrid(xlsGrid, Fixture("xls/measurements.xls"), box.Data("xls/measurements.dcv"));
     books.ImportSheet(Fixture("xlsx/measurements.xlsx"), "measurements", xlsxGrid, nullptr);
-    std::string fromXlsx = Convert(xlsxGrid, Fixture("xlsx/measurements.xlsx"), box.Data("xlsx/measurements.dcv"));
+    std::string fromXlsx = ConvertGrid(xlsxGrid, Fixture("xlsx/measurements.xlsx"), box.Data("xlsx/measurements.dcv"));
 
     // 40 rows of 3 channels: records of 8 + 4 * 3 bytes, 4 header records, then 3 channel blocks,
     // the summary block and 4 zero bytes.
