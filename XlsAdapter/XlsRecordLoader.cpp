@@ -1,6 +1,7 @@
 #include "XlsAdapter/XlsRecordLoader.h"
 
 #include "Core/Messages.h"
+#include "XlsAdapter/BiffRecordIds.h"
 #include "XlsAdapter/BorderFillTables.h"
 #include "XlsAdapter/BoundSheets.h"
 #include "XlsAdapter/CellRecords.h"
@@ -22,46 +23,7 @@ namespace tabulor {
 
 namespace {
 
-enum : std::uint16_t {
-    kFormula = 0x0006,
-    kEof = 0x000A,
-    kArray = 0x0021,
-    kDateMode = 0x0022,
-    kFilePass = 0x002F,
-    kFont = 0x0031,
-    kContinue = 0x003C,
-    kWindow1 = 0x003D,
-    kCodePage = 0x0042,
-    kBoundSheet = 0x0085,
-    kPalette = 0x0092,
-    kScl = 0x00A0,
-    kSetup = 0x00A1,
-    kMulRk = 0x00BD,
-    kMulBlank = 0x00BE,
-    kRString = 0x00D6,
-    kXF = 0x00E0,
-    kMergedCells = 0x00E5,
-    kSst = 0x00FC,
-    kLabelSst = 0x00FD,
-    kHLink = 0x01B8,
-    kDimensions = 0x0200,
-    kBlank = 0x0201,
-    kNumber = 0x0203,
-    kLabel = 0x0204,
-    kBoolErr = 0x0205,
-    kString = 0x0207,
-    kRow = 0x0208,
-    kArray2 = 0x0221,
-    kTable = 0x0236,
-    kWindow2 = 0x023E,
-    kRk = 0x027E,
-    kStyle = 0x0293,
-    kFormula406 = 0x0406,
-    kFormat = 0x041E,
-    kShrFmla = 0x04BC,
-    kHLinkTooltip = 0x0800,
-    kBof = 0x0809,
-};
+using namespace biff_id;
 
 // Records the reading path has no use for and the model does not keep.
 bool IsDropped(std::uint16_t id) {

@@ -2,6 +2,7 @@
 
 #include "Core/Exceptions.h"
 #include "Core/Messages.h"
+#include "XlsAdapter/BiffRecordIds.h"
 #include "XlsAdapter/BoundSheets.h"
 #include "XlsAdapter/CellRecords.h"
 #include "XlsAdapter/FontRecords.h"
@@ -23,46 +24,7 @@ namespace tabulor {
 
 namespace {
 
-enum : std::uint16_t {
-    kFormula = 0x0006,
-    kEof = 0x000A,
-    kHeader = 0x0014,
-    kFooter = 0x0015,
-    kVerticalPageBreaks = 0x001A,
-    kHorizontalPageBreaks = 0x001B,
-    kArray = 0x0021,
-    kDateMode = 0x0022,
-    kFilePass = 0x002F,
-    kFont = 0x0031,
-    kContinue = 0x003C,
-    kWindow1 = 0x003D,
-    kCodePage = 0x0042,
-    kColInfo = 0x007D,
-    kBoundSheet = 0x0085,
-    kPalette = 0x0092,
-    kScl = 0x00A0,
-    kSetup = 0x00A1,
-    kMulRk = 0x00BD,
-    kMulBlank = 0x00BE,
-    kRString = 0x00D6,
-    kXF = 0x00E0,
-    kMergedCells = 0x00E5,
-    kBlank = 0x0201,
-    kNumber = 0x0203,
-    kLabel = 0x0204,
-    kBoolErr = 0x0205,
-    kString = 0x0207,
-    kRow = 0x0208,
-    kArray2 = 0x0221,
-    kTable = 0x0236,
-    kWindow2 = 0x023E,
-    kRk = 0x027E,
-    kStyle = 0x0293,
-    kFormula406 = 0x0406,
-    kFormat = 0x041E,
-    kShrFmla = 0x04BC,
-    kBof = 0x0809,
-};
+using namespace biff_id;
 
 // Records whose layout BIFF5 shares with BIFF8; kept as their bytes where the model keeps them.
 bool IsKeptAsInBiff8(std::uint16_t id) {
