@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numfmt_test_util.h"
+#include "XlsAdapter/tsv_rows.h"
 
 namespace tabulor {
 namespace {
@@ -18,18 +19,6 @@ struct TRow {
   std::string Group, System, Value, Format, Expected, LibreOffice, Why;
 };
 
-std::string Unescape(const std::string& s) {
-  std::string r;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      char c = s[++i];
-      r += c == 't' ? '\t' : c == 'n' ? '\n' : c;
-    } else {
-      r += s[i];
-    }
-  }
-  return r;
-}
 
 std::vector<TRow> ReadTable(const char* name) {
   std::ifstream in(std::string(TABULOR_FIXTURES) + "/numfmt/" + name, std::ios::binary);
@@ -40,8 +29,8 @@ std::vector<TRow> ReadTable(const char* name) {
     std::vector<std::string> f;
     size_t start = 0;
     for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-      f.push_back(Unescape(line.substr(start, tab - start)));
-    f.push_back(Unescape(line.substr(start)));
+      f.push_back(tabulor::testing::UnescapeTsvField(line.substr(start, tab - start)));
+    f.push_back(tabulor::testing::UnescapeTsvField(line.substr(start)));
     if (f.size() < 7) f.resize(7);
     rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
   }

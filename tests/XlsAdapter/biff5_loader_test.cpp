@@ -21,18 +21,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kBiff5Fixtures = std::string(TABULOR_FIXTURES) + "/biff5/";
 
-std::string Unescape(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        const char c = s[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
 
 std::string PathOf(const std::string& file) {
     return file.rfind("gn_", 0) == 0 ? kBiff5Fixtures + file : std::string(TABULOR_CORPUS) + "/" + file;
@@ -144,7 +132,7 @@ TEST(Biff5Loader, ValuesAndFormatsReadAsXlrdReadsThem) {
         }
         const int sheet = std::stoi(row.at(2));
         if (row[0] == "sheet") {
-            EXPECT_EQ(Utf16ToUtf8(file->GetSheetName(sheet)), Unescape(row.at(3))) << name;
+            EXPECT_EQ(Utf16ToUtf8(file->GetSheetName(sheet)), tabulor::testing::UnescapeTsvField(row.at(3))) << name;
             ++sheetsSeen[name];
             continue;
         }
@@ -157,7 +145,7 @@ TEST(Biff5Loader, ValuesAndFormatsReadAsXlrdReadsThem) {
         std::int32_t xf = -1;
         file->GetCellValue(r, c, raw, xf);
         const TCellValue value = Plain(raw);
-        const std::string expected = row.size() > 6 ? Unescape(row[6]) : "";
+        const std::string expected = row.size() > 6 ? tabulor::testing::UnescapeTsvField(row[6]) : "";
         switch (type) {
             case 1:
                 ASSERT_TRUE(value.IsString()) << where;
@@ -185,7 +173,7 @@ TEST(Biff5Loader, ValuesAndFormatsReadAsXlrdReadsThem) {
         // Built-in formats (below 164) follow the regional settings here and xlrd's own table
         // there: only the workbook's own format strings are compared.
         if (row.size() > 8 && std::stoi(row[8]) >= 164) {
-            EXPECT_EQ(Utf16ToUtf8(file->GetFormatString(xf)), Unescape(row[7])) << where;
+            EXPECT_EQ(Utf16ToUtf8(file->GetFormatString(xf)), tabulor::testing::UnescapeTsvField(row[7])) << where;
             ++formats;
         }
         ++cells;

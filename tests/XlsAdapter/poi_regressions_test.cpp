@@ -21,18 +21,6 @@ namespace {
 
 const std::string kDir = std::string(TABULOR_FIXTURES) + "/regressions/poi/";
 
-std::string Unescape(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        const char c = s[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
 
 using TCellKey = std::tuple<int, int, int>;  // sheet, row, column, 0-based
 struct TCellSeen {
@@ -73,7 +61,7 @@ void ExpectSameCellsAsXlrd(const std::string& name) {
         if (row[0] == "sheet") {
             ++sheets;
             ASSERT_LE(sheets, std::size_t(xls.SheetCount()));
-            EXPECT_EQ(Utf16ToUtf8(xls.GetSheetName(std::int32_t(sheets))), Unescape(row[2]));
+            EXPECT_EQ(Utf16ToUtf8(xls.GetSheetName(std::int32_t(sheets))), tabulor::testing::UnescapeTsvField(row[2]));
             continue;
         }
         const TCellKey key{std::stoi(row[0]), std::stoi(row[1]), std::stoi(row[2])};
@@ -81,7 +69,7 @@ void ExpectSameCellsAsXlrd(const std::string& name) {
         const std::string where = name + " sheet " + row[0] + " row " + row[1] + " col " + row[2];
         ASSERT_NE(found, cells.end()) << where;
         ASSERT_EQ(found->second.Kind, row[3][0]) << where;
-        const std::string value = row.size() > 4 ? Unescape(row[4]) : std::string();
+        const std::string value = row.size() > 4 ? tabulor::testing::UnescapeTsvField(row[4]) : std::string();
         expected += !(row[3] == "s" && value.empty());
         if (row[3] == "n") {
             double x = 0;

@@ -22,4 +22,19 @@ inline std::vector<std::vector<std::string>> ReadTsvRows(const std::string& path
   return rows;
 }
 
+// A field of those tables with its escapes undone: \t, \n and \r stand for the control characters,
+// a backslash before any other character for that character.
+inline std::string UnescapeTsvField(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out += s[i];
+      continue;
+    }
+    const char c = s[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
+
 }  // namespace tabulor::testing

@@ -29,18 +29,6 @@ std::vector<std::filesystem::path> CorpusWorkbooks() {
     return files;
 }
 
-std::string Unescape(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size()) {
-            const char c = s[++i];
-            out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 // Compares what openpyxl read (the oracle table) with the open file.
 void CompareWithOracle(TXlsFile& file, const std::string& oraclePath) {
@@ -51,7 +39,7 @@ void CompareWithOracle(TXlsFile& file, const std::string& oraclePath) {
     for (const auto& row : rows) {
         if (row[0] == "sheet") {
             ++sheets;
-            EXPECT_EQ(Utf16ToUtf8(file.GetSheetName(std::stoi(row[1]))), Unescape(row[2]));
+            EXPECT_EQ(Utf16ToUtf8(file.GetSheetName(std::stoi(row[1]))), tabulor::testing::UnescapeTsvField(row[2]));
         } else if (row[0] == "active") {
             EXPECT_EQ(file.GetActiveSheet(), std::stoi(row[1]));
         } else if (row[0] == "date1904") {
@@ -65,7 +53,7 @@ void CompareWithOracle(TXlsFile& file, const std::string& oraclePath) {
             TCellValue v = file.GetCellValueNoXF(r, c);
             const bool formula = v.IsFormula();
             if (formula) v = TCellValue::FromFormulaValue(v.FormulaResult);
-            const std::string expected = row.size() > 5 ? Unescape(row[5]) : "";
+            const std::string expected = row.size() > 5 ? tabulor::testing::UnescapeTsvField(row[5]) : "";
             if (row[4] == "n") {
                 ASSERT_TRUE(v.IsNumber() || v.IsDateTime()) << where;
                 EXPECT_NEAR(v.Number, std::stod(expected), 1e-9 * std::max(1.0, std::fabs(v.Number))) << where;

@@ -27,18 +27,6 @@ const char* const kFixtures[] = {"styles_openpyxl",    "styles_lo",          "nu
                                  "dates1904_openpyxl", "writeonly_openpyxl", "content_lo",
                                  "content1904_lo",     "measurements"};
 
-std::string Unescape(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size()) {
-            const char c = s[++i];
-            out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 // A formula cell stands for its cached result.
 TCellValue Shown(const TCellValue& v) { return v.IsFormula() ? TCellValue::FromFormulaValue(v.FormulaResult) : v; }
@@ -84,7 +72,7 @@ TEST(XlsxEndToEnd, StructureAndEveryValueAsOpenpyxlReadsThem) {
             if (row[0] == "sheet") {
                 ++sheets;
                 if (row[3] == "visible") ++visible;
-                EXPECT_EQ(Utf16ToUtf8(file.GetSheetName(std::stoi(row[1]))), Unescape(row[2]));
+                EXPECT_EQ(Utf16ToUtf8(file.GetSheetName(std::stoi(row[1]))), tabulor::testing::UnescapeTsvField(row[2]));
             } else if (row[0] == "active") {
                 EXPECT_EQ(file.GetActiveSheet(), std::stoi(row[1]));
             } else if (row[0] == "date1904") {
@@ -114,12 +102,12 @@ TEST(XlsxEndToEnd, StructureAndEveryValueAsOpenpyxlReadsThem) {
                     EXPECT_EQ(Utf16ToUtf8(GetErrorCodeText(v.AsError())), expected) << where;
                 } else {
                     ASSERT_TRUE(v.IsString()) << where;
-                    EXPECT_EQ(Utf16ToUtf8(v.AsString().Value), Unescape(expected)) << where;
+                    EXPECT_EQ(Utf16ToUtf8(v.AsString().Value), tabulor::testing::UnescapeTsvField(expected)) << where;
                 }
                 // Number formats the workbook defines itself read as written; built-in ones
                 // (General, 0.00, ...) are openpyxl's spelling of an index and are checked by
                 // the display texts below.
-                const std::string format = row.size() > 6 ? Unescape(row[6]) : "";
+                const std::string format = row.size() > 6 ? tabulor::testing::UnescapeTsvField(row[6]) : "";
                 static const std::set<std::string> kBuiltInSpellings = {
                     "General", "mm-dd-yy", "d-mmm-yy", "d-mmm", "mmm-yy", "h:mm AM/PM", "h:mm:ss AM/PM",
                     "h:mm", "h:mm:ss", "m/d/yy h:mm", "mm:ss", "[h]:mm:ss", "mmss.0"};

@@ -14,24 +14,13 @@
 #include "XlsAdapter/XlsFile.h"
 #include "XlsAdapter/xlsx/OpenXmlReader.h"
 #include "XlsxTestPackage.h"
+#include "XlsAdapter/tsv_rows.h"
 
 namespace tabulor {
 namespace {
 
 const std::string kDir = std::string(TABULOR_FIXTURES) + "/xlsx_sheets/";
 
-std::string Unescape(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size()) {
-            const char c = s[++i];
-            out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 double ParseDouble(const std::string& s) {
     double v = 0;
@@ -93,7 +82,7 @@ TEST(XlsxSheets, CellValuesAndMergesAgreeWithTheOracle) {
             }
             const std::string key = row[0] + "!" + row[1];
             seen.insert(key);
-            const std::string value = row.size() > 3 ? Unescape(row[3]) : "";
+            const std::string value = row.size() > 3 ? tabulor::testing::UnescapeTsvField(row[3]) : "";
             auto it = o.cells.find(key);
             if (row[2] == "-") {
                 if (it != o.cells.end()) EXPECT_EQ(Describe(it->second).first, "-") << key;

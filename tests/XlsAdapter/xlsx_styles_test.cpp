@@ -29,18 +29,7 @@ std::unique_ptr<TWorkbookGlobals> LoadGlobals(const std::string& path) {
 
 // ---- The oracle's notation (make_xlsx_fixtures.py), decoded without the code under test ----
 
-std::u16string Unescape(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 1 < s.size()) {
-            const char c = s[++i];
-            out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-        } else {
-            out += s[i];
-        }
-    }
-    return Utf8ToUtf16(out);
-}
+std::u16string Unescape(const std::string& s) { return Utf8ToUtf16(tabulor::testing::UnescapeTsvField(s)); }
 
 bool Flag(const std::string& s, bool missing) { return s == "-" ? missing : s == "1"; }
 

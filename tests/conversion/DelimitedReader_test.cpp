@@ -10,6 +10,7 @@
 #include "platform/DataGrid.h"
 #include "platform/TextFile.h"
 #include "conversion/WizardError.h"
+#include "XlsAdapter/tsv_rows.h"
 
 namespace tabulor {
 namespace {
@@ -135,19 +136,6 @@ TEST(DelimitedReader, ClosingQuoteAndCollapse)
 }
 
 // The reader against Python's csv module on generated well-formed files.
-std::string Unescape(const std::string& s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        char n = s[++i];
-        out += n == 't' ? '\t' : n == 'r' ? '\r' : n == 'n' ? '\n' : n;
-    }
-    return out;
-}
 
 Table ReadExpected(const std::string& path)
 {
@@ -159,7 +147,7 @@ Table ReadExpected(const std::string& path)
         std::size_t start = 0;
         while (true) {
             std::size_t tab = line.find('\t', start);
-            row.push_back(Unescape(line.substr(start, tab - start)));
+            row.push_back(tabulor::testing::UnescapeTsvField(line.substr(start, tab - start)));
             if (tab == std::string::npos)
                 break;
             start = tab + 1;
