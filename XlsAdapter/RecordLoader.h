@@ -50,6 +50,12 @@ class TBaseRecordLoader : public TNextRecordSource {
   int32_t XFCount = 0;
   // 1 keeps the globals from applying XFEXT records.
   int32_t XFExtSetting;
+
+ protected:
+  // The records that may only follow a formula, shared by the BIFF8 and BIFF5/7 streams: an
+  // ARRAY or TABLE is read at once and kept by the FORMULA before it, a STRING must follow a
+  // record that carries a formula. False, with nothing read, when `nextId` is none of them.
+  bool ApplyFormulaFollowers(std::unique_ptr<TBaseRecord>& record, uint16_t nextId, bool inGlobals);
 };
 
 // The load context of one globals load.

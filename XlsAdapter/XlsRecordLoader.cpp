@@ -198,36 +198,15 @@ void TXlsRecordLoader::ReadContinues(TBaseRecord* record) {
 
 void TXlsRecordLoader::ApplyFollowRules(std::unique_ptr<TBaseRecord>& record, std::uint16_t id, bool inGlobals) {
     if (IsContinueId(records_.Header().Id)) ReadContinues(record.get());
-    switch (records_.Header().Id) {
-        case kArray:
-        case kArray2:
-        case kTable: {
-            auto* formula = dynamic_cast<TFormulaRecord*>(record.get());
-            if (!formula) RaiseAdapterError(XlsErr::ExcelInvalid);
-            std::unique_ptr<TBaseRecord> follower = ReadRecord(inGlobals);
-            if (auto array = RecordAs<TArrayRecord>(follower)) formula->ArrayRecord = std::move(array);
-            else if (auto table = RecordAs<TTableRecord>(follower)) formula->TableRecord = std::move(table);
-            break;
-        }
-        case kHLinkTooltip: {
-            if (!record || record->GetId() != kHLink) RaiseAdapterError(XlsErr::ExcelInvalid);
-            // The tooltip rides with its hyperlink, as one more piece of it.
-            const std::uint16_t tipId = records_.Header().Id;
-            TRecordBytes tip = records_.ReadBody();
-            Next();
-            record->AddContinue(std::make_unique<TContinueRecord>(tipId, std::move(tip)));
-            ApplyFollowRules(record, id, inGlobals);
-            break;
-        }
-        case kString: {
-            TBaseRecord* r = record.get();
-            const bool carriesFormula = dynamic_cast<TFormulaRecord*>(r) || dynamic_cast<TBiff8ShrFmlaRecord*>(r) ||
-                                        dynamic_cast<TArrayRecord*>(r) || dynamic_cast<TTableRecord*>(r);
-            if (!carriesFormula) RaiseAdapterError(XlsErr::ExcelInvalid);
-            break;
-        }
-        default:
-            break;
+    if (ApplyFormulaFollowers(record, records_.Header().Id, inGlobals)) return;
+    if (records_.Header().Id == kHLinkTooltip) {
+        if (!record || record->GetId() != kHLink) RaiseAdapterError(XlsErr::ExcelInvalid);
+        // The tooltip rides with its hyperlink, as one more piece of it.
+        const std::uint16_t tipId = records_.Header().Id;
+        TRecordBytes tip = records_.ReadBody();
+        Next();
+        record->AddContinue(std::make_unique<TContinueRecord>(tipId, std::move(tip)));
+        ApplyFollowRules(record, id, inGlobals);
     }
 }
 

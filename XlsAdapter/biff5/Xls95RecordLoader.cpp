@@ -221,27 +221,7 @@ void TXls95RecordLoader::ReadContinues(TBaseRecord* record) {
 
 void TXls95RecordLoader::ApplyFollowRules(std::unique_ptr<TBaseRecord>& record, bool inGlobals) {
     if (TXlsRecordLoader::IsContinueId(records_.Header().Id)) ReadContinues(record.get());
-    switch (records_.Header().Id) {
-        case kArray:
-        case kArray2:
-        case kTable: {
-            auto* formula = dynamic_cast<TFormulaRecord*>(record.get());
-            if (!formula) RaiseAdapterError(XlsErr::ExcelInvalid);
-            std::unique_ptr<TBaseRecord> follower = ReadRecord(inGlobals);
-            if (auto array = RecordAs<TArrayRecord>(follower)) formula->ArrayRecord = std::move(array);
-            else if (auto table = RecordAs<TTableRecord>(follower)) formula->TableRecord = std::move(table);
-            break;
-        }
-        case kString: {
-            TBaseRecord* r = record.get();
-            const bool carriesFormula = dynamic_cast<TFormulaRecord*>(r) || dynamic_cast<TBiff8ShrFmlaRecord*>(r) ||
-                                        dynamic_cast<TArrayRecord*>(r) || dynamic_cast<TTableRecord*>(r);
-            if (!carriesFormula) RaiseAdapterError(XlsErr::ExcelInvalid);
-            break;
-        }
-        default:
-            break;
-    }
+    ApplyFormulaFollowers(record, records_.Header().Id, inGlobals);
 }
 
 std::unique_ptr<TBaseRecord> TXls95RecordLoader::LoadUnparsedRecord() {
