@@ -10,39 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "Core/NumFmtCompiled.h"
-#include "XlsAdapter/XlsFile.h"
+#include "OpenAndRender.h"
 
 using namespace tabulor;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-// Returns the number of UTF-16 units rendered, so that the work cannot be optimised away.
-std::size_t OpenAndRender(const std::string& path, std::size_t& cells, double& openSeconds) {
-    const auto t0 = Clock::now();
-    TXlsFile file;
-    file.Open(path);
-    openSeconds = Seconds(t0, Clock::now());
-    std::size_t units = 0;
-    cells = 0;
-    TNumFmtOutput shown;  // reused from cell to cell, as the grid import does
-    for (std::int32_t s = 1; s <= file.GetSheetListCount() && s <= file.SheetCount(); ++s) {
-        file.SetActiveSheet(s);
-        const std::int32_t rows = file.GetUsedRowCountOfSheet(s);
-        for (std::int32_t r = 1; r <= rows; ++r)
-            file.ForEachCellOfRow(r, [&](std::int32_t, const TCellValue& value, std::int32_t xf) {
-                file.RenderCell(value, xf, shown);
-                units += shown.Text.size();
-                ++cells;
-            });
-    }
-    return units;
-}
-
-}  // namespace
+using namespace tabulor::bench;
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -13,38 +13,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "Core/NumFmtCompiled.h"
-#include "XlsAdapter/XlsFile.h"
+#include "OpenAndRender.h"
 
 using namespace tabulor;
-using Clock = std::chrono::steady_clock;
+using namespace tabulor::bench;
 
 namespace {
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-// Returns the number of UTF-16 units rendered, so that the work cannot be optimised away.
-std::size_t OpenAndRender(const std::string& path, std::size_t& cells, double& openSeconds) {
-    const auto t0 = Clock::now();
-    TXlsFile file;
-    file.Open(path);
-    openSeconds = Seconds(t0, Clock::now());
-    std::size_t units = 0;
-    cells = 0;
-    TNumFmtOutput out;  // one buffer for every text, as the grid import renders
-    for (std::int32_t s = 1; s <= file.GetSheetListCount() && s <= file.SheetCount(); ++s) {
-        file.SetActiveSheet(s);
-        const std::int32_t rows = file.GetRowCount();
-        for (std::int32_t r = 1; r <= rows; ++r)
-            file.ForEachCellOfRow(r, [&](std::int32_t, const TCellValue& value, std::int32_t xf) {
-                out.Clear();
-                file.RenderCell(value, xf, out);
-                units += out.Text.size();
-                ++cells;
-            });
-    }
-    return units;
-}
 
 // Wall time of a shell command, or a negative number when it failed.
 double Timed(const std::string& command) {
