@@ -6,10 +6,11 @@
 #include "Core/NumberFormat.h"
 #include "Core/SheetLimits.h"
 #include "Core/Utf.h"
-#include "XlsAdapter/XlsRecordLoader.h"
+#include "XlsAdapter/biff8/XlsRecordLoader.h"
 #include "XlsAdapter/biff5/Xls95RecordLoader.h"
 #include "XlsAdapter/ole2/Ole2File.h"
 #include "XlsAdapter/xlsx/OpenXmlReader.h"
+#include "XlsAdapter/xlsx/XlsxPackageLoader.h"
 
 namespace tabulor {
 
@@ -117,7 +118,9 @@ bool TXlsFile::TryOpenXlsx(TStream& stream, bool detect) {
     decrypted_ = false;
     formatOfXF_.clear();
     workbook_.Clear();
-    const bool macros = workbook_.LoadFromXlsx(reader);
+    TXlsxPackageLoader loader(reader);
+    workbook_.LoadFromParts(loader);
+    const bool macros = loader.MacroEnabled();
     decrypted_ = reader.Decrypted();
     FinishOpen();
     fileFormat_ = macros ? kXlsxMacros : kXlsx;

@@ -14,7 +14,7 @@
 #include "Core/NumFmtCompiled.h"
 #include "Core/NumFmtWorkbook.h"
 #include "Core/Stream.h"
-#include "XlsAdapter/Workbook.h"
+#include "XlsAdapter/model/Workbook.h"
 
 namespace tabulor {
 

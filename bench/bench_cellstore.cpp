@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "XlsAdapter/CellStore.h"
-#include "XlsAdapter/RKNumber.h"
+#include "XlsAdapter/model/CellStore.h"
+#include "XlsAdapter/model/RKNumber.h"
 
 using namespace tabulor;
 

@@ -1,8 +1,8 @@
 #include "XlsAdapter/biff5/Biff5Bodies.h"
 
 #include "Core/Messages.h"
-#include "XlsAdapter/ExcelString.h"
-#include "XlsAdapter/RecordBytes.h"
+#include "XlsAdapter/model/ExcelString.h"
+#include "XlsAdapter/model/RecordBytes.h"
 
 namespace tabulor {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "XlsAdapter/BaseRecords.h"
+#include "XlsAdapter/model/BaseRecords.h"
 
 namespace tabulor {
 

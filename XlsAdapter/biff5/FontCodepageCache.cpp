@@ -1,6 +1,6 @@
 #include "XlsAdapter/biff5/FontCodepageCache.h"
 
-#include "XlsAdapter/WorkbookGlobals.h"
+#include "XlsAdapter/model/WorkbookGlobals.h"
 
 namespace tabulor {
 

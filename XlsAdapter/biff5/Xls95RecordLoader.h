@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "XlsAdapter/RecordLoader.h"
-#include "XlsAdapter/XlsRecordStream.h"
-#include "XlsAdapter/ExternSheets.h"
+#include "XlsAdapter/model/RecordLoader.h"
+#include "XlsAdapter/biff8/XlsRecordStream.h"
+#include "XlsAdapter/model/ExternSheets.h"
 #include "XlsAdapter/biff5/FontCodepageCache.h"
 
 namespace tabulor {

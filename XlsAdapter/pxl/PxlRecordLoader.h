@@ -9,8 +9,8 @@
 #include <string>
 
 #include "Core/Stream.h"
-#include "XlsAdapter/ExternSheets.h"
-#include "XlsAdapter/RecordLoader.h"
+#include "XlsAdapter/model/ExternSheets.h"
+#include "XlsAdapter/model/RecordLoader.h"
 
 namespace tabulor {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "XlsAdapter/StringHash.h"
+#include "XlsAdapter/model/StringHash.h"
 
 namespace tabulor {
 

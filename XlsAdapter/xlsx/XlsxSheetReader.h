@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Core/CellValue.h"
-#include "XlsAdapter/BaseRecords.h"
-#include "XlsAdapter/Sheet.h"
-#include "XlsAdapter/WorkbookGlobals.h"
+#include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/xlsx/OpenXmlReader.h"
 
 namespace tabulor {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Core/Exceptions.h"
-#include "XlsAdapter/xlsx/DxfRecords.h"
+#include "XlsAdapter/model/DxfRecords.h"
 #include "XlsAdapter/xlsx/XlsxChildren.h"
 
 namespace tabulor {

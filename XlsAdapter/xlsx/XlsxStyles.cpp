@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "Core/Exceptions.h"
-#include "XlsAdapter/WorkbookGlobals.h"
-#include "XlsAdapter/xlsx/DxfRecords.h"
+#include "XlsAdapter/model/WorkbookGlobals.h"
+#include "XlsAdapter/model/DxfRecords.h"
 #include "XlsAdapter/xlsx/XlsxChildren.h"
 #include "XlsAdapter/xlsx/XlsxStyleReaders.h"
 

@@ -4,7 +4,7 @@
 
 #include "Core/Messages.h"
 #include "Core/TextConvert.h"
-#include "XlsAdapter/WorkbookGlobals.h"
+#include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/xlsx/XlsxChildren.h"
 #include "XlsAdapter/xlsx/XlsxStyles.h"
 

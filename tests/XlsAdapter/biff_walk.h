@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "XlsAdapter/BaseRecords.h"
+#include "XlsAdapter/model/BaseRecords.h"
 #include "tsv_rows.h"
 
 namespace tabulor::testing {

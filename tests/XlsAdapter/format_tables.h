@@ -3,10 +3,10 @@
 // The format tables of the workbook globals, as a test stand-in for the globals: what XF records,
 // fonts, formats and styles are loaded into.
 
-#include "XlsAdapter/FontRecords.h"
-#include "XlsAdapter/FormatRecords.h"
-#include "XlsAdapter/StyleRecords.h"
-#include "XlsAdapter/XFRecords.h"
+#include "XlsAdapter/model/FontRecords.h"
+#include "XlsAdapter/model/FormatRecords.h"
+#include "XlsAdapter/model/StyleRecords.h"
+#include "XlsAdapter/model/XFRecords.h"
 
 namespace tabulor::testing {
 

@@ -12,7 +12,7 @@
 
 #include "Core/Utf.h"
 #include "Core/Exceptions.h"
-#include "XlsAdapter/FormatRecords.h"
+#include "XlsAdapter/model/FormatRecords.h"
 #include "XlsAdapter/XlsFile.h"
 #include "tsv_rows.h"
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "XlsAdapter/BaseRecords.h"
+#include "XlsAdapter/model/BaseRecords.h"
 #include "Core/Exceptions.h"
 
 namespace tabulor::testing {

@@ -1,0 +1,84 @@
+#include "XlsAdapter/biff8/XlsRecordStream.h"
+
+#include <cstring>
+
+#include "Core/Messages.h"
+
+namespace tabulor {
+
+namespace {
+constexpr std::uint16_t kBof = 0x0809;
+constexpr std::uint16_t kInterfaceHdr = 0x00E1;
+constexpr std::uint16_t kBoundSheet = 0x0085;
+constexpr std::uint16_t kUsrExcl = 0x0194;
+constexpr std::uint16_t kFileLock = 0x0195;
+constexpr std::uint16_t kRrdInfo = 0x0196;
+constexpr std::uint16_t kRrdHead = 0x0138;
+}  // namespace
+
+bool TBiff8RecordStream::StoredInClear(std::uint16_t id) {
+    switch (id) {
+        case kBof:
+        case kInterfaceHdr:
+        case kFilePassId:
+        case kUsrExcl:
+        case kFileLock:
+        case kRrdInfo:
+        case kRrdHead:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TBiff8RecordStream::ReadHeader() {
+    std::uint8_t raw[4];
+    ole_.Read(raw, 4);
+    header_.Id = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
+    header_.Size = static_cast<std::uint16_t>(raw[2] | (raw[3] << 8));
+}
+
+std::vector<std::uint8_t> TBiff8RecordStream::ReadBody(bool isContinuation) {
+    const std::uint16_t size = header_.Size;
+    if (size > kMaxBodySize) RaiseAdapterError(XlsErr::ExcelInvalid);
+    // Check before allocating: a cut stream must not cost a buffer of the claimed size.
+    if (ole_.GetPosition() + size > ole_.GetStreamSize())
+        RaiseAdapterError(XlsErr::EndOfStream, ole_.GetStreamSize() - ole_.GetPosition());
+    std::vector<std::uint8_t> body(size);
+    ReadBodyInto(body, isContinuation);
+    return body;
+}
+
+void TBiff8RecordStream::ReadBodyInto(std::span<std::uint8_t> body, bool isContinuation) {
+    const std::uint16_t size = header_.Size;
+    if (size > kMaxBodySize || body.size() != size) RaiseAdapterError(XlsErr::ExcelInvalid);
+    if (ole_.GetPosition() + size > ole_.GetStreamSize())
+        RaiseAdapterError(XlsErr::EndOfStream, ole_.GetStreamSize() - ole_.GetPosition());
+    const std::int64_t start = ole_.GetPosition();
+    if (size > 0) ole_.Read(body.data(), size);
+
+    TEncryptionEngine* engine = encryption_.Engine();
+    if (engine == nullptr || size == 0) return;
+    if (!isContinuation && StoredInClear(header_.Id)) return;
+
+    // The sheet's stream offset at the start of BOUNDSHEET stays in clear.
+    std::uint8_t clearPrefix[4];
+    const bool keepPrefix = !isContinuation && header_.Id == kBoundSheet && size >= 4;
+    if (keepPrefix) std::memcpy(clearPrefix, body.data(), 4);
+    engine->Decrypt(body, static_cast<std::uint64_t>(start), size);
+    if (keepPrefix) std::memcpy(body.data(), clearPrefix, 4);
+}
+
+void TBiff8RecordStream::Advance() {
+    if (Eof()) {
+        header_ = {kEofId, 0};
+        return;
+    }
+    ReadHeader();
+}
+
+void TBiff8RecordStream::SetUpDecryption(std::vector<std::uint8_t> filePassBody) {
+    encryption_.SetUpFromFilePass(std::move(filePassBody));
+}
+
+}  // namespace tabulor

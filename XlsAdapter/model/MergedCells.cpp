@@ -1,0 +1,68 @@
+#include "XlsAdapter/model/MergedCells.h"
+
+#include "Core/Exceptions.h"
+#include "Core/SheetLimits.h"
+
+namespace tabulor {
+
+void TMergedCells::LoadFromRecord(TxBaseRecord& record) {
+  RangeValuesList.Ranges.clear();
+  TRecordReader reader(record);
+  std::int64_t count = reader.ReadWord();
+  // A count beyond the bytes present fails at the first missing range (error 14); nothing is
+  // reserved for ranges that are not there.
+  if (count * 8 <= reader.BytesLeft()) RangeValuesList.Ranges.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t k = 0; k < count; ++k) {
+    TExcelRange range;
+    range.R1 = reader.ReadWord();
+    range.R2 = reader.ReadWord();
+    range.C1 = reader.ReadWord();
+    range.C2 = reader.ReadWord();
+    RangeValuesList.Ranges.push_back(range);
+  }
+}
+
+void TMergedCells::AddRange(std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastCol, std::int32_t lastRow) {
+  if (firstRow > lastRow || firstCol > lastCol) return;
+  if (firstRow < 0 || firstCol < 0 || lastRow > MaxRow() || lastCol > MaxColumn()) return;
+  if (firstRow == lastRow && firstCol == lastCol) return;
+  RangeValuesList.Ranges.push_back(TExcelRange{firstRow, lastRow, firstCol, lastCol, false});
+}
+
+bool TMergedCells::GetMergedBounds(std::int32_t row, std::int32_t col, TExcelRange& bounds) const {
+  for (const auto& range : RangeValuesList.Ranges) {
+    if (range.Contains(row, col)) {
+      bounds = range;
+      return true;
+    }
+  }
+  return false;
+}
+
+const TExcelRange& TMergedCells::GetRange(std::int32_t index) const {
+  if (index < 0 || index >= Count()) RaiseRangeError(u"merged range index");
+  return RangeValuesList.Ranges[static_cast<std::size_t>(index)];
+}
+
+TXlsCellRange TMergedCells::GetCellRange(std::int32_t index) const {
+  const TExcelRange& r = GetRange(index);
+  return TXlsCellRange::Create(r.R1 + 1, r.C1 + 1, r.R2 + 1, r.C2 + 1);
+}
+
+TExcelRange CellMergedBounds(const TRangeList<TMergedCells>& list, std::int32_t row, std::int32_t col) {
+  TExcelRange bounds{row, row, col, col, false};
+  for (std::int32_t i = 0; i < list.Count(); ++i)
+    if (list[static_cast<std::size_t>(i)].GetMergedBounds(row, col, bounds)) break;
+  return bounds;
+}
+
+std::unique_ptr<TMergedCells> TCellMergingRecord::ToMergedCells() {
+  auto entry = std::make_unique<TMergedCells>();
+  entry->LoadFromRecord(*this);
+  return entry;
+}
+
+std::int32_t ExpandBiff8Row(std::int32_t row) { return row == 65535 ? MaxRow() : row; }
+std::int32_t ExpandBiff8Column(std::int32_t col) { return col == 255 ? MaxColumn() : col; }
+
+}  // namespace tabulor

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "XlsAdapter/model/BaseRecordLists.h"
+#include "XlsAdapter/model/BaseRecords.h"
+
+namespace tabulor {
+
+class TBiff8XFMap;
+class TCell;
+class TSST;
+
+struct TRecordHeader {
+  uint16_t Id = 0;
+  uint16_t Size = 0;
+};
+
+// Base of the record-stream loaders (BIFF8, BIFF5/7, Pocket Excel). The sections look at the
+// current header's id, then ask for the record; the loader reads the next header as it goes.
+class TBaseRecordLoader : public TNextRecordSource {
+ public:
+  TBaseRecordLoader(TSST* sst, TBiff8XFMap* xfMap, int32_t xfExtSetting = 0)
+      : SST(sst), XFMap(xfMap), XFExtSetting(xfExtSetting) {}
+  ~TBaseRecordLoader() override = default;
+
+  virtual bool IsBiff8() const = 0;
+  // The current record as its record object, or nullptr for a record the loader drops. rcx,
+  // when given, receives row, column and mapped XF of cell records.
+  virtual std::unique_ptr<TBaseRecord> LoadRecord(TRCX* rcx, bool inGlobals) = 0;
+  // A NUMBER or RK record read straight into its cell, with no record object on the way, as
+  // sheets hold numbers inline; false, with nothing read, for any other record. rcx receives the
+  // cell's row, column and mapped XF.
+  virtual bool LoadNumberCell(TRCX& rcx, TCell& cell) { return false; }
+  // The current record as a BOF, an EOF or a raw record, with no rule applied.
+  virtual std::unique_ptr<TBaseRecord> LoadUnparsedRecord() = 0;
+  virtual void ReadHeader() = 0;
+  virtual bool Eof() const = 0;
+  virtual void AfterLoad() {}
+  virtual void SeekToSheet(int32_t sheetIndex) {}
+
+  std::unique_ptr<TBaseRecord> ReadRecord(bool inGlobals) { return LoadRecord(nullptr, inGlobals); }
+  std::unique_ptr<TBaseRecord> ReadNextRecord() override { return ReadRecord(true); }
+
+  TRecordHeader RecordHeader;
+  TSST* SST;
+  TBiff8XFMap* XFMap;
+  // Running CRC and count of the XF records read, compared with the XFCRC record.
+  int32_t XFCrc = 0;
+  int32_t XFCount = 0;
+  // 1 keeps the globals from applying XFEXT records.
+  int32_t XFExtSetting;
+
+ protected:
+  // The records that may only follow a formula, shared by the BIFF8 and BIFF5/7 streams: an
+  // ARRAY or TABLE is read at once and kept by the FORMULA before it, a STRING must follow a
+  // record that carries a formula. False, with nothing read, when `nextId` is none of them.
+  bool ApplyFormulaFollowers(std::unique_ptr<TBaseRecord>& record, uint16_t nextId, bool inGlobals);
+};
+
+// The load context of one globals load.
+class TWorkbookLoader {
+ public:
+  explicit TWorkbookLoader(TBaseRecordLoader* loader) : Loader(loader) {}
+  int32_t XFCrcCount = -1;
+  int32_t XFCrcValue = 0;
+  TMiscRecordList XFExtList;
+  TBaseRecordLoader* Loader;
+};
+
+}  // namespace tabulor

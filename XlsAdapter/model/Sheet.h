@@ -1,0 +1,177 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "XlsAdapter/model/BaseRecordLists.h"
+#include "XlsAdapter/model/CellStore.h"
+#include "XlsAdapter/model/MergedCells.h"
+#include "XlsAdapter/model/Sections.h"
+#include "XlsAdapter/model/SheetSettings.h"
+
+namespace tabulor {
+
+class TWorkbookGlobals;
+class TDimensionsRecord;
+
+// The records of one custom view (between USERSVIEWBEGIN and USERSVIEWEND).
+struct TCustomView {
+  TPageSetup PageSetup;
+  TMiscRecordList Records;
+};
+
+// The load context of one sheet load.
+struct TLoaderInfo {
+  std::unique_ptr<TMiscRecordList> SharedFormulas;
+  // Where the last FORMULA record of this sheet went; its STRING record looks the cell up
+  // there, so nothing holds a pointer that a later record for the same cell could free.
+  bool HasLastFormula = false;
+  int32_t LastFormulaRow = 0;
+  int32_t LastFormulaCol = 0;
+  bool Eof = false;
+  TCustomView* CustomView = nullptr;
+};
+
+// Column ranges of COLINFO records: widths, formats, options.
+struct TColInfo {
+  int32_t FirstCol = 0;
+  int32_t LastCol = 0;
+  int32_t Width = 0;
+  int32_t XF = 0;
+  int32_t Options = 0;
+};
+
+class TColumnInfoList {
+ public:
+  // A later range replaces what it covers of earlier ones.
+  void Add(const TColInfo& info);
+  // The entry covering the column, or nullptr.
+  const TColInfo* Find(int32_t col) const;
+  int32_t LastCol() const;
+  const std::vector<TColInfo>& Items() const { return FItems; }
+  bool IsWorksheet = false;
+  int32_t DefColWidth = -1;
+  int32_t StandardWidth = -1;
+
+ private:
+  std::vector<TColInfo> FItems;  // sorted, not overlapping
+};
+
+// DEFAULTROWHEIGHT, GUTS, WSBOOL and the other sheet-wide layout records.
+struct TSheetGlobals {
+  std::unique_ptr<TxBaseRecord> DefaultRowHeight;
+  std::unique_ptr<TxBaseRecord> Guts;
+  std::unique_ptr<TxBaseRecord> WsBool;
+  TMiscRecordList Others;
+  bool IsDialog() const;
+  void FixMissingRecords();
+};
+
+// A sheet of the workbook: its cells, window, page setup and the records it keeps.
+class TSheet : public TBaseSection {
+ public:
+  explicit TSheet(TWorkbookGlobals* globals);
+  ~TSheet() override;
+
+  // 0 worksheet, 1 chart sheet, 2 dialog sheet, 3 macro sheet, 4 unsupported sheet.
+  virtual int32_t SheetType() const = 0;
+  virtual uint8_t GetMacroOption() const { return 0; }
+  virtual void SetMacroOption(uint8_t) {}
+  virtual bool IsChart() const { return false; }
+  virtual void FixMissingRecords();
+  void LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr<TBOFRecord> bof) override;
+  void NormalizeRowRecords();
+  void TakeContentsFrom(TSheet& other);
+
+  TWorkbookGlobals* Globals() const { return FGlobals; }
+  TCellList& Cells() { return FCells; }
+  const TCellList& Cells() const { return FCells; }
+  TWindow& Window() { return FWindow; }
+  const TWindow& Window() const { return FWindow; }
+  TPageSetup& PageSetup() { return FPageSetup; }
+  const TPageSetup& PageSetup() const { return FPageSetup; }
+  TSheetGlobals& SheetGlobals() { return FSheetGlobals; }
+  TColumnInfoList& ColumnInfo() { return FColumnInfo; }
+  const TDimensionsRecord* Dimensions() const { return FDimensions.get(); }
+  void SetDimensions(std::unique_ptr<TDimensionsRecord> record);
+  const TMiscRecordList& OtherRecords() const { return FOtherRecords; }
+  const TMiscRecordList& Notes() const { return FNotes; }
+  TRangeList<TMergedCells>& MergedCells() { return FMergedCells; }
+  // The merged range holding the cell, or the cell itself.
+  TExcelRange CellMergedBounds(int32_t row, int32_t col) const { return tabulor::CellMergedBounds(FMergedCells, row, col); }
+
+  // Queries of the reading API; rows and columns 0-based.
+  int32_t GetRowOptions(int32_t row) const { return FCells.GetRowOptions(row); }
+  int32_t GetRowOutlineLevel(int32_t row) const { return GetRowOptions(row) & 7; }
+  int32_t GetRowFormat(int32_t row) const;
+  int32_t GetColFormat(int32_t col) const;
+  int32_t GetDefaultRowHeight() const;
+  int32_t GetDefaultRowOptions() const;
+  int32_t GetZoom() const;
+  bool GetPrintLandscape() const;
+  bool GetHideZeroValues() const;
+  bool GetSelected() const;
+  void SetSelected(bool flag);
+  std::u16string GetCodeName() const;
+  void SetCodeName(const std::u16string& name);
+  void SetDefaultRowHeight(int32_t twips);
+
+ protected:
+  // Where a record goes that did not place itself.
+  void KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info);
+  // A BOF inside a worksheet opens an embedded substream (a chart on the sheet): read up to
+  // its own EOF and dropped.
+  static void SkipEmbeddedSubstream(TBaseRecordLoader& loader);
+
+  TWorkbookGlobals* FGlobals;
+  TSheetGlobals FSheetGlobals;
+  TPageSetup FPageSetup;
+  TColumnInfoList FColumnInfo;
+  std::unique_ptr<TDimensionsRecord> FDimensions;
+  TCellList FCells;
+  TMiscRecordList FNotes;
+  TWindow FWindow;
+  TRangeList<TMergedCells> FMergedCells;
+  std::vector<std::unique_ptr<TCustomView>> FCustomViews;
+  std::unique_ptr<TxBaseRecord> FCodeName;
+  TMiscRecordList FOtherRecords;
+};
+
+class TWorkSheet final : public TSheet {
+ public:
+  explicit TWorkSheet(TWorkbookGlobals* globals);
+  int32_t SheetType() const override { return FSheetGlobals.IsDialog() ? 2 : 0; }
+};
+
+class TMacroSheet final : public TSheet {
+ public:
+  explicit TMacroSheet(TWorkbookGlobals* globals);
+  int32_t SheetType() const override { return 3; }
+  uint8_t GetMacroOption() const override { return MacroOption; }
+  void SetMacroOption(uint8_t value) override { MacroOption = value; }
+  uint8_t MacroOption = 0;
+};
+
+// A chart sheet: kept, not read beyond its window and page setup.
+class TChartSheet final : public TSheet {
+ public:
+  using TSheet::TSheet;
+  int32_t SheetType() const override { return 1; }
+  bool IsChart() const override { return true; }
+};
+
+// A sheet of a kind this system does not read: its records are kept unread.
+class TVrzUnsupportedSheet final : public TSheet {
+ public:
+  using TSheet::TSheet;
+  int32_t SheetType() const override { return 4; }
+  void LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr<TBOFRecord> bof) override;
+};
+
+// Reads a BIFF stream section by section: the globals, then one sheet per sheet BOF, appended
+// to sheets. Stops at the stream's end, at a record id 0, or once every bound sheet is read.
+void LoadBiffSections(TBaseRecordLoader& loader, TWorkbookGlobals& globals,
+                      std::vector<std::unique_ptr<TSheet>>& sheets);
+
+}  // namespace tabulor

@@ -1,0 +1,67 @@
+#include "XlsAdapter/model/Workbook.h"
+
+#include "Core/Messages.h"
+#include "XlsAdapter/model/RecordLoader.h"
+
+namespace tabulor {
+
+TWorkbook::TWorkbook() { Clear(); }
+TWorkbook::~TWorkbook() = default;
+
+void TWorkbook::Clear() {
+    // Sheets refer to the globals: they go first.
+    sheets_.clear();
+    globals_ = std::make_unique<TWorkbookGlobals>();
+    globals_->CreateXFMap();
+    loaded_ = false;
+}
+
+void TWorkbook::LoadFromBiff(TBaseRecordLoader& loader) {
+    loaded_ = false;
+    LoadBiffSections(loader, *globals_, sheets_);
+    if (sheets_.empty()) RaiseAdapterError(XlsErr::ExcelInvalid);
+    FinishLoad();
+}
+
+void TWorkbook::LoadFromParts(TWorkbookPartsLoader& loader) {
+    loaded_ = false;
+    loader.LoadParts(*globals_, sheets_);
+    FinishLoad();
+}
+
+void TWorkbook::FinishLoad() {
+    for (auto& sheet : sheets_) sheet->NormalizeRowRecords();
+    // Cells have their mapped XF numbers: the map served its purpose.
+    globals_->FreeXFMap();
+    loaded_ = true;
+}
+
+void TWorkbook::InsertEmptySheets(std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto sheet = std::make_unique<TWorkSheet>(globals_.get());
+        sheet->FixMissingRecords();
+        sheet->SetBOF(TBOFRecord::CreateForSheetType(0));
+        sheet->SetEOF(std::make_unique<TEOFRecord>());
+        sheets_.insert(sheets_.begin() + (sheets_.empty() ? 0 : 1), std::move(sheet));
+    }
+}
+
+void TWorkbook::TakeContentsFrom(TWorkbook& other) {
+    if (other.SheetCount() > SheetCount()) RaiseAdapterError(XlsErr::InternalError);
+    globals_->TakeContentsFrom(*other.globals_);
+    for (std::int32_t i = 0; i < other.SheetCount(); ++i) Sheet(i).TakeContentsFrom(other.Sheet(i));
+    loaded_ = true;
+}
+
+std::int32_t TWorkbook::FindSheet(const std::u16string& name) const {
+    return globals_->BoundSheets().NameList.Find(name);
+}
+
+void TWorkbook::SetActiveSheetIndex(std::int32_t index0) {
+    for (auto& sheet : sheets_) sheet->SetSelected(false);
+    globals_->SetFirstVisibleSheet(0);
+    globals_->SetActiveSheetIndex(index0);
+    if (index0 >= 0 && index0 < SheetCount()) sheets_[static_cast<std::size_t>(index0)]->SetSelected(true);
+}
+
+}  // namespace tabulor

@@ -1,0 +1,58 @@
+#pragma once
+// The in-memory record model of one workbook: the globals and the sheets, and the load steps
+// that fill them from a record loader.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/WorkbookGlobals.h"
+
+namespace tabulor {
+
+class TBaseRecordLoader;
+
+// A loader of a package format: fills the globals, then appends the sheets in the workbook's order.
+class TWorkbookPartsLoader {
+public:
+    virtual ~TWorkbookPartsLoader() = default;
+    virtual void LoadParts(TWorkbookGlobals& globals, std::vector<std::unique_ptr<TSheet>>& sheets) = 0;
+};
+
+class TWorkbook {
+public:
+    TWorkbook();
+    ~TWorkbook();
+
+    TWorkbookGlobals& Globals() { return *globals_; }
+    const TWorkbookGlobals& Globals() const { return *globals_; }
+    std::int32_t SheetCount() const { return static_cast<std::int32_t>(sheets_.size()); }
+    TSheet& Sheet(std::int32_t index0) { return *sheets_.at(static_cast<std::size_t>(index0)); }
+    const TSheet& Sheet(std::int32_t index0) const { return *sheets_.at(static_cast<std::size_t>(index0)); }
+    bool Loaded() const { return loaded_; }
+
+    // New empty globals and sheet list; the XF map for the next load.
+    void Clear();
+    // Reads every section of a BIFF stream. A stream that holds no sheet is reader error 4.
+    void LoadFromBiff(TBaseRecordLoader& loader);
+    // Reads the parts of a package through its loader.
+    void LoadFromParts(TWorkbookPartsLoader& loader);
+    // 0-based index of the sheet of that name (case ignored), -1 when there is none.
+    std::int32_t FindSheet(const std::u16string& name) const;
+    void SetActiveSheetIndex(std::int32_t index0);
+    // Inserts empty worksheets after the first sheet.
+    void InsertEmptySheets(std::int32_t count);
+    // Takes over the globals and the sheet contents of another loaded workbook, which must not
+    // hold more sheets than this one.
+    void TakeContentsFrom(TWorkbook& other);
+
+private:
+    void FinishLoad();
+
+    std::unique_ptr<TWorkbookGlobals> globals_;
+    std::vector<std::unique_ptr<TSheet>> sheets_;
+    bool loaded_ = false;
+};
+
+}  // namespace tabulor

@@ -1,0 +1,251 @@
+#include "XlsAdapter/model/WorkbookGlobals.h"
+
+#include "Core/Messages.h"
+#include "XlsAdapter/model/RecordBytes.h"
+#include "XlsAdapter/model/RecordLoader.h"
+#include "XlsAdapter/model/XFExt.h"
+
+namespace tabulor {
+
+namespace {
+enum : int32_t {
+  kPrecision = 0x000E,
+  kBackup = 0x0040,
+  kTemplate = 0x0060,
+  kHideObj = 0x008D,
+  kObProj = 0x00D3,
+  kInterfaceHdr = 0x00E1,
+  kInterfaceEnd = 0x00E2,
+  kUsesElfs = 0x0160,
+  kDsf = 0x0161,
+  kRefreshAll = 0x01B7,
+  kCodeName = 0x01BA,
+  kCrErr = 0x0865,
+  kTabId = 0x013D,
+  // Workbook protection
+  kProtect = 0x0012,
+  kWindowProtect = 0x0019,
+  kPassword = 0x0013,
+  kProt4Rev = 0x01AF,
+  kProt4RevPass = 0x01BC,
+  // File protection
+  kWriteProt = 0x0086,
+  kWriteAccess = 0x005C,
+  kFileSharing = 0x005B,
+};
+
+bool BoolWord(const TBaseRecord& r) {
+  const auto* raw = dynamic_cast<const TxBaseRecord*>(&r);
+  return raw && raw->Data.size() >= 2 && GetWordChecked(raw->Data, 0) == 1;
+}
+}  // namespace
+
+// ---- WINDOW1, CODEPAGE, DATEMODE ----
+
+std::unique_ptr<TWindow1Record> TWindow1Record::CreateDefault() {
+  return std::make_unique<TWindow1Record>(
+      kId, TRecordBytes{0x00, 0x00, 0x00, 0x00, 0xF9, 0x51, 0x47, 0x31, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+                        0x00, 0x58, 0x02});
+}
+
+std::unique_ptr<TBaseRecord> TWindow1Record::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self,
+                                                              TWorkbookGlobals& globals, TWorkbookLoader*) {
+  globals.AddWindow1(RecordAs<TWindow1Record>(self));
+  return nullptr;
+}
+
+std::unique_ptr<TBaseRecord> TCodePageRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self,
+                                                               TWorkbookGlobals& globals, TWorkbookLoader*) {
+  globals.SetCodePage(RecordAs<TCodePageRecord>(self));
+  return nullptr;
+}
+
+std::unique_ptr<TBaseRecord> T1904Record::LoadIntoWorkbook(std::unique_ptr<TBaseRecord>, TWorkbookGlobals& globals,
+                                                           TWorkbookLoader*) {
+  globals.SetDates1904(Value);
+  return nullptr;
+}
+
+// ---- TWorkbookGlobals ----
+
+TWorkbookGlobals::TWorkbookGlobals() = default;
+TWorkbookGlobals::~TWorkbookGlobals() = default;
+
+void TWorkbookGlobals::LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr<TBOFRecord> bof) {
+  TWorkbookLoader context(&loader);
+  int32_t id;
+  do {
+    id = loader.RecordHeader.Id;
+    std::unique_ptr<TBaseRecord> record = loader.ReadRecord(true);
+    if (!record) continue;
+    TBaseRecord* raw = record.get();
+    std::unique_ptr<TBaseRecord> rest = raw->LoadIntoWorkbook(std::move(record), *this, &context);
+    if (rest) KeepRecord(std::move(rest));
+  } while (id != TEOFRecord::kId);
+  // XFEXT records only refine the XFs they were written for: those the XFCRC record counts.
+  if (FXFMap && context.XFExtList.Count() > 0 && context.XFCrcCount == loader.XFCount &&
+      context.XFCrcValue == loader.XFCrc && loader.XFExtSetting != 1)
+    FXFMap->ApplyXFExt(context.XFExtList, *this);
+  FixMissingRecords();
+  if (bof) SetBOF(std::move(bof));
+}
+
+void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {
+  if (auto font = RecordAs<TFontRecord>(record)) {
+    FFonts.AddFontRecord(std::move(font));
+    return;
+  }
+  if (auto format = RecordAs<TFormatRecord>(record)) {
+    FFormats.Add(std::move(format));
+    return;
+  }
+  if (auto sheet = RecordAs<TBoundSheetRecord>(record)) {
+    FBoundSheets.Add(std::move(sheet));
+    return;
+  }
+  if (auto xf = RecordAs<TXFRecord>(record)) {
+    if (FXFMap) FXFMap->AddXF(std::move(xf));
+    else (xf->IsStyle ? FStyleXFs : FCellXFs).Add(std::move(xf));
+    return;
+  }
+  if (auto style = RecordAs<TStyleRecord>(record)) {
+    FStyles.Add(std::move(style));
+    return;
+  }
+  if (auto palette = RecordAs<TPaletteRecord>(record)) {
+    FPalette = std::move(palette);
+    return;
+  }
+  switch (record->GetId()) {
+    case kTabId:
+      if (auto* raw = dynamic_cast<TxBaseRecord*>(record.get()))
+        for (size_t pos = 0; pos + 1 < raw->Data.size(); pos += 2) FBoundSheets.AddTabId(GetWordChecked(raw->Data, pos));
+      return;
+    case kPrecision:
+      PrecisionAsDisplayed = !BoolWord(*record);
+      return;
+    case kBackup:
+      Backup = BoolWord(*record);
+      return;
+    case kRefreshAll:
+      RefreshAll = BoolWord(*record);
+      return;
+    case kUsesElfs:
+      UsesElfs = BoolWord(*record);
+      return;
+    case kHideObj:
+      if (auto* raw = dynamic_cast<TxBaseRecord*>(record.get()); raw && raw->Data.size() >= 2)
+        HideObj = GetWordChecked(raw->Data, 0);
+      return;
+    case kTemplate:
+      IsTemplate = true;
+      return;
+    case kCrErr:
+    case kDsf:
+      return;
+    case kObProj:
+      FObProj = std::move(record);
+      return;
+    case kCodeName:
+      FCodeName = std::move(record);
+      return;
+    case kProtect:
+    case kWindowProtect:
+    case kPassword:
+    case kProt4Rev:
+    case kProt4RevPass:
+      FWorkbookProtection.Add(std::move(record));
+      return;
+    case kWriteProt:
+    case kWriteAccess:
+    case kFileSharing:
+      FFileEncryptionRecords.Add(std::move(record));
+      return;
+    case kInterfaceHdr:
+      FInInterfaceHeader = true;
+      break;
+    case kInterfaceEnd:
+      FInInterfaceHeader = false;
+      break;
+    default:
+      break;
+  }
+  (FInInterfaceHeader ? FFileEncryptionRecords : FOtherRecords).Add(std::move(record));
+}
+
+void TWorkbookGlobals::TakeContentsFrom(TWorkbookGlobals& other) {
+  FBOF = std::move(other.FBOF);
+  FSST.TakeContentsFrom(other.FSST);
+  FExternSheets = std::move(other.FExternSheets);
+  other.FExternSheets.Clear();
+  FBoundSheets.TakeContentsFrom(other.FBoundSheets);
+  // Font 0 of the other replaces this one's and its further fonts follow this one's last: a
+  // font number above 0 moves up by the fonts this globals has beyond its first.
+  FCellXFs.CopyFrom(other.FCellXFs, FFonts.Count() - 1, other, *this);
+  FFonts.TakeFontsFrom(other.FFonts);
+  FWindow1 = std::move(other.FWindow1);
+  other.FWindow1.clear();
+  if (other.FCodePage) FCodePage = std::move(other.FCodePage);
+}
+
+void TWorkbookGlobals::FixMissingRecords() {
+  if (!FBOF) SetBOF(TBOFRecord::CreateGlobalsBOF(4));
+  if (!FEOF) SetEOF(std::make_unique<TEOFRecord>());
+  if (FWindow1.empty()) FWindow1.push_back(TWindow1Record::CreateDefault());
+  FCellXFs.EnsureDefaultXF(*this);
+  FStyleXFs.EnsureNormalStyle(FStyles);
+  if (FFonts.Count() == 0) FFonts.AddFontRecord(TFontRecord::CreateFromFont(TVrzFont::Default()));
+}
+
+void TWorkbookGlobals::GetCellFormat(int32_t xf, TVrzFormat& format) const {
+  if (xf < 0 || xf >= FCellXFs.Count()) xf = 0;
+  if (FCellXFs.Count() == 0) return;
+  FCellXFs[xf]->FillFormat(&FStyles, FFonts, format, FFills, FBorders, FFormats);
+}
+
+void TWorkbookGlobals::GetStyleXFFormat(int32_t xf, TVrzFormat& format) const {
+  if (xf < 0 || xf >= FStyleXFs.Count()) xf = 0;
+  if (FStyleXFs.Count() == 0) return;
+  FStyleXFs[xf]->FillFormat(&FStyles, FFonts, format, FFills, FBorders, FFormats);
+}
+
+std::u16string TWorkbookGlobals::GetCellFormatString(int32_t xf) const {
+  if (xf < 0 || xf >= FCellXFs.Count()) xf = 0;
+  if (FCellXFs.Count() == 0) return u"";
+  return FFormats.GetFormatString(FCellXFs[xf]->FormatIndex);
+}
+
+TUIColor TWorkbookGlobals::GetPaletteColor(int32_t index) const {
+  return (FPalette ? *FPalette : TPaletteRecord::Default()).GetColor(index);
+}
+
+void TWorkbookGlobals::SetPaletteColor(int32_t index, const TUIColor& color) {
+  if (!FPalette) FPalette = std::make_unique<TPaletteRecord>(TPaletteRecord::Default());
+  FPalette->SetColor(index, color);
+}
+
+void TWorkbookGlobals::AddBoundSheet(int32_t sheetId, std::unique_ptr<TBoundSheetRecord> record) {
+  FBoundSheets.Add(std::move(record));
+  FBoundSheets.AddTabId(static_cast<uint32_t>(sheetId));
+}
+
+int32_t TWorkbookGlobals::GetActiveSheetIndex() const {
+  return FWindow1.empty() ? 0 : FWindow1.front()->GetActiveSheet();
+}
+
+void TWorkbookGlobals::SetActiveSheetIndex(int32_t index) {
+  if (FWindow1.empty()) FWindow1.push_back(TWindow1Record::CreateDefault());
+  FWindow1.front()->SetActiveSheet(index);
+}
+
+void TWorkbookGlobals::SetFirstVisibleSheet(int32_t index) {
+  if (FWindow1.empty()) FWindow1.push_back(TWindow1Record::CreateDefault());
+  FWindow1.front()->SetFirstSheetVisible(index);
+}
+
+void TWorkbookGlobals::SetHasMacros(bool flag) {
+  if (!flag) FObProj.reset();
+  else if (!FObProj) FObProj = std::make_unique<TxBaseRecord>(kObProj, TRecordBytes{});
+}
+
+}  // namespace tabulor

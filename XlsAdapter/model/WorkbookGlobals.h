@@ -1,0 +1,196 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "XlsAdapter/model/BaseRecordLists.h"
+#include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BorderFillTables.h"
+#include "XlsAdapter/model/BoundSheets.h"
+#include "XlsAdapter/model/ExternSheets.h"
+#include "XlsAdapter/model/FontRecords.h"
+#include "XlsAdapter/model/FormatRecords.h"
+#include "XlsAdapter/model/Palette.h"
+#include "XlsAdapter/model/SST.h"
+#include "XlsAdapter/model/Sections.h"
+#include "XlsAdapter/model/StyleRecords.h"
+#include "XlsAdapter/model/XFRecords.h"
+#include "XlsAdapter/model/DxfRecords.h"
+
+namespace tabulor {
+
+class TBiff8XFMap;
+
+// WINDOW1: the workbook window and its sheet tabs.
+class TWindow1Record final : public TxBaseRecord {
+ public:
+  static constexpr int32_t kId = 0x003D;
+  using TxBaseRecord::TxBaseRecord;
+  static std::unique_ptr<TWindow1Record> CreateDefault();
+  std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TWindow1Record>(*this); }
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+                                                TWorkbookLoader* loader) override;
+
+  int32_t GetWindowLeft() const { return GetSmallInt(0); }
+  int32_t GetWindowTop() const { return GetSmallInt(2); }
+  int32_t GetWindowWidth() const { return NotZero(GetWord(4)); }
+  int32_t GetWindowHeight() const { return NotZero(GetWord(6)); }
+  int32_t GetOptions() const { return GetWord(8); }
+  int32_t GetActiveSheet() const { return GetWord(10); }
+  int32_t GetFirstSheetVisible() const { return GetWord(12); }
+  int32_t GetSelectedTabs() const { return GetWord(14); }
+  int32_t GetTabRatio() const { return GetWord(16); }
+  void SetWindowLeft(int32_t v) { SetWord(0, static_cast<uint16_t>(v)); }
+  void SetWindowTop(int32_t v) { SetWord(2, static_cast<uint16_t>(v)); }
+  void SetWindowWidth(int32_t v) { SetWord(4, v); }
+  void SetWindowHeight(int32_t v) { SetWord(6, v); }
+  void SetOptions(int32_t v) { SetWord(8, v); }
+  void SetActiveSheet(int32_t v) {
+    SetWord(10, v);
+    SetWord(12, 0);
+    SetWord(14, 1);
+  }
+  void SetFirstSheetVisible(int32_t v) { SetWord(12, v); }
+  void SetTabRatio(int32_t v) { SetWord(16, v); }
+
+ private:
+  static int32_t NotZero(int32_t v) { return v == 0 ? 1 : v; }
+};
+
+// CODEPAGE: the code page of the workbook's 8-bit strings.
+class TCodePageRecord final : public TxBaseRecord {
+ public:
+  static constexpr int32_t kId = 0x0042;
+  using TxBaseRecord::TxBaseRecord;
+  std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TCodePageRecord>(*this); }
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+                                                TWorkbookLoader* loader) override;
+  int32_t CodePage() const { return GetWord(0); }
+};
+
+// DATEMODE: 1 selects the 1904 date system.
+class T1904Record final : public TBoolRecord {
+ public:
+  static constexpr int32_t kId = 0x0022;
+  using TBoolRecord::TBoolRecord;
+  std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<T1904Record>(Value); }
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+                                                TWorkbookLoader* loader) override;
+};
+
+// The first section of the workbook stream: what all sheets share.
+class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
+ public:
+  TWorkbookGlobals();
+  ~TWorkbookGlobals() override;
+
+  void LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr<TBOFRecord> bof) override;
+  void FixMissingRecords();
+  // A Pocket Excel workbook moves into an empty template: this globals takes the other's
+  // sheets, strings, references, formats and window, its cell XFs and fonts appended after its own.
+  void TakeContentsFrom(TWorkbookGlobals& other);
+
+  TSST& SST() { return FSST; }
+  const TSST& SST() const { return FSST; }
+  TBoundSheetList& BoundSheets() { return FBoundSheets; }
+  TFontRecordList& Fonts() override { return FFonts; }
+  const TFontRecordList& Fonts() const { return FFonts; }
+  TFormatRecordList& Formats() override { return FFormats; }
+  const TFormatRecordList& Formats() const { return FFormats; }
+  TXFRecordList& StyleXFs() override { return FStyleXFs; }
+  TStyleRecordList& Styles() override { return FStyles; }
+  TBorderList& Borders() override { return FBorders; }
+  TPatternList& Fills() override { return FFills; }
+  // Palette entry 0..55: the file's PALETTE, or the default colours.
+  TUIColor GetPaletteColor(int32_t index) const;
+  const TPaletteRecord* Palette() const { return FPalette.get(); }
+  // Sets palette entry 0..55, starting from the default palette when the workbook has none.
+  void SetPaletteColor(int32_t index, const TUIColor& color);
+  // The map from a BIFF file's XF numbers to the XF lists, alive while a BIFF file loads.
+  TBiff8XFMap* XFMap() const { return FXFMap; }
+  // A map over the globals' own XF lists.
+  void CreateXFMap() {
+    FOwnedXFMap = std::make_unique<TBiff8XFMap>(FStyleXFs, FCellXFs);
+    FXFMap = FOwnedXFMap.get();
+  }
+  // A map kept elsewhere (nullptr: none).
+  void SetXFMap(TBiff8XFMap* map) {
+    FOwnedXFMap.reset();
+    FXFMap = map;
+  }
+  void FreeXFMap() { SetXFMap(nullptr); }
+  TXFRecordList& CellXFs() { return FCellXFs; }
+  const TXFRecordList& CellXFs() const { return FCellXFs; }
+  // The resolved format of a cell XF; an index outside the list gives XF 0.
+  void GetCellFormat(int32_t xf, TVrzFormat& format) const;
+  void GetStyleXFFormat(int32_t xf, TVrzFormat& format) const;
+  // The number format string of a cell XF (XF 0 for an index outside the list).
+  std::u16string GetCellFormatString(int32_t xf) const;
+
+  int32_t SheetCount() const { return FBoundSheets.Count(); }
+  // A sheet of an XLSX workbook with the number its workbook gave it; a repeated name raises
+  // adapter error 35.
+  void AddBoundSheet(int32_t sheetId, std::unique_ptr<TBoundSheetRecord> record);
+  // Differential formats of conditional formats and table styles (XLSX).
+  TDXFRecordList& Dxfs() { return FDxfs; }
+  const TDXFRecordList& Dxfs() const { return FDxfs; }
+  std::u16string GetSheetName(int32_t index) const { return FBoundSheets.Records.GetSheetName(index); }
+  int32_t GetActiveSheetIndex() const;
+  void SetActiveSheetIndex(int32_t index);
+  void SetFirstVisibleSheet(int32_t index);
+  bool Dates1904() const { return FDates1904; }
+  void SetDates1904(bool flag) { FDates1904 = flag; }
+  const TCodePageRecord* CodePage() const { return FCodePage.get(); }
+  void SetCodePage(std::unique_ptr<TCodePageRecord> record) { FCodePage = std::move(record); }
+  const std::vector<std::unique_ptr<TWindow1Record>>& Window1() const { return FWindow1; }
+  void AddWindow1(std::unique_ptr<TWindow1Record> record) { FWindow1.push_back(std::move(record)); }
+  bool HasMacros() const { return FObProj != nullptr; }
+  void SetHasMacros(bool flag);
+  bool InInterfaceHeader() const { return FInInterfaceHeader; }
+  const TMiscRecordList& OtherRecords() const { return FOtherRecords; }
+  const TMiscRecordList& FileEncryptionRecords() const { return FFileEncryptionRecords; }
+  // The external-sheet entries formulas refer to by index.
+  TExternSheetList& ExternSheets() { return FExternSheets; }
+
+  // Flags kept for writing back.
+  bool IsTemplate = false;
+  bool Backup = false;
+  bool RefreshAll = false;
+  bool UsesElfs = false;
+  bool PrecisionAsDisplayed = false;
+  int32_t HideObj = 0;
+  // XLSX elements kept as XML text for writing back, and the connections part.
+  std::vector<std::u16string> XlsxKept;
+  std::u16string XlsxConnections;
+
+ protected:
+  // Where a record goes that did not place itself.
+  void KeepRecord(std::unique_ptr<TBaseRecord> record);
+
+  TSST FSST;
+  TBoundSheetList FBoundSheets;
+  TExternSheetList FExternSheets;
+  TFontRecordList FFonts;
+  TFormatRecordList FFormats;
+  std::unique_ptr<TPaletteRecord> FPalette;
+  std::unique_ptr<TBiff8XFMap> FOwnedXFMap;
+  TBiff8XFMap* FXFMap = nullptr;
+  TXFRecordList FStyleXFs;
+  TXFRecordList FCellXFs;
+  TStyleRecordList FStyles;
+  TBorderList FBorders;
+  TPatternList FFills;
+  TDXFRecordList FDxfs;
+  std::vector<std::unique_ptr<TWindow1Record>> FWindow1;
+  std::unique_ptr<TCodePageRecord> FCodePage;
+  std::unique_ptr<TBaseRecord> FObProj;
+  std::unique_ptr<TBaseRecord> FCodeName;
+  TMiscRecordList FWorkbookProtection;
+  TMiscRecordList FFileEncryptionRecords;
+  TMiscRecordList FOtherRecords;
+  bool FDates1904 = false;
+  bool FInInterfaceHeader = false;
+};
+
+}  // namespace tabulor

@@ -1,0 +1,17 @@
+#include "XlsAdapter/xlsx/XlsxPackageLoader.h"
+
+#include "XlsAdapter/xlsx/OpenXmlReader.h"
+#include "XlsAdapter/xlsx/XlsxSheetReader.h"
+#include "XlsAdapter/xlsx/XlsxWorkbook.h"
+
+namespace tabulor {
+
+void TXlsxPackageLoader::LoadParts(TWorkbookGlobals& globals, std::vector<std::unique_ptr<TSheet>>& sheets) {
+    macroEnabled_ = LoadXlsxGlobals(reader_, globals).MacroEnabled;
+    TXlsxSheetLoader loader(reader_, globals);
+    loader.LoadSharedStrings();
+    const TBoundSheetRecordList& bound = globals.BoundSheets().Records;
+    for (std::int32_t i = 0; i < bound.Count(); ++i) loader.LoadSheet(bound[i]->RelationshipId, sheets);
+}
+
+}  // namespace tabulor

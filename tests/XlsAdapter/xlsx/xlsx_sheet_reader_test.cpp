@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "XlsAdapter/ContainerTestUtil.h"
+#include "Core/CellAddress.h"
+#include "Core/Exceptions.h"
+#include "Core/Utf.h"
+#include "XlsAdapter/XlsFile.h"
+#include "XlsAdapter/xlsx/OpenXmlReader.h"
+#include "XlsAdapter/xlsx/XlsxPackageLoader.h"
+#include "XlsAdapter/XlsxTestPackage.h"
+#include "XlsAdapter/tsv_rows.h"
+
+namespace tabulor {
+namespace {
+
+const std::string kDir = std::string(TABULOR_FIXTURES) + "/xlsx_sheets/";
+
+
+double ParseDouble(const std::string& s) {
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+// A cell's value as the oracle tables write it: kind and text; formulas by their cached result.
+std::pair<std::string, std::string> Describe(const TCellValue& cell) {
+    const TCellValue v = cell.IsFormula() ? TCellValue::FromFormulaValue(cell.FormulaResult) : cell;
+    switch (v.Kind) {
+        case TCellValueKind::Number:
+        case TCellValueKind::DateTime: return {"n", ""};
+        case TCellValueKind::StringValue: return {"s", Utf16ToUtf8(v.Text.Value)};
+        case TCellValueKind::Boolean: return {"b", v.Number != 0 ? "1" : "0"};
+        case TCellValueKind::Error: return {"e", Utf16ToUtf8(GetErrorCodeText(static_cast<std::int32_t>(v.Number)))};
+        default: return {"-", ""};
+    }
+}
+
+double NumberOf(const TCellValue& cell) {
+    return cell.IsFormula() ? cell.FormulaResult.Number : cell.Number;
+}
+
+struct TOpened {
+    TXlsFile file;
+    // "Sheet!A1" -> value, for every cell the sheets hold.
+    std::map<std::string, TCellValue> cells;
+    std::set<std::string> merges;
+};
+
+void OpenAll(const std::string& path, TOpened& out) {
+    out.file.Open(path);
+    for (std::int32_t s = 1; s <= out.file.SheetCount(); ++s) {
+        out.file.SetActiveSheet(s);
+        const std::string sheet = Utf16ToUtf8(out.file.GetSheetName(s));
+        for (std::int32_t r = 1; r <= out.file.GetRowCount(); ++r)
+            out.file.ForEachCellOfRow(r, [&](std::int32_t c, const TCellValue& v, std::int32_t) {
+                out.cells[sheet + "!" + Utf16ToUtf8(TCellAddress::ColumnLetters(c)) + std::to_string(r)] = v;
+            });
+        for (const TXlsCellRange& m : out.file.MergedRanges())
+            out.merges.insert(sheet + "!" + Utf16ToUtf8(TCellAddress::ColumnLetters(m.Left)) + std::to_string(m.Top) + ":" +
+                              Utf16ToUtf8(TCellAddress::ColumnLetters(m.Right)) + std::to_string(m.Bottom));
+    }
+}
+
+// Every cell value and merged range of files written by openpyxl and LibreOffice, and of the
+// hand-made package, agrees with the oracle table; no cell holds a value the table lacks.
+TEST(XlsxSheets, CellValuesAndMergesAgreeWithTheOracle) {
+    for (const char* name : {"values_openpyxl", "values1904_openpyxl", "writeonly_openpyxl", "formulas_lo", "handmade"}) {
+        SCOPED_TRACE(name);
+        TOpened o;
+        OpenAll(kDir + name + ".xlsx", o);
+        std::set<std::string> expectedMerges, seen;
+        for (const auto& row : testutil::ReadTable(kDir + name + ".expected.tsv")) {
+            if (row[0] == "merge") {
+                expectedMerges.insert(row[1] + "!" + row[2]);
+                continue;
+            }
+            const std::string key = row[0] + "!" + row[1];
+            seen.insert(key);
+            const std::string value = row.size() > 3 ? tabulor::testing::UnescapeTsvField(row[3]) : "";
+            auto it = o.cells.find(key);
+            if (row[2] == "-") {
+                if (it != o.cells.end()) EXPECT_EQ(Describe(it->second).first, "-") << key;
+                continue;
+            }
+            ASSERT_NE(it, o.cells.end()) << key;
+            const auto [kind, text] = Describe(it->second);
+            // "d": a date-time the oracle rounded to the microsecond.
+            EXPECT_EQ(kind, row[2] == "d" ? "n" : row[2]) << key;
+            if (row[2] == "d") EXPECT_NEAR(NumberOf(it->second), ParseDouble(value), 1e-10) << key;
+            else if (kind == "n") EXPECT_EQ(NumberOf(it->second), ParseDouble(value)) << key;
+            else EXPECT_EQ(text, value) << key;
+        }
+        for (const auto& [key, v] : o.cells)
+            if (!seen.count(key)) EXPECT_EQ(Describe(v).first, "-") << key << " holds a value the oracle does not";
+        EXPECT_EQ(o.merges, expectedMerges);
+    }
+}
+
+TEST(XlsxSheets, FileFormatsDateSystemAndSheets) {
+    TXlsFile file;
+    file.Open(kDir + "values_openpyxl.xlsx");
+    EXPECT_EQ(file.GetFileFormat(), TXlsFile::kXlsx);
+    EXPECT_FALSE(file.GetOptionsDates1904());
+    EXPECT_EQ(file.SheetCount(), 2);
+    EXPECT_EQ(file.GetSheetName(2), u"Second sheet");
+    TXlsFile f1904;
+    f1904.Open(kDir + "values1904_openpyxl.xlsx");
+    EXPECT_TRUE(f1904.GetOptionsDates1904());
+}
+
+TEST(XlsxSheets, SheetSettingsOfTheHandmadePackage) {
+    TXlsFile file;
+    file.Open(kDir + "handmade.xlsx");
+    EXPECT_EQ(file.GetSheetZoom(), 85);
+    EXPECT_FALSE(file.GetPrintLandscape());
+    // The rich shared string keeps its one run with a font of its own, at character 1.
+    TCellValue v;
+    std::int32_t xf = -1;
+    file.GetCellValue(4, 3, v, xf);
+    ASSERT_TRUE(v.IsString());
+    ASSERT_EQ(v.Text.RTFRuns.size(), 1u);
+    EXPECT_EQ(v.Text.RTFRuns[0].FirstChar, 1);
+    EXPECT_EQ(v.Text.RTFRuns[0].Font.Name, u"Calibri");
+    EXPECT_EQ(v.Text.RTFRuns[0].Font.Size, 240);
+    EXPECT_EQ(v.Text.RTFRuns[0].Font.Style & 1, 1);
+}
+
+// Opens a one-sheet package in memory.
+void OpenSheet(TXlsFile& file, const std::string& body, const std::string& sst = "", testutil::TPartList sheetRels = {}) {
+    testutil::TTestWorkbook wb;
+    wb.Sheets = {testutil::WorksheetXml(body)};
+    wb.SharedStrings = sst;
+    wb.SheetRels = std::move(sheetRels);
+    TMemoryStream stream(wb.Build());
+    file.OpenStream(stream, TXlsFile::kDetect);
+}
+
+int AdapterError(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EVevaRuzXlsAdapterException& e) {
+        return e.ErrorCode;
+    } catch (const EVevaRuzCoreException& e) {
+        return 1000 + e.ErrorCode;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        return -1;
+    }
+    return 0;
+}
+
+TEST(XlsxSheets, PrintOrientation) {
+    struct {
+        const char* pageSetup;
+        bool landscape;
+    } cases[] = {
+        {"", false},
+        {"<pageSetup paperSize=\"9\"/>", false},  // no orientation: the spreadsheet's default, portrait
+        {"<pageSetup orientation=\"portrait\"/>", false},
+        {"<pageSetup orientation=\"default\"/>", false},
+        {"<pageSetup orientation=\"landscape\"/>", true},
+    };
+    for (const auto& c : cases) {
+        TXlsFile file;
+        OpenSheet(file, std::string("<sheetData/>") + c.pageSetup);
+        EXPECT_EQ(file.GetPrintLandscape(), c.landscape) << c.pageSetup;
+    }
+}
+
+TEST(XlsxSheets, PrinterSettingsPartMissingIsReaderError85) {
+    const std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" + testutil::kRelTypes + "printerSettings\" Target=\"../printerSettings/p1.bin\"/>"
+        "</Relationships>";
+    TXlsFile file;
+    EXPECT_EQ(AdapterError([&] { OpenSheet(file, "<sheetData/><pageSetup orientation=\"landscape\" r:id=\"rId1\"/>", "", {{"1", rels}}); }),
+              85);
+}
+
+TEST(XlsxSheets, ZoomViewsAndColumns) {
+    TXlsFile file;
+    OpenSheet(file,
+              "<sheetViews><sheetView zoomScale=\"130\" showZeros=\"0\"/><sheetView tabSelected=\"1\"/></sheetViews>"
+              "<cols><col min=\"0\" max=\"3\" width=\"20\"/><col min=\"2\" max=\"2\" width=\"20\" customWidth=\"1\"/></cols>"
+              "<sheetData><row r=\"2\"><c r=\"B2\"><v>0</v></c></row></sheetData>");
+    // The zoom of an earlier view stays when the last view has none; the last view's window wins.
+    EXPECT_EQ(file.GetSheetZoom(), 130);
+    EXPECT_FALSE(file.GetHideZeroValues());
+    TXlsFile plain;
+    OpenSheet(plain, "<sheetViews><sheetView showZeros=\"0\"/></sheetViews><sheetData/>");
+    EXPECT_EQ(plain.GetSheetZoom(), 100);
+    EXPECT_TRUE(plain.GetHideZeroValues());
+}
+
+TEST(XlsxSheets, StyleIndexOutsideTheListReadsAsXF0) {
+    TXlsFile file;
+    OpenSheet(file, "<sheetData><row r=\"1\"><c r=\"A1\" s=\"70000\"><v>0.5</v></c><c r=\"B1\" s=\"500\"><v>2.25</v></c></row></sheetData>");
+    EXPECT_EQ(file.GetStringFromCellNoXF(1, 1).Value, u"0.5");
+    EXPECT_EQ(file.GetStringFromCellNoXF(1, 2).Value, u"2.25");
+}
+
+TEST(XlsxSheets, SharedStringIndexPastTheTableNamesTheCell) {
+    TXlsFile file;
+    try {
+        OpenSheet(file, "<sheetData><row r=\"3\"><c r=\"C3\" t=\"s\"><v>4</v></c></row></sheetData>",
+                  testutil::SstXml("<si><t>a</t></si>"));
+        FAIL() << "no error";
+    } catch (const EVevaRuzXlsAdapterException& e) {
+        EXPECT_EQ(e.ErrorCode, 4);
+        EXPECT_NE(std::string(e.what()).find("Sheet1!C3"), std::string::npos) << e.what();
+    }
+}
+
+TEST(XlsxSheets, NumbersThatAreNoNumbersAndBooleansThatAreNoBooleans) {
+    TXlsFile file;
+    EXPECT_THROW(OpenSheet(file, "<sheetData><row><c><v>abc</v></c></row></sheetData>"), EConvertError);
+    EXPECT_EQ(AdapterError([&] { OpenSheet(file, "<sheetData><row><c t=\"b\"><v>yes</v></c></row></sheetData>"); }), 1001);
+    EXPECT_EQ(AdapterError([&] {
+                  OpenSheet(file, "<sheetData><row><c t=\"s\"><f>A1</f><v>0</v></c></row></sheetData>", testutil::SstXml("<si><t>a</t></si>"));
+              }),
+              4);
+}
+
+// Every damaged package gives its numbered error, every hostile one that is still a workbook
+// reads; a huge array range or promised counts allocate nothing up front.
+TEST(XlsxSheets, HostilePackages) {
+    for (const auto& row : testutil::ReadTable(kDir + "hostile.expected.tsv")) {
+        SCOPED_TRACE(row[0]);
+        TXlsFile file;
+        if (row[1].rfind("reads ", 0) == 0) {
+            ASSERT_EQ(AdapterError([&] { file.Open(kDir + row[0]); }), 0);
+            EXPECT_EQ(Utf16ToUtf8(file.GetStringFromCellNoXF(1, 1).Value), row[1].substr(6));
+            continue;
+        }
+        const int expected = std::stoi(row[1].substr(row[1].find(' ') + 1)) + (row[1].rfind("core", 0) == 0 ? 1000 : 0);
+        EXPECT_EQ(AdapterError([&] { file.Open(kDir + row[0]); }), expected);
+    }
+}
+
+}  // namespace
+}  // namespace tabulor
+
+namespace tabulor {
+namespace {
+
+// Default column widths by the spreadsheet's formula from the base width and the default font's
+// digit width (Calibri 11: 7 pixels): base 8 gives 9.140625 characters, base 10 gives
+// 11.42578125 (the values the spreadsheet writes as defaultColWidth for them); a stated width
+// wins; the default row height in twips.
+TEST(XlsxSheets, DefaultColumnWidthAndRowHeight) {
+    const std::string calibri =
+        "<styleSheet xmlns=\"" + testutil::kMainNs + "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\"/></cellXfs></styleSheet>";
+    struct {
+        const char* format;
+        std::int32_t width256, heightTwips;
+    } cases[] = {
+        {"<sheetFormatPr defaultRowHeight=\"15\"/>", 2340, 300},
+        {"<sheetFormatPr baseColWidth=\"10\" defaultRowHeight=\"12.75\"/>", 2925, 255},
+        {"<sheetFormatPr defaultColWidth=\"8.5390625\" defaultRowHeight=\"20\"/>", 2186, 400},
+    };
+    for (const auto& c : cases) {
+        testutil::TTestWorkbook wb;
+        wb.Sheets = {testutil::WorksheetXml(std::string(c.format) + "<sheetData/>")};
+        wb.Styles = calibri;
+        TMemoryStream stream(wb.Build());
+        TOpenXmlReader reader(stream, true, false, TOpenXmlReader::ErrorOnMissingPart, u"t.xlsx", nullptr, true);
+        TWorkbook workbook;
+        TXlsxPackageLoader loader(reader);
+        workbook.LoadFromParts(loader);
+        EXPECT_EQ(workbook.Sheet(0).ColumnInfo().DefColWidth, c.width256) << c.format;
+        EXPECT_EQ(workbook.Sheet(0).GetDefaultRowHeight(), c.heightTwips) << c.format;
+    }
+}
+
+}  // namespace
+}  // namespace tabulor

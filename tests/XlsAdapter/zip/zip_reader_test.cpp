@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "XlsAdapter/ContainerTestUtil.h"
+#include "XlsAdapter/zip/ZipReader.h"
+
+namespace tabulor {
+namespace {
+
+using testutil::ErrorOf;
+using testutil::kContainerFixtures;
+
+struct OpenZip {
+    explicit OpenZip(const std::string& name) { reader.Open(new TFileStream(kContainerFixtures + "zip/" + name), true); }
+    TZippyReader reader;
+};
+
+std::vector<std::uint8_t> ReadEntry(TZippyReader& reader, const std::u16string& name, std::size_t chunk = 4096) {
+    auto stream = reader.GetStream(name);
+    std::vector<std::uint8_t> out, buffer(chunk);
+    while (std::size_t n = stream->Read(buffer.data(), buffer.size())) out.insert(out.end(), buffer.begin(), buffer.begin() + n);
+    return out;
+}
+
+// Every entry of every fixture archive gives the bytes Python's zipfile reads, by name (the
+// later of two equal names), through small and large reads alike.
+TEST(ZipReader, EntriesMatchZipfile) {
+    auto rows = testutil::ReadTable(kContainerFixtures + "zip_expected.tsv");
+    ASSERT_GE(rows.size(), 10u);
+    std::map<std::string, std::unique_ptr<OpenZip>> open;
+    for (const auto& row : rows) {
+        auto& zip = open[row[0]];
+        if (!zip) zip = std::make_unique<OpenZip>(row[0]);
+        const std::u16string name = Utf8ToUtf16(row[1]);
+        ASSERT_TRUE(zip->reader.HasEntry(name)) << row[0] << " " << row[1];
+        for (std::size_t chunk : {std::size_t{1000}, std::size_t{1} << 20}) {
+            auto bytes = ReadEntry(zip->reader, name, chunk);
+            EXPECT_EQ(std::to_string(bytes.size()), row[2]) << row[1];
+            EXPECT_EQ(testutil::Sha256Hex(bytes), row[3]) << row[0] << " " << row[1];
+        }
+    }
+}
+
+// Every entry of every corpus XLSX file, binary parts included.
+TEST(ZipReader, CorpusEntriesMatchZipfile) {
+    auto rows = testutil::ReadTable(kContainerFixtures + "zip_corpus_expected.tsv");
+    ASSERT_GT(rows.size(), 500u);
+    std::map<std::string, std::unique_ptr<TZippyReader>> open;
+    for (const auto& row : rows) {
+        auto& zip = open[row[0]];
+        if (!zip) {
+            zip = std::make_unique<TZippyReader>();
+            zip->Open(new TFileStream(std::string(TABULOR_CORPUS) + "/" + row[0]), true);
+        }
+        auto bytes = ReadEntry(*zip, Utf8ToUtf16(row[1]), 65536);
+        EXPECT_EQ(std::to_string(bytes.size()), row[2]) << row[0] << " " << row[1];
+        EXPECT_EQ(testutil::Sha256Hex(bytes), row[3]) << row[0] << " " << row[1];
+    }
+}
+
+TEST(ZipReader, NamesAndDirectory) {
+    OpenZip zip("basic.zip");
+    const auto& files = zip.reader.Files();
+    // Duplicates stay in the list; only the name index points at the later one.
+    EXPECT_EQ(files.Count(), 10u);
+    EXPECT_TRUE(zip.reader.HasEntry(u"dir/back.txt"));
+    EXPECT_FALSE(zip.reader.HasEntry(u"dir\\back.txt"));
+    EXPECT_TRUE(zip.reader.HasEntry(u"cp437_\u00fc.txt"));
+    EXPECT_FALSE(zip.reader.HasEntry(u"STORED.BIN"));  // exact, case-sensitive
+    EXPECT_EQ(ErrorOf([&] { zip.reader.GetStream(u"missing"); }), "Key not found in uDictionary");
+    const TZipFileInfo& stored = files.GetItemsByName(u"stored.bin");
+    EXPECT_EQ(stored.CompressionMethod, 0);
+    EXPECT_EQ(stored.UncompressedSize, 5000u);
+}
+
+TEST(ZipReader, EmptyArchiveOpensAndFindsNothing) {
+    OpenZip zip("empty.zip");
+    EXPECT_EQ(zip.reader.Files().Count(), 0u);
+    EXPECT_EQ(ErrorOf([&] { zip.reader.GetStream(u"x"); }), "Key not found in uDictionary");
+}
+
+TEST(ZipReader, StoredStreamSeeksWithinItsData) {
+    OpenZip zip("basic.zip");
+    auto expected = ReadEntry(zip.reader, u"stored.bin");
+    auto s = zip.reader.GetStream(u"stored.bin");
+    EXPECT_EQ(s->Seek(4990, TSeekOrigin::Begin), 4990);
+    std::uint8_t tail[20];
+    EXPECT_EQ(s->Read(tail, 20), 10u);
+    EXPECT_EQ(tail[9], expected[4999]);
+    EXPECT_EQ(s->Seek(0, TSeekOrigin::End), 5000);
+    EXPECT_EQ(ErrorOf([&] { s->Seek(1, TSeekOrigin::End); }), "Trying to read after the end of the stream.");
+    EXPECT_EQ(ErrorOf([&] { s->Seek(-1, TSeekOrigin::Begin); }), "Trying to read after the end of the stream.");
+}
+
+// Two entry streams read in turn keep their own places in the archive.
+TEST(ZipReader, InterleavedEntryStreams) {
+    OpenZip zip("basic.zip");
+    auto a = ReadEntry(zip.reader, u"xl/deflated.txt");
+    auto b = ReadEntry(zip.reader, u"stored.bin");
+    auto sa = zip.reader.GetStream(u"xl/deflated.txt");
+    auto sb = zip.reader.GetStream(u"stored.bin");
+    std::vector<std::uint8_t> ra, rb;
+    std::uint8_t buffer[333];
+    for (;;) {
+        std::size_t na = sa->Read(buffer, sizeof buffer);
+        ra.insert(ra.end(), buffer, buffer + na);
+        std::size_t nb = sb->Read(buffer, sizeof buffer);
+        rb.insert(rb.end(), buffer, buffer + nb);
+        if (na == 0 && nb == 0) break;
+    }
+    EXPECT_EQ(ra, a);
+    EXPECT_EQ(rb, b);
+}
+
+// Each hostile archive ends in the named plain error, at open or when its entries are read,
+// never in a crash, a hang or a huge allocation.
+TEST(ZipReader, HostileArchives) {
+    struct Case {
+        const char* file;
+        const char* error;  // "" when everything must read
+    };
+    const Case cases[] = {
+        {"h_intact.zip", ""},
+        {"h_bad_date.zip", ""},
+        {"h_bomb_understated.zip", "Invalid zip file."},
+        {"h_stream_ends_early.zip", "Invalid zip file."},
+        {"h_compressed_cut.zip", "Invalid zip file."},
+        {"h_method12.zip", "Compression mode not supported."},
+        {"h_comment_length.zip", "Invalid zip file."},
+        {"h_huge_count.zip", "Invalid zip file."},
+        {"h_dir_offset.zip", "Invalid zip file."},
+        {"h_central_signature.zip", "Invalid zip file."},
+        {"h_local_offset.zip", "Invalid local header in the zip file."},
+        {"h_stored_past_end.zip", "Invalid zip file."},
+        {"h_name_length.zip", "Invalid zip file."},
+        {"h_truncated.zip", "Invalid zip file."},
+        {"h_corrupt_deflate.zip", "Invalid zip file."},
+        {"h_tiny.zip", "Invalid zip file."},
+    };
+    for (const Case& c : cases) {
+        std::string error = ErrorOf([&] {
+            OpenZip zip(c.file);
+            for (std::size_t i = 0; i < zip.reader.Files().Count(); ++i)
+                ReadEntry(zip.reader, zip.reader.Files().GetItemsByIndex(i).FileName);
+        });
+        EXPECT_EQ(error, c.error[0] ? c.error : "no error") << c.file;
+    }
+}
+
+TEST(ZipReader, BadDosDateStillGivesADate) {
+    OpenZip zip("h_bad_date.zip");
+    // 31 April 1999 12:00 reads as 30 April 1999 12:00 (serial 36280.5 by hand).
+    EXPECT_DOUBLE_EQ(zip.reader.Files().GetItemsByName(u"text.txt").DateTime, 36280.5);
+}
+
+TEST(ZipReader, InflateLimitStopsABomb) {
+    TZippyReader reader;
+    reader.SetInflateLimit(1 << 20);
+    reader.Open(new TFileStream(kContainerFixtures + "zip/h_intact.zip"), true);
+    EXPECT_EQ(ErrorOf([&] { ReadEntry(reader, u"zeros.bin"); }), "The zip file expands to more than the allowed size.");
+}
+
+TEST(ZipReader, DeflatedStreamIsForwardOnly) {
+    OpenZip zip("basic.zip");
+    auto s = zip.reader.GetStream(u"xl/deflated.txt");
+    std::uint8_t b[10];
+    s->Read(b, 10);
+    EXPECT_EQ(s->Position(), 10);
+    EXPECT_EQ(s->Size(), 103104);
+    EXPECT_EQ(ErrorOf([&] { s->Seek(0, TSeekOrigin::Begin); }), "Can't seek in a compression stream.");
+}
+
+}  // namespace
+}  // namespace tabulor
