@@ -63,9 +63,12 @@ std::unique_ptr<TFormulaRecord> TFormulaRecord::CreateFromXlsx(int32_t row, int3
   record->AssignsToName = assignsToName;
   record->Options = options;
   record->FormulaText = std::move(formulaText);
-  if (cached.IsNumber() || cached.IsDateTime() || cached.IsString() || cached.IsBoolean() || cached.IsError())
+  // A result the file never stored stays Empty, as on the XLS road: the cell shows nothing, and
+  // no 0 stands in for it.
+  if (cached.IsNumber() || cached.IsDateTime() || cached.IsString() || cached.IsBoolean() || cached.IsError() ||
+      cached.IsEmpty())
     record->Value = cached;
-  else if (cached.IsEmpty() || cached.IsMissingArg())
+  else if (cached.IsMissingArg())
     record->Value = TSingleFormulaValue::CreateNumber(0);
   else
     record->Value = TSingleFormulaValue::CreateError(42);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Core/DateTimeParser.h"
+#include "Core/ErrorInfo.h"
 #include "Core/Exceptions.h"
 #include "Core/Messages.h"
 #include "Core/SerialDates.h"
@@ -268,6 +269,17 @@ void TXlsxSheetLoader::RaiseCellError(const std::u16string& what) const {
         static_cast<std::int32_t>(XlsErr::ExcelInvalid));
 }
 
+// Some writers cache what no formula can hold (a shared or an inline string given by index or
+// without its text): the spreadsheet shows such a cell empty, and so does this reader; one cell
+// must not cost the whole workbook.
+void TXlsxSheetLoader::ReportUnreadableResult(const std::u16string& what) const {
+    if (!VevaRuzTrace::HasListener()) return;
+    VevaRuzTrace::ReportError(std::make_unique<TRecoveryInvalidFormulaTokens>(
+        FormatAdapterMessage(static_cast<std::int32_t>(XlsErr::ExcelInvalid), {}) + u" (cell " + CellName() + u": " + what +
+            u")",
+        CellName()));
+}
+
 // ---- sheetData ----
 
 // Invariant notation: an optional sign, digits with one optional '.', an optional exponent.
@@ -398,8 +410,8 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
     const std::u16string* s = r_.FindAttribute(kS);
     const std::int32_t xf = (s && !s->empty()) ? StyleIndex(*s) : 0;
     const std::u16string* t = r_.FindAttribute(kT);
-    // t as one character code: the kinds are told apart by their first letters and length.
-    enum Kind { Number, Boolean, Date, Error, Inline, Shared, Str } kind = Number;
+    using enum TCellKind;
+    TCellKind kind = Number;
     if (t) {
         if (*t == u"s") kind = Shared;
         else if (*t == u"str") kind = Str;
@@ -450,23 +462,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
     }
 
     if (hasFormula_) {
-        TSingleFormulaValue cached;
-        if (hasValue && !value_.empty()) {
-            switch (kind) {
-                case Boolean: cached = TSingleFormulaValue::CreateBoolean(ParseXmlBoolean(value_) != 0); break;
-                case Error: {
-                    const std::int32_t code = ParseErrorCodeText(value_, false);
-                    // An error text newer than the seven codes shows as that text.
-                    cached = GetErrorCodeText(code) == value_ ? TSingleFormulaValue::CreateError(code)
-                                                              : TSingleFormulaValue::CreateString(value_);
-                    break;
-                }
-                case Str: cached = TSingleFormulaValue::CreateString(value_); break;
-                case Shared:
-                case Inline: RaiseCellError(u"a formula result cannot be a shared or inline string");
-                default: cached = TSingleFormulaValue::CreateNumber(ParseNumber(value_));
-            }
-        }
+        const TSingleFormulaValue cached = CachedResult(kind, hasValue, hasInline, true, cells);
         if ((formulaType == u"array" || formulaType == u"dataTable") && !formulaRef.empty()) {
             if (formulaRef.find(u'!') != std::u16string::npos) RaiseCellError(u"an array range names a sheet");
             const TXlsCellRange range = TXlsCellRange::CreateFromText(formulaRef);
@@ -484,38 +480,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
 
     // A value cell inside an array formula's range: the formula's result at that place.
     if (!arrayRanges_.empty() && InArrayRange(row_, col_)) {
-        TSingleFormulaValue cached;
-        if (hasValue && !value_.empty()) {
-            switch (kind) {
-                case Boolean: cached = TSingleFormulaValue::CreateBoolean(ParseXmlBoolean(value_) != 0); break;
-                case Error: {
-                    const std::int32_t code = ParseErrorCodeText(value_, false);
-                    cached = GetErrorCodeText(code) == value_ ? TSingleFormulaValue::CreateError(code)
-                                                              : TSingleFormulaValue::CreateString(value_);
-                    break;
-                }
-                case Str: cached = TSingleFormulaValue::CreateString(value_); break;
-                case Inline: cached = TSingleFormulaValue::CreateString(inlineText_); break;
-                case Shared: {
-                    TCellValue text;
-                    TSSTEntry* entry = nullptr;
-                    const std::int64_t index = TextToInt64(value_);
-                    if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
-                    entry = globals_.SST().GetEntryForCell(index);
-                    entry->GetValue(cells, text);
-                    entry->ReleaseRef();
-                    cached = TSingleFormulaValue::CreateString(text.Text.Value);
-                    break;
-                }
-                case Date:
-                    cached = TSingleFormulaValue::CreateNumber(
-                        DateTimeToSerial(globals_.Dates1904(), ParseDateTimeInvariant(value_)));
-                    break;
-                default: cached = TSingleFormulaValue::CreateNumber(ParseNumber(value_));
-            }
-        } else if (kind == Inline && hasInline) {
-            cached = TSingleFormulaValue::CreateString(inlineText_);
-        }
+        const TSingleFormulaValue cached = CachedResult(kind, hasValue, hasInline, false, cells);
         auto record = TFormulaRecord::CreateFromXlsx(row_, col_, false, 0, cached, u"");
         cells.AddCellEx(TCell::Create(col_, xf, record.release()), row_, mergeFormulas_);
         return;
@@ -560,6 +525,46 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             return;
         default:
             cells.AddCellEx(TCell::CreateNumber(col_, xf, ParseNumber(value_)), row_, mergeFormulas_);
+    }
+}
+
+// A result that was never stored stays Empty: the cell shows nothing, as in the spreadsheet,
+// and no 0 stands in for it. An empty v is a stored empty text only for a text result.
+TSingleFormulaValue TXlsxSheetLoader::CachedResult(TCellKind kind, bool hasValue, bool hasInline, bool formulaCell,
+                                                   const TCellList& cells) {
+    using enum TCellKind;
+    if (kind == Inline) {
+        if (hasInline) return TSingleFormulaValue::CreateString(inlineText_);
+        if (formulaCell && hasValue) ReportUnreadableResult(u"a formula result cannot be an inline string");
+        return {};
+    }
+    if (!hasValue) return {};
+    if (value_.empty()) return kind == Str ? TSingleFormulaValue::CreateString(value_) : TSingleFormulaValue();
+    switch (kind) {
+        case Boolean: return TSingleFormulaValue::CreateBoolean(ParseXmlBoolean(value_) != 0);
+        case Error: {
+            const std::int32_t code = ParseErrorCodeText(value_, false);
+            // An error text newer than the seven codes shows as that text.
+            return GetErrorCodeText(code) == value_ ? TSingleFormulaValue::CreateError(code)
+                                                    : TSingleFormulaValue::CreateString(value_);
+        }
+        case Str: return TSingleFormulaValue::CreateString(value_);
+        case Shared: {
+            if (formulaCell) {
+                ReportUnreadableResult(u"a formula result cannot be a shared string");
+                return {};
+            }
+            const std::int64_t index = TextToInt64(value_);
+            if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
+            TSSTEntry* entry = globals_.SST().GetEntryForCell(index);
+            TCellValue text;
+            entry->GetValue(cells, text);
+            entry->ReleaseRef();
+            return TSingleFormulaValue::CreateString(text.Text.Value);
+        }
+        case Date:
+            return TSingleFormulaValue::CreateNumber(DateTimeToSerial(globals_.Dates1904(), ParseDateTimeInvariant(value_)));
+        default: return TSingleFormulaValue::CreateNumber(ParseNumber(value_));
     }
 }
 

@@ -39,6 +39,8 @@ private:
     struct TArrayRange {
         std::int32_t R1, C1, R2, C2;
     };
+    // A cell's t attribute.
+    enum class TCellKind { Number, Boolean, Date, Error, Inline, Shared, Str };
 
     std::unique_ptr<TSheet> ReadSheetPart();
     void ReadSheetChildren(TSheet& sheet);
@@ -61,6 +63,12 @@ private:
     std::u16string CellName() const;
     double ParseNumber(const std::u16string& text) const;
     bool InArrayRange(std::int32_t row, std::int32_t col);
+    // The result cached in the c element just read (v and is in the scratch): a formula's own,
+    // or, for a value cell inside an array formula's range, the formula's result there.
+    TSingleFormulaValue CachedResult(TCellKind kind, bool hasValue, bool hasInline, bool formulaCell,
+                                     const TCellList& cells);
+    // A cached result that cannot be read leaves the cell empty; the load goes on.
+    void ReportUnreadableResult(const std::u16string& what) const;
 
     TOpenXmlReader& r_;
     TWorkbookGlobals& globals_;

@@ -49,8 +49,7 @@ TEST(FormulaCells, CachedResults) {
 }
 
 TEST(FormulaCells, XlsxCachedResults) {
-  EXPECT_EQ(TFormulaRecord::CreateFromXlsx(0, 0, false, 0, {}, u"A1")->Value.Number, 0);
-  EXPECT_TRUE(TFormulaRecord::CreateFromXlsx(0, 0, false, 0, {}, u"A1")->Value.IsNumber());
+  EXPECT_TRUE(TFormulaRecord::CreateFromXlsx(0, 0, false, 0, {}, u"A1")->Value.IsEmpty());
   EXPECT_EQ(TFormulaRecord::CreateFromXlsx(0, 0, false, 0, TSingleFormulaValue::CreateString(u"t"), u"")->Value.Text,
             u"t");
 }

@@ -51,8 +51,7 @@ void CompareWithOracle(TXlsFile& file, const std::string& oraclePath) {
             const std::string where = "sheet " + row[1] + " R" + row[2] + "C" + row[3];
             file.SetActiveSheet(sheet);
             TCellValue v = file.GetCellValueNoXF(r, c);
-            const bool formula = v.IsFormula();
-            if (formula) v = TCellValue::FromFormulaValue(v.FormulaResult);
+            if (v.IsFormula()) v = TCellValue::FromFormulaValue(v.FormulaResult);
             const std::string expected = row.size() > 5 ? tabulor::testing::UnescapeTsvField(row[5]) : "";
             if (row[4] == "n") {
                 ASSERT_TRUE(v.IsNumber() || v.IsDateTime()) << where;
@@ -65,10 +64,9 @@ void CompareWithOracle(TXlsFile& file, const std::string& oraclePath) {
                 if (v.IsError()) EXPECT_EQ(Utf16ToUtf8(GetErrorCodeText(v.AsError())), expected) << where;
                 else EXPECT_EQ(Utf16ToUtf8(v.AsString().Value), expected) << where;
             } else if (expected.empty()) {
-                // An empty shared string shows as nothing. A formula that caches an empty inline
-                // text (LibreOffice writes that for =C37 over an empty cell) has no cached result
-                // here; openpyxl gives the empty text.
-                if (!formula) EXPECT_EQ(file.GetStringFromCellNoXF(r, c).Value, u"") << where;
+                // An empty shared string shows as nothing, and so does a formula that caches an
+                // empty inline text (LibreOffice writes that for =C37 over an empty cell).
+                EXPECT_EQ(file.GetStringFromCellNoXF(r, c).Value, u"") << where;
             } else {
                 ASSERT_TRUE(v.IsString()) << where;
                 EXPECT_EQ(Utf16ToUtf8(v.AsString().Value), expected) << where;

@@ -9,6 +9,7 @@
 
 #include "XlsAdapter/ContainerTestUtil.h"
 #include "Core/CellAddress.h"
+#include "Core/ErrorInfo.h"
 #include "Core/Exceptions.h"
 #include "Core/Utf.h"
 #include "XlsAdapter/XlsFile.h"
@@ -71,7 +72,7 @@ void OpenAll(const std::string& path, TOpened& out) {
 // Every cell value and merged range of files written by openpyxl and LibreOffice, and of the
 // hand-made package, agrees with the oracle table; no cell holds a value the table lacks.
 TEST(XlsxSheets, CellValuesAndMergesAgreeWithTheOracle) {
-    for (const char* name : {"values_openpyxl", "values1904_openpyxl", "writeonly_openpyxl", "formulas_lo", "handmade"}) {
+    for (const char* name : {"values_openpyxl", "values1904_openpyxl", "writeonly_openpyxl", "formulas_lo", "handmade", "formula_results"}) {
         SCOPED_TRACE(name);
         TOpened o;
         OpenAll(kDir + name + ".xlsx", o);
@@ -222,10 +223,49 @@ TEST(XlsxSheets, NumbersThatAreNoNumbersAndBooleansThatAreNoBooleans) {
     TXlsFile file;
     EXPECT_THROW(OpenSheet(file, "<sheetData><row><c><v>abc</v></c></row></sheetData>"), EConvertError);
     EXPECT_EQ(AdapterError([&] { OpenSheet(file, "<sheetData><row><c t=\"b\"><v>yes</v></c></row></sheetData>"); }), 1001);
-    EXPECT_EQ(AdapterError([&] {
-                  OpenSheet(file, "<sheetData><row><c t=\"s\"><f>A1</f><v>0</v></c></row></sheetData>", testutil::SstXml("<si><t>a</t></si>"));
-              }),
-              4);
+}
+
+// A formula's cached result given in a form no formula can hold (v beside t="inlineStr" or
+// t="s") empties that cell only: the workbook opens, the rest reads, and each such cell is
+// reported through the trace with its place.
+TEST(XlsxSheets, AnUnreadableCachedResultEmptiesItsCellAndIsReported) {
+    std::vector<std::pair<std::int32_t, std::string>> reports;
+    VevaRuzTrace::OnError = [&](const TVevaRuzErrorInfo& info) {
+        reports.emplace_back(info.ErrorKind, Utf16ToUtf8(info.Message));
+    };
+    TXlsFile file;
+    const int error = AdapterError([&] { file.Open(kDir + "formula_results.xlsx"); });
+    VevaRuzTrace::OnError = nullptr;
+    ASSERT_EQ(error, 0);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].second.find("Results!F1"), std::string::npos) << reports[0].second;
+    EXPECT_NE(reports[1].second.find("Results!G1"), std::string::npos) << reports[1].second;
+    for (const std::int32_t col : {6, 7}) {
+        EXPECT_TRUE(file.GetCellValueNoXF(1, col).FormulaResult.IsEmpty()) << col;
+        EXPECT_EQ(file.GetStringFromCellNoXF(1, col).Value, u"") << col;
+    }
+    EXPECT_EQ(file.GetStringFromCellNoXF(1, 11).Value, u"2.5");
+}
+
+// Formulas saved without a result, or with an empty text, show nothing: no 0 stands in for a
+// number that was never stored.
+TEST(XlsxSheets, FormulaResultsThatShowNothing) {
+    TXlsFile file;
+    file.Open(kDir + "formula_results.xlsx");
+    for (const std::int32_t col : {1, 2, 3, 4, 8, 9, 10}) EXPECT_EQ(file.GetStringFromCellNoXF(1, col).Value, u"") << col;
+    // Real files: LibreOffice shows Text!B16 of the stress test empty (T() of a number), and
+    // B11 of the streamed workbook caches its text in an inline string.
+    TXlsFile stress;
+    stress.Open(std::string(TABULOR_CORPUS) + "/sheetjs/formula_stress_test.xlsx");
+    stress.SetActiveSheet(10);
+    ASSERT_EQ(stress.GetSheetName(10), u"Text");
+    const TCellValue t = stress.GetCellValueNoXF(16, 2);
+    ASSERT_TRUE(t.IsFormula());
+    EXPECT_TRUE(t.FormulaResult.IsString());
+    EXPECT_EQ(stress.GetStringFromCellNoXF(16, 2).Value, u"");
+    TXlsFile streamed;
+    streamed.Open(std::string(TABULOR_CORPUS) + "/sheetjs/xlsx-stream-d-date-cell.xlsx");
+    EXPECT_EQ(streamed.GetStringFromCellNoXF(11, 2).Value, u"String1");
 }
 
 // Every damaged package gives its numbered error, every hostile one that is still a workbook
