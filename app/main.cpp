@@ -1,27 +1,57 @@
-// The tabulor executable: the wizard's window, or an unattended run of the command line.
+// The tabulor executable: an unattended run of the command line without a display, or, with
+// one, the wizard's window (tabulor-window, beside this program, takes its place). A run without
+// a display loads no window library and builds no widget: only the flow runs.
 #include "conversion/CommandLine.h"
 #include "platform/AppFolders.h"
-#include "wizard/XlsWorkbookImport.h"
-#include "wizard/ui/MainWindow.h"
-
-#include <QApplication>
-#include <QTimer>
+#include "wizard/HeadlessHost.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// No display to wait on: an offscreen or minimal platform, or none configured at all.
-bool IsHeadless()
+// The platform Qt would take: "-platform NAME" among the arguments, else QT_QPA_PLATFORM
+// (without its options after ':'); empty when neither names one.
+std::string_view QtPlatform(int argc, char** argv)
 {
-    QString platform = QGuiApplication::platformName();
-    return platform == "offscreen" || platform == "minimal";
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return argv[i + 1];
+    const char* env = std::getenv("QT_QPA_PLATFORM");
+    std::string_view platform = env ? env : "";
+    return platform.substr(0, platform.find(':'));
+}
+
+// No display to wait on: an offscreen or minimal platform, or none configured at all.
+bool IsHeadless(int argc, char** argv)
+{
+    std::string_view platform = QtPlatform(argc, argv);
+    if (platform == "offscreen" || platform == "minimal")
+        return true;
+    return platform.empty() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+}
+
+// The arguments as given, less Qt's "-platform NAME".
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        args.emplace_back(argv[i]);
+    }
+    return args;
 }
 
 }  // namespace
@@ -33,34 +63,25 @@ int main(int argc, char** argv)
     // mapped and given back when freed, whichever thread frees them: with the allocator's own
     // moving threshold they stay in the threads' arenas and the peak depends on thread timing.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    // Qt takes the locale from the environment; every conversion of ours is locale-free, and the
-    // C library's must be too.
+
+    if (!IsHeadless(argc, argv)) {
+        const std::string window = ExecutableFolder() + "tabulor-window";
+        ::execv(window.c_str(), argv);
+        std::fprintf(stderr, "tabulor: error: the window cannot be started: %s: %s\n",
+                     window.c_str(), std::strerror(errno));
+        return 1;
+    }
+
     std::setlocale(LC_ALL, "C");
-
-    std::vector<std::string> args;
-    for (const QString& a : app.arguments().mid(1))
-        args.push_back(a.toStdString());
-
-    const bool headless = IsHeadless();
-    // Nothing waits for the user without a display: a run with nothing to do says how to use it.
-    if (headless && !HeadlessHasWork(args)) {
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
+    // Nothing waits for the user without a display: a run with nothing to do says how to use it,
+    // after naming what it could not read.
+    if (!HeadlessHasWork(args)) {
+        for (const std::string& key : UnknownOptions(args))
+            std::fprintf(stderr, "tabulor: error: unknown option %s%s\n", key.c_str(),
+                         OptionHint(key).c_str());
         std::fputs(kUsageText, stderr);
         return 2;
     }
-    // Without a display the workbook preview is never seen: it is not rendered.
-    TXlsWorkbookImport workbooks(!headless);
-    TMainWindow window(TAppFolders::Resolve(), workbooks, headless);
-    const std::string cwd = CurrentDirectory();
-
-    if (headless) {
-        window.Startup(args, cwd);
-        window.flow().CloseQuery();
-        return window.flow().ExitStatus();
-    }
-    window.show();
-    QTimer::singleShot(100, &window, [&] { window.Startup(args, cwd); });
-    return app.exec();
+    return RunHeadless(args, CurrentDirectory(), TAppFolders::Resolve());
 }

@@ -44,7 +44,29 @@ std::string_view KeyOf(std::string_view arg)
 
 bool IsHelp(std::string_view arg) { return arg == "-h" || arg == "--help"; }
 
+// The key in lower case without its leading dashes.
+std::string BareKey(std::string_view key)
+{
+    std::size_t dashes = key.find_first_not_of('-');
+    std::string bare(dashes == std::string_view::npos ? std::string_view() : key.substr(dashes));
+    for (char& c : bare)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return bare;
+}
+
 }  // namespace
+
+std::string OptionHint(const std::string& key)
+{
+    const std::string bare = BareKey(key);
+    if (bare.empty())
+        return {};
+    for (std::string_view known : kOptionKeys)
+        if (BareKey(known) == bare)
+            return " (did you mean " + std::string(known) + "?)";
+    return {};
+}
 
 bool HeadlessHasWork(const std::vector<std::string>& args)
 {

@@ -17,4 +17,8 @@ bool HeadlessHasWork(const std::vector<std::string>& args);
 // of ours, in command-line order.
 std::vector<std::string> UnknownOptions(const std::vector<std::string>& args);
 
+// For a key that is no option of ours but looks like one mistyped ("-C", "--c", "-SEP"), the
+// hint " (did you mean -c?)"; empty otherwise.
+std::string OptionHint(const std::string& key);
+
 }  // namespace tabulor

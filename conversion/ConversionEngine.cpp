@@ -16,6 +16,7 @@
 #include "platform/ParallelChunks.h"
 #include "conversion/DcvWriter.h"
 #include "conversion/Params.h"
+#include "conversion/QuotedInput.h"
 #include "strings/StrMan.h"
 #include "conversion/WizardError.h"
 
@@ -112,8 +113,9 @@ public:
     }
 
     // Fills `rec` (8 + 4 * columns bytes) from row r; false when the row is skipped. Raises
-    // EWizardError for a cell that does not read.
-    bool Row(int r, unsigned char* rec, std::string& scratch) const
+    // EWizardError for a date or time cell that does not read; a data cell that does not read is
+    // written as missing and, when not empty, counted in `misses` (one entry per data column).
+    bool Row(int r, unsigned char* rec, std::string& scratch, std::vector<TNonNumbers>& misses) const
     {
         const t_expar& e = e_;
         int used = e.datetimecol > 0 ? e.datetimecol : e.timecol > 0 ? e.timecol : e.datecol;
@@ -168,6 +170,12 @@ public:
                 if (std::isinf(value))
                     throw EWizardError(kFloatOverflow);
                 std::memcpy(&bits, &value, 4);
+            } else if (!text.empty()) {
+                TNonNumbers& m = misses[j];
+                if (m.count++ == 0) {
+                    m.firstRow = r;
+                    m.firstText.assign(TrimBlanks(grid_.Cell(columns_[j], r)));
+                }
             }
             std::memcpy(rec + 8 + 4 * j, &bits, 4);
         }
@@ -190,6 +198,22 @@ private:
 };
 
 }  // namespace
+
+std::string NonNumbersMessage(const TNonNumbers& m)
+{
+    // The count with its thousands grouped, as a reader of a long column would write it.
+    std::string digits = std::to_string(m.count), count;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            count += ',';
+        count += digits[i];
+    }
+    const bool one = m.count == 1;
+    return "column " + std::to_string(m.column) + ": " + count +
+           (one ? " value is not a number and was" : " values are not numbers and were") +
+           " written as missing (first at line " + std::to_string(m.firstRow) + ": " +
+           QuoteInput(m.firstText) + ")";
+}
 
 // ---- row records
 
@@ -411,6 +435,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
     int rowsAfter = 0;   // table rows after that row
     try {
         rows_.Clear();
+        nonNumbers_.clear();
         t_expar& e = expar_;
         const int h = grid.RowCount() - 1;
         e.start_row = settings.start_row;
@@ -467,7 +492,8 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
                 streamPath = DcvOutputPath(params.GetParamValue("-dcv"), files.current_file,
                                            files.data_dir);
                 stream.emplace();
-                stream->Open(streamPath, chc, clock_ ? clock_ : std::function<double()>(LocalNowAsDays));
+                stream->Open(streamPath, chc, clock_ ? clock_ : std::function<double()>(LocalNowAsDays),
+                             true);
             } catch (const std::exception&) {
                 stream.reset();
             }
@@ -491,6 +517,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
             std::size_t count = 0;
             int failedRow = 0;  // the row that raised, 0 none
             std::exception_ptr error;
+            std::vector<TNonNumbers> misses;
         };
         std::vector<Chunk> parts(chunks);
         TRowConverter convert(grid, e, read, columns);
@@ -503,10 +530,11 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
             const int first = e.start_row + static_cast<int>(c * perChunk);
             const int last = std::min(e.end_row, first + static_cast<int>(perChunk) - 1);
             part.records.resize(static_cast<std::size_t>(last - first + 1) * R);
+            part.misses.assign(columns.size(), TNonNumbers());
             std::string scratch;
             for (int r = first; r <= last; ++r) {
                 try {
-                    if (convert.Row(r, part.records.data() + part.count * R, scratch))
+                    if (convert.Row(r, part.records.data() + part.count * R, scratch, part.misses))
                         ++part.count;
                 } catch (...) {
                     part.failedRow = r;
@@ -516,6 +544,9 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
             }
             return true;
         };
+        std::vector<TNonNumbers> misses(columns.size());
+        for (std::size_t j = 0; j < columns.size(); ++j)
+            misses[j].column = columns[j];
         std::size_t handed = 0;
         bool failed = false;
         std::exception_ptr writeError;
@@ -528,6 +559,18 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
                     continue;
                 }
                 failed = part.failedRow > 0;
+                // Chunks are handed on in row order: the first miss kept is the file's first.
+                for (std::size_t j = 0; j < part.misses.size(); ++j) {
+                    TNonNumbers& m = part.misses[j];
+                    if (m.count == 0)
+                        continue;
+                    if (misses[j].count == 0) {
+                        misses[j].firstRow = m.firstRow;
+                        misses[j].firstText = std::move(m.firstText);
+                    }
+                    misses[j].count += m.count;
+                }
+                part.misses = std::vector<TNonNumbers>();
                 if (part.count > 0) {
                     const unsigned char* data = part.records.data();
                     if (stream && !writeError) {
@@ -560,6 +603,9 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         }
         if (writeError)
             std::rethrow_exception(writeError);
+        for (TNonNumbers& m : misses)
+            if (m.count > 0)
+                nonNumbers_.push_back(std::move(m));
 
         bool write = true;
         if (stream) {
@@ -585,6 +631,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         if (write) {
             TDcvWriteInput input{rows_, e.datacols, e.descrow, grid};
             input.host = &host;
+            input.makeFolder = params.Has(pfOutput);
             if (clock_)
                 input.now = clock_;
             if (!Table_to_file(files.current_file, input, error))

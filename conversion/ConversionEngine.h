@@ -122,6 +122,18 @@ private:
     int chc_ = 0;
 };
 
+// Non-empty cells of one data column that did not read as numbers and were written as missing.
+struct TNonNumbers {
+    int column = 0;
+    std::size_t count = 0;
+    int firstRow = 0;        // the table row of the first of them
+    std::string firstText;   // its text, trimmed
+};
+
+// The warning for one column: "column 4: 1,200 values are not numbers and were written as
+// missing (first at line 7: '1.013,25')".
+std::string NonNumbersMessage(const TNonNumbers& column);
+
 // The 32-bit float written for an empty or non-numeric data cell.
 constexpr std::uint32_t kMissingValueBits = 0xFEA58275u;
 
@@ -146,10 +158,14 @@ public:
     const TRowList& row_list() const { return rows_; }
     // Frees the row records of the last conversion (on closing the window).
     void FreeRows() { rows_.Clear(); }
+    // The data columns of the last conversion that held text that is no number, in column order;
+    // empty when every non-empty cell read.
+    const std::vector<TNonNumbers>& nonNumbers() const { return nonNumbers_; }
 
 private:
     t_expar expar_;
     TRowList rows_;
+    std::vector<TNonNumbers> nonNumbers_;
     std::function<double()> clock_;
 };
 

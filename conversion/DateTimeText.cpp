@@ -1,4 +1,5 @@
 #include "conversion/DateTimeText.h"
+#include "conversion/QuotedInput.h"
 
 #include <charconv>
 #include <chrono>
@@ -174,7 +175,7 @@ bool TryReadDateTime(std::string_view text, const TDateTimeReadSettings& setting
 
 std::string NotADateTimeMessage(std::string_view text)
 {
-    return "'" + std::string(text) + "' is not a valid date and time";
+    return QuoteInput(text) + " is not a valid date and time";
 }
 
 bool TryReadNumber(std::string_view text, double& value)

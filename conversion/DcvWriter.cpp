@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 #include <vector>
 
@@ -16,10 +18,22 @@
 
 namespace tabulor {
 
+namespace {
+
+// Removes the folders a run made for a file it did not write, innermost first; a folder that
+// something else has put a file into meanwhile stays.
+void RemoveMadeFolders(std::vector<std::string>& made) noexcept
+{
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        ::rmdir(it->c_str());
+    made.clear();
+}
+
+}  // namespace
+
 static_assert(std::endian::native == std::endian::little,
               "row records are written as they lie in memory");
 
-const char* const kOutputDirMessage = "The output directory cannot be created.";
 const char* const kNoRowsMessage =
     "No row to convert: the date and time cells of the selected rows are all empty.";
 const char* const kTooLargeMessage =
@@ -30,14 +44,38 @@ std::string DcvOutputPath(const std::string& v, const std::string& current_file,
 {
     std::string folder = ExtractFilePath(v);
     std::string name = v.substr(folder.size());
-    if (!folder.empty()) {
-        if (!ForceDirectories(folder))
-            throw EWizardError(kOutputDirMessage);
-    }
     if (name != "*")
         return folder.empty() ? data_dir + v : v;
     std::string input = folder.empty() ? current_file : folder + ExtractFileName(current_file);
     return ChangeFileExt(input, ".dcv");
+}
+
+void CreateOutputFolder(const std::string& folder, std::vector<std::string>& made)
+{
+    made.clear();
+    // Each missing level is made in turn, so that the one that fails is the one named.
+    std::string path;
+    std::size_t at = 0;
+    while (at < folder.size()) {
+        std::size_t slash = folder.find('/', at);
+        std::size_t end = slash == std::string::npos ? folder.size() : slash;
+        path = folder.substr(0, end);
+        at = end + 1;
+        if (path.empty() || DirectoryExists(path))
+            continue;
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+            const int error = errno;
+            RemoveMadeFolders(made);
+            throw EWizardError(std::string("The output directory \"") + path +
+                               "\" cannot be created: " + std::strerror(error));
+        }
+        if (!DirectoryExists(path)) {
+            RemoveMadeFolders(made);
+            throw EWizardError(std::string("The output directory \"") + path +
+                               "\" cannot be created: " + std::strerror(ENOTDIR));
+        }
+        made.push_back(path);
+    }
 }
 
 bool DcvSizeFits(std::uint64_t nrows, int chc)
@@ -89,9 +127,14 @@ void PutShortString(std::vector<unsigned char>& buf, std::size_t at, std::size_t
 }  // namespace
 
 TDcvStream::TDcvStream() = default;
-TDcvStream::~TDcvStream() = default;
+TDcvStream::~TDcvStream()
+{
+    out_.reset();
+    RemoveMadeFolders(madeFolders_);
+}
 
-void TDcvStream::Open(const std::string& path, int chc, const std::function<double()>& now)
+void TDcvStream::Open(const std::string& path, int chc, const std::function<double()>& now,
+                      bool makeFolder)
 {
     if (chc < 1 || chc > 255)
         throw EWizardError("Undefined data columns");
@@ -99,6 +142,9 @@ void TDcvStream::Open(const std::string& path, int chc, const std::function<doub
     chc_ = chc;
     R_ = 8 + 4 * static_cast<std::uint64_t>(chc);
     nrows_ = 0;
+    const std::string folder = ExtractFilePath(path);
+    if (makeFolder && !folder.empty())
+        CreateOutputFolder(folder, madeFolders_);
     out_ = std::make_unique<TAtomicFile>();
     out_->Open(path);
     // The row count and the offset of the channel blocks are written by Finish.
@@ -170,6 +216,7 @@ void TDcvStream::Finish(const TDataGrid& grid, const t_sob& datacols, int descro
     out_->WriteAt(R_, &offset, 4);
     out_->Commit();
     out_.reset();
+    madeFolders_.clear();
 }
 
 bool Table_to_file(const std::string& path, const TDcvWriteInput& in, std::string& error)
@@ -195,7 +242,7 @@ bool Table_to_file(const std::string& path, const TDcvWriteInput& in, std::strin
     }
     try {
         TDcvStream out;
-        out.Open(path, chc, in.now);
+        out.Open(path, chc, in.now, in.makeFolder);
         out.AppendRows(rows.Data(), rows.Count());
         out.Finish(in.grid, in.datacols, in.descrow, in.host);
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "conversion/WizardError.h"
 #include "conversion/ConversionEngine.h"
@@ -15,14 +16,18 @@ namespace tabulor {
 class TDataGrid;
 class TAtomicFile;
 
-extern const char* const kOutputDirMessage;   // "The output directory cannot be created."
 extern const char* const kTooLargeMessage;
 extern const char* const kNoRowsMessage;
 
-// The output path for the "-dcv" option value `v`: creates a missing folder (raises
-// EWizardError with kOutputDirMessage when that fails).
+// The output path for the "-dcv" option value `v`. Its folder is made only when the file is
+// written (TDcvStream::Open), so a run that fails leaves no new folder behind.
 std::string DcvOutputPath(const std::string& v, const std::string& current_file,
                           const std::string& data_dir);
+
+// The missing folders of `folder` made with their parents; raises EWizardError that names the
+// folder and the system's reason when one cannot be made. `made` gets the folders this call
+// created, outermost first.
+void CreateOutputFolder(const std::string& folder, std::vector<std::string>& made);
 
 // Whether a file of `nrows` records of `chc` data columns keeps every size and offset within the
 // format's 32-bit signed fields.
@@ -40,12 +45,14 @@ struct TDcvWriteInput {
     std::function<double()> now = LocalNowAsDays;
     // Steps the progress bar once per channel block (the caller hides it).
     IConversionHost* host = nullptr;
+    // The missing folders of the path are made (the "-dcv" option's rule).
+    bool makeFolder = false;
 };
 
 // A ".dcv" file written as its rows arrive: Open writes the header with the counts still open,
 // AppendRows adds records, Finish writes the channel and summary blocks, completes the header and
 // gives the file its name. Until then the target is untouched; a stream dropped unfinished
-// leaves nothing behind. Every failure raises: a file error names the path and the reason.
+// leaves nothing behind, not even the folders that Open made for it. Every failure raises: a file error names the path and the reason.
 class TDcvStream {
 public:
     TDcvStream();
@@ -53,7 +60,9 @@ public:
     TDcvStream(const TDcvStream&) = delete;
     TDcvStream& operator=(const TDcvStream&) = delete;
 
-    void Open(const std::string& path, int chc, const std::function<double()>& now);
+    // `makeFolder`: the missing folders of `path` are made first (the "-dcv" option's rule).
+    void Open(const std::string& path, int chc, const std::function<double()>& now,
+              bool makeFolder = false);
     // `count` records of 8 + 4 * chc bytes each, laid out as in the file.
     void AppendRows(const unsigned char* data, std::size_t count);
     // Raises EWizardError with kNoRowsMessage when no row came, kTooLargeMessage when the rows
@@ -68,6 +77,7 @@ private:
     std::uint64_t R_ = 0;
     std::uint64_t nrows_ = 0;
     double first_ = 0, last_ = 0;
+    std::vector<std::string> madeFolders_;  // outermost first; removed unless the file is named
 };
 
 // Writes the file at `path`. False on failure; `error` then holds the message for the user,

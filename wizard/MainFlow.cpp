@@ -177,6 +177,11 @@ void TMainFlow::OpenFile(const std::string& file)
         {
             if (!unattended || f.written_ != writtenBefore || f.failed_ != failedBefore)
                 return;
+            // In the window a step that stopped without a failure waits for the user, who may
+            // still convert the file (a folder run goes on to its next file instead).
+            if (f.host_.Interactive() && !f.params_.Has(pfFolder) && f.failure_.empty() &&
+                std::uncaught_exceptions() == exceptions)
+                return;
             ++f.failed_;
             // An exception leaving Convert is told by whoever catches it.
             if (std::uncaught_exceptions() == exceptions && f.failure_.empty() &&
@@ -390,11 +395,25 @@ void TMainFlow::ReportResult(int result)
         // One box: the specific message already shown says more than this one would.
         if (failure_.empty())
             ReportFailure(msg::kConversionError);
-    } else if (result == 1) {
+    }
+    // Cells that are no number were written as missing: said once per column, after the file.
+    std::string nonNumbers;
+    if (result == 1) {
+        for (const TNonNumbers& m : engine_.nonNumbers()) {
+            const std::string line = NonNumbersMessage(m);
+            Log(FileLabel() + ": " + line);
+            if (host_.Interactive())
+                nonNumbers += "\n" + line;
+            else
+                host_.ShowWarning(FileLabel() + ": " + line);
+        }
+    }
+    if (result == 1 && !params_.Has(pfFolder)) {
         if (state_.plotvue)
             StartViewer();
         else if (!params_.Has(pfExit))
-            host_.ShowInformation("File " + ExtractFileName(files_.current_file) + " saved.");
+            host_.ShowInformation("File " + ExtractFileName(files_.current_file) + " saved." +
+                                  (nonNumbers.empty() ? "" : "\n" + nonNumbers));
     }
     // The window closes once the step has returned, so a folder run still converts every file.
     if (state_.plotvueClose && result == 1) {
@@ -499,6 +518,19 @@ void TMainFlow::ApplyCommandLineOptions()
         Changed();
         throw std::runtime_error("No rows to convert: give -rws:D,F,L (description row, first row, "
                                  "last row), as the settings page needs a display.");
+    }
+    // Without a display nobody fills in the settings page: an option left out is named.
+    if (params_.Has(pfContinue) && !host_.Interactive()) {
+        const char* missing = !params_.Has(pfDateTimeFormat)
+                                  ? "No date-time format: give -dtf:FORMAT (e.g. \"-dtf:1DD.MM.YYYY HH:NN:SS\")"
+                              : !params_.Has(pfDataColumns)
+                                  ? "No data columns: give -sdc:COLUMNS (e.g. -sdc:2-5)"
+                                  : nullptr;
+        if (missing) {
+            params_.Clear(pfContinue);
+            Changed();
+            throw std::runtime_error(std::string(missing) + ", as the settings page needs a display.");
+        }
     }
     Changed();
     if (params_.Has(pfRows) && params_.Has(pfContinue))

@@ -116,7 +116,7 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
         unattended_ = params_.Has(pfContinue);
         commandLineRun_ = params_.param_flags != 0;
         for (const std::string& key : UnknownOptions(args))
-            host_.ShowWarning("unknown option " + key + " ignored");
+            host_.ShowWarning("unknown option " + key + " ignored" + OptionHint(key));
 
         TWindowPlacement& p = state_.placement;
         p.state = ini_->ReadInteger("FORM", "formwindowstate", 0);
@@ -127,16 +127,21 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
             p.width = ini_->ReadInteger("FORM", "formwidth", 1000);
         }
 
-        std::string viewer = std::string(TrimBlanks(GetRegisteredViewerPath()));
-        if (viewer.empty())
-            viewer = ini_->ReadString("Plotvue", "app", "");
-        viewer.erase(std::remove(viewer.begin(), viewer.end(), '"'), viewer.end());
-        viewerPath_ = viewer;
+        // Asking the desktop for the viewer starts programs (a tenth of a second and more): a run
+        // without a display asks only when it is to open the result.
+        if (host_.Interactive() || params_.Has(pfPlotvue)) {
+            std::string viewer = std::string(TrimBlanks(GetRegisteredViewerPath()));
+            if (viewer.empty())
+                viewer = ini_->ReadString("Plotvue", "app", "");
+            viewer.erase(std::remove(viewer.begin(), viewer.end(), '"'), viewer.end());
+            viewerPath_ = viewer;
+        }
 
         // A missing archive means no help; one that is there and cannot be read is a fault.
+        // Without a display nobody reads the pages, and writing them costs a tenth of a second.
         const std::string archive = folders_.program + "tabulorhelp.zip";
         std::vector<std::string> refused;
-        if (!UnpackHelpArchive(archive, folders_.help, &refused))
+        if (host_.Interactive() && !UnpackHelpArchive(archive, folders_.help, &refused))
             host_.ShowWarning(archive + ": the help pages cannot be unpacked into " + folders_.help);
         for (const std::string& name : refused)
             host_.ShowWarning(archive + ": entry " + name + " lies outside the help folder, skipped");

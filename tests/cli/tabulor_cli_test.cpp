@@ -2,6 +2,7 @@
 // with their files read back, and every failure with its exit status and the reason it prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -269,6 +270,12 @@ TEST_F(Cli, FailuresSayWhyAndExitNonZero)
         line += (c ? ";" : "") + std::to_string(c % 1000);
     std::string oneLine = Write("oneline.csv", line);
     std::string junkXls = Write("junk.xls", "not a workbook at all");
+    // UTF-16 LE without its byte order mark: read as text whose every other byte is NUL.
+    std::string utf16;
+    for (char c : std::string("24.12.2020 10:00:00;1;2;3;4\r\n"))
+        utf16 += std::string{c, '\0'};
+    utf16 = Write("utf16.csv", utf16);
+    const std::string binary = Write("binary.csv", std::string("\x7f" "ELF\x02\x01\0\0\x1b[2J;1\n", 15));
     const std::string rc4 = kFixtures + "/crypto/rc4_other.xls";
     fs::create_directory(Out("taken.dcv"));
 
@@ -280,6 +287,10 @@ TEST_F(Cli, FailuresSayWhyAndExitNonZero)
     };
     auto without = [&](std::vector<std::string> args, const std::string& key) {
         std::erase_if(args, [&](const std::string& a) { return a.rfind(key, 0) == 0; });
+        return args;
+    };
+    auto replaced = [](std::vector<std::string> args, const std::string& from, const std::string& to) {
+        std::replace(args.begin(), args.end(), from, to);
         return args;
     };
     auto input = [](std::vector<std::string> args, const std::string& file) {
@@ -328,7 +339,21 @@ TEST_F(Cli, FailuresSayWhyAndExitNonZero)
         {"output name too long", with(good, "-dcv:", Out(std::string(300, 'n') + ".dcv")), 1,
          {"\": File name too long"}},
         {"output folder cannot be made", with(good, "-dcv:", Data("nodates.csv/sub/x.dcv")), 1,
-         {"The output directory cannot be created."}},
+         {"The output directory \"" + Data("nodates.csv") + "\" cannot be created: Not a directory"}},
+        {"a failed run makes no output folder",
+         with(with(good, "-dtf:", "1YYYY-MM-DD HH:NN"), "-dcv:", Out("new/deeper/x.dcv")), 1,
+         {"is not a valid date and time"}},
+        {"-C for -c", replaced(good, "-c", "-C"), 2,
+         {"tabulor: error: unknown option -C (did you mean -c?)\nusage: tabulor"}},
+        {"--c for -c", replaced(good, "-c", "--c"), 2, {"unknown option --c (did you mean -c?)"}},
+        {"no -dtf", without(good, "-dtf"), 1,
+         {sample + ": No date-time format: give -dtf:FORMAT (e.g. \"-dtf:1DD.MM.YYYY HH:NN:SS\")"}},
+        {"no -sdc", without(good, "-sdc"), 1, {sample + ": No data columns: give -sdc:COLUMNS"}},
+        {"a UTF-16 file without byte order mark", input(with(good, "-rws:", "0,1,a"), utf16), 1,
+         {utf16 + ": Line: 1  '2\\04\\0.\\01\\02\\0.\\02\\00\\02\\00\\0 \\01\\00\\0:\\0",
+          "\\0.000' is not a valid date and time"}},
+        {"a binary file", input(with(good, "-rws:", "0,1,a"), binary), 1,
+         {binary + ": Line: 1  '\\x7FELF\\x02\\x01\\0\\0\\x1B[2J ' is not a valid date and time"}},
         {"output is the input", with(good, "-dcv:", sample), 1,
          {"The output file cannot be the input file."}},
         {"one very long line", input(with(good, "-rws:", "0,1,a"), oneLine), 1,
@@ -350,6 +375,34 @@ TEST_F(Cli, FailuresSayWhyAndExitNonZero)
     }
     // Nothing but what the cases made beforehand is left in the output folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "out"), fs::directory_iterator()), 1);
+}
+
+// Values with digit-group separators are written as missing, and the run says so once per
+// column; the file is written and the status stays 0.
+TEST_F(Cli, NonNumbersAreNamedOncePerColumn)
+{
+    std::string text = "t;p;q\n";
+    for (int i = 0; i < 1200; ++i)
+        text += "24.12.2020 10:" + std::to_string(10 + i % 50) + ":00;" +
+                (i % 2 ? "1.013,25" : "1013,25") + ";" + (i == 5 ? "n/a" : "1") + "\n";
+    const std::string file = Write("grouped.csv", text);
+    TRun r = Run({file, "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:1,2,a",
+                  "-dcv:" + Out("grouped.dcv")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "tabulor: wrote " + Out("grouped.dcv") + "\n");
+    EXPECT_NE(r.err.find("tabulor: warning: " + file + ": column 2: 600 values are not numbers and "
+                         "were written as missing (first at line 3: '1.013,25')\n"),
+              std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("tabulor: warning: " + file + ": column 3: 1 value is not a number and "
+                         "was written as missing (first at line 7: 'n/a')\n"),
+              std::string::npos) << r.err;
+    TDcv dcv{Slurp(Out("grouped.dcv"))};
+    ASSERT_EQ(dcv.Rows(), 1200);
+    EXPECT_EQ(dcv.Value(0, 0), 1013.25f);
+    std::uint32_t bits;
+    float v = dcv.Value(1, 0);
+    std::memcpy(&bits, &v, 4);
+    EXPECT_EQ(bits, 0xFEA58275u);
 }
 
 // The file-size limit and kills while writing leave no partial file and no temporary.
@@ -423,7 +476,7 @@ TEST_F(Cli, ReadmeShowsTheUsageText)
 TEST_F(Cli, Excel95AndPocketExcelFilesConvertLikeXls)
 {
     // Both hold the table of measurements.xls: the same .dcv rows come out.
-    for (const std::string file : {kFixtures + "/biff5/gn_measurements.xls", kFixtures + "/pxl/measurements.pxl"}) {
+    for (const std::string& file : {kFixtures + "/biff5/gn_measurements.xls", kFixtures + "/pxl/measurements.pxl"}) {
         TRun r = Run({file, "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2-4", "-rws:1,2,a", "-dcv:" + Out("older.dcv")});
         EXPECT_EQ(r.status, 0) << file << ": " << r.err;
         TDcv book{Slurp(Out("older.dcv"))};
@@ -447,7 +500,7 @@ TEST_F(Cli, XlsxAndXlsmFilesConvertLikeXls)
     // it is the same package under the macro workbook's extension.
     const std::string xlsm = Data("measurements.xlsm");
     fs::copy_file(kFixtures + "/xlsx/measurements.xlsx", xlsm);
-    for (const std::string file : {kFixtures + "/xlsx/measurements.xlsx", xlsm}) {
+    for (const std::string& file : {kFixtures + "/xlsx/measurements.xlsx", xlsm}) {
         TRun r = Run({file, "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2-4", "-rws:1,2,a", "-dcv:" + Out("new.dcv")});
         EXPECT_EQ(r.status, 0) << file << ": " << r.err;
         TDcv book{Slurp(Out("new.dcv"))};

@@ -410,7 +410,73 @@ TEST_F(Conversion, OutputOptionWritesWithoutDialog)
     p2.Parse({"x", "-dcv:" + (dir_ / "blocked/file/out.dcv").string()});
     params_ = p2;
     EXPECT_EQ(Run(), -1);
-    EXPECT_EQ(host_.errors.at(0), "The output directory cannot be created.");
+    // The message names the folder and the system's reason.
+    EXPECT_EQ(host_.errors.at(0), "The output directory \"" + (dir_ / "blocked/file").string() +
+                                      "\" cannot be created: Not a directory");
+}
+
+// Cells that are no number are written as missing and counted per data column; the first of
+// them (in row order, whatever the threads) is quoted as it stands in the table.
+TEST_F(Conversion, NonNumbersAreCountedPerColumn)
+{
+    std::vector<std::vector<std::string>> table;
+    for (int r = 1; r <= 3000; ++r) {
+        std::string second = r % 3 == 0 ? "1.013,25" : "7";  // rows 3, 6, ...: 1,000 of them
+        std::string third = r == 2999 ? "abc" : r % 2 ? "" : " 2,5 ";
+        table.push_back({"24.12.2020 10:00", second, third, "x"});
+    }
+    FillGrid(grid_, table);
+    settings_.timeformat = "1DD.MM.YYYY HH:NN";
+    settings_.datacolumns = "2-3";  // column 4 is not converted and not counted
+    settings_.start_row = 1;
+    settings_.end_row = 3000;
+    settings_.threads = 4;
+    settings_.chunkRows = 7;
+    ASSERT_EQ(Run(), 1) << (host_.errors.empty() ? "" : host_.errors[0]);
+    EXPECT_TRUE(IsMissing(Value(2, 0)));
+    EXPECT_EQ(Value(1, 1), 2.5f);
+    const std::vector<TNonNumbers>& misses = engine_.nonNumbers();
+    ASSERT_EQ(misses.size(), 2u);
+    EXPECT_EQ(NonNumbersMessage(misses[0]),
+              "column 2: 1,000 values are not numbers and were written as missing "
+              "(first at line 3: '1.013,25')");
+    EXPECT_EQ(NonNumbersMessage(misses[1]),
+              "column 3: 1 value is not a number and was written as missing "
+              "(first at line 2999: 'abc')");
+
+    // Every cell reads: nothing to say, also after a conversion that had something.
+    settings_.datacolumns = "3";
+    grid_.SetCell(3, 2999, "");
+    ASSERT_EQ(Run(), 1);
+    EXPECT_TRUE(engine_.nonNumbers().empty());
+}
+
+// A folder that "-dcv" names is made only for a file that is written: neither a conversion that
+// fails on a row nor one that fails on writing leaves a new folder behind.
+TEST_F(Conversion, FailedRunLeavesNoOutputFolder)
+{
+    FillGrid(grid_, {{"24.12.2020 10:00", "1"}, {"24.13.2020 10:00", "2"}});
+    settings_.timeformat = "1DD.MM.YYYY HH:NN";
+    settings_.datacolumns = "2";
+    settings_.start_row = 1;
+    settings_.end_row = 2;
+    params_.Parse({files_.current_file, "-dcv:" + (dir_ / "new/deeper/*").string()});
+    EXPECT_EQ(Run(), -1);
+    EXPECT_NE(host_.errors.at(0).find("Line: 2"), std::string::npos) << host_.errors.at(0);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "new"));
+
+    // No row has a date: the writer refuses an empty file after the folders were made.
+    FillGrid(grid_, {{" ", "1"}, {"", "2"}});
+    host_.errors.clear();
+    EXPECT_EQ(Run(), -1);
+    EXPECT_FALSE(host_.errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "new"));
+
+    // A folder that was there stays, with what it holds.
+    std::filesystem::create_directories(dir_ / "new");
+    EXPECT_EQ(Run(), -1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "new"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "new/deeper"));
 }
 
 }  // namespace
@@ -449,7 +515,8 @@ TEST(ConversionHostileCells, NulBytesInvalidUtf8AndHugeTexts)
     grid.SetCell(1, 2, nul);
     EXPECT_EQ(engine.data_to_file(grid, settings, files, params, host), -1);
     ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_EQ(host.errors[0], "Line: 2  '" + nul + "' is not a valid date and time");
+    // The NUL byte is shown escaped: written raw it would cut the message on standard error.
+    EXPECT_EQ(host.errors[0], "Line: 2  '24.12.2020\\0 10:00' is not a valid date and time");
 }
 
 }  // namespace

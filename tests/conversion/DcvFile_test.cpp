@@ -228,15 +228,15 @@ TEST(DcvOutputPath, OptionRules)
         std::string expected;
     } cases[] = {
         {"*", "/in/data.dcv"},                            // beside the input
-        {d + "/out/*", d + "/out/data.dcv"},              // the folder is created
+        {d + "/out/*", d + "/out/data.dcv"},              // the folder's name
         {d + "/out/result.bin", d + "/out/result.bin"},   // the extension is kept
         {"name.dcv", "/work/dir/name.dcv"},               // the data folder and the name
         {d + "/out2/", d + "/out2/"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DcvOutputPath(c.v, "/in/data.csv", "/work/dir/"), c.expected) << c.v;
-    EXPECT_TRUE(fs::is_directory(dir / "out"));
-    fs::remove_all(dir);
+    // Only writing the file makes its folder: a run that fails leaves none behind.
+    EXPECT_FALSE(fs::exists(dir));
 }
 
 TEST(DcvSize, FitsThe32BitFields)

@@ -17,6 +17,9 @@ const std::vector<std::vector<std::string>> kSheet = {
     {"24.12.2020 10:20:30", "1,5", "2"},
     {"24.12.2020 10:20:31", "abc", ""},
 };
+// The saved message of kSheet's conversion names the text that is no number.
+const std::string kAbcNote =
+    "\n\ncolumn 2: 1 value is not a number and was written as missing (first at line 3: 'abc')";
 
 struct Flow {
     TSandbox box;
@@ -204,7 +207,7 @@ TEST(MainFlow, WorkbookRoadContinueBackAndConversion)
     std::string out = t.box.root + "/out.dcv";
     t.host.saveFiles.push_back(out);
     t.flow->ContinueClick();
-    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"information: File out.dcv saved."}));
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"information: File out.dcv saved." + kAbcNote}));
     EXPECT_EQ(t.host.closeCalls, 1);
     ExpectSampleDcv(out);
     EXPECT_EQ(t.flow->recentFolders().Items().front(), t.box.root + "/");
@@ -250,7 +253,7 @@ TEST(MainFlow, BackAndContinueAfterAWorkbookConversion)
     std::vector<std::string> expected;
     for (int i = 0; i < 6; ++i)
         expected.push_back("information: File out" + std::to_string(i / 2) +
-                           (i % 2 ? "0" : "2") + ".dcv saved.");
+                           (i % 2 ? "0" : "2") + ".dcv saved." + kAbcNote);
     EXPECT_EQ(t.host.boxes, expected);
 }
 
@@ -270,7 +273,7 @@ TEST(MainFlow, CommandLineChains)
         {{"-c", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-dcv:*"}, false, pgSettings, {}, 0, 0},
         // With "-rws" the conversion runs; the result message is shown.
         {{"-c", "-dtf:1dd.mm.yyyy hh:nn:ss", "-sdc:2-3", "-rws:1,2,a", "-dcv:*"}, true, pgSettings,
-         {"information: File book.dcv saved."}, 0, 0},
+         {"information: File book.dcv saved." + kAbcNote}, 0, 0},
         // "-e": no message, the window closes.
         {{"-c", "-e", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:1,2,3", "-dcv:*"}, true,
          pgSettings, {}, 1, 0},

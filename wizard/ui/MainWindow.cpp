@@ -722,56 +722,45 @@ void TMainWindow::CloseWindow()
 
 // ---------------------------------------------------------------- Boxes and dialogs
 
-void TMainWindow::Report(const char* kind, const std::string& text)
-{
-    std::fprintf(stderr, "tabulor: %s: %s\n", kind, text.c_str());
-}
-
 void TMainWindow::FileWritten(const std::string& path)
 {
-    if (headless_) {
-        std::printf("tabulor: wrote %s\n", path.c_str());
-        std::fflush(stdout);
-    }
+    if (headless_)
+        headlessHost_.FileWritten(path);
 }
 
 void TMainWindow::ShowError(const std::string& text)
 {
     if (headless_)
-        return Report("error", text);
+        return headlessHost_.ShowError(text);
     QMessageBox::critical(this, "Error", Q(text));
 }
 
 void TMainWindow::ShowInformation(const std::string& text)
 {
     if (headless_)
-        return Report("information", text);
+        return headlessHost_.ShowInformation(text);
     QMessageBox::information(this, "Information", Q(text));
 }
 
 void TMainWindow::ShowWarning(const std::string& text)
 {
     if (headless_)
-        return Report("warning", text);
+        return headlessHost_.ShowWarning(text);
     QMessageBox::warning(this, "Warning", Q(text));
 }
 
 bool TMainWindow::AskCancelIgnore(const std::string& text)
 {
-    if (headless_) {
-        Report("warning", text + " (Cancel)");
-        return false;
-    }
+    if (headless_)
+        return headlessHost_.AskCancelIgnore(text);
     return QMessageBox::warning(this, "Warning", Q(text), QMessageBox::Cancel | QMessageBox::Ignore,
                                 QMessageBox::Cancel) == QMessageBox::Ignore;
 }
 
 bool TMainWindow::AskYesNo(const std::string& text)
 {
-    if (headless_) {
-        Report("warning", text + " (No)");
-        return false;
-    }
+    if (headless_)
+        return headlessHost_.AskYesNo(text);
     return QMessageBox::warning(this, "Warning", Q(text), QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
@@ -810,19 +799,15 @@ std::optional<std::string> TMainWindow::AskSaveFile(const TFileDialogRequest& r)
 
 void TMainWindow::RunFileTypeDialog(TSelectFileTypeDialog& dialog)
 {
-    if (headless_) {
-        Report("warning", "the file type cannot be asked without a display");
-        return;
-    }
+    if (headless_)
+        return headlessHost_.RunFileTypeDialog(dialog);
     fileTypeUi_->Run(dialog);
 }
 
 void TMainWindow::RunDescEditor(TEditDescDialog& dialog)
 {
-    if (headless_) {
-        dialog.Back();
-        return;
-    }
+    if (headless_)
+        return headlessHost_.RunDescEditor(dialog);
     descUi_->Run(dialog);
 }
 
@@ -840,6 +825,7 @@ void TMainWindow::Startup(const std::vector<std::string>& args, const std::strin
     flow_->StartupStep(args, currentDir);
     if (!headless_ && !flow_->CloseRequested())
         ApplyPlacement();
+    startedUp_ = true;
 }
 
 QRect ClampToScreen(const QRect& wanted, const QRect& available, const QMargins& frame)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "wizard/HeadlessHost.h"
 #include "wizard/MainFlow.h"
 
 class QCheckBox;
@@ -52,6 +53,8 @@ public:
 
     // The start-up step, then the window's placement from the settings.
     void Startup(const std::vector<std::string>& args, const std::string& currentDir);
+    // The start-up step has returned (with the unattended run it started).
+    bool startedUp() const { return startedUp_; }
 
     // IWizardHost
     void ShowError(const std::string& text) override;
@@ -112,11 +115,12 @@ private:
     void ReadPlacement();
     void ShowGridMenu(const QPoint& pos);
     void StartCellDrag();
-    void Report(const char* kind, const std::string& text);
 
     bool headless_;
+    THeadlessHost headlessHost_;  // answers in place of the widgets when there is no display
     std::unique_ptr<TMainFlow> flow_;
     bool updating_ = false;
+    bool startedUp_ = false;
     int busyDepth_ = 0;
     QElapsedTimer eventsTimer_;
     int progressStep_ = 0;

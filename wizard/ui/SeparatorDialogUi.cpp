@@ -121,20 +121,8 @@ int TSeparatorDialogUi::Run(TSeparatorDialogState& state, TSeparatorChoice& choi
 int TMainWindow::RunSeparatorDialog(TSeparatorDialogState& state, TSeparatorChoice& choice,
                                     bool autoContinue)
 {
-    if (headless_) {
-        if (!autoContinue) {
-            Report("warning", "the columns separator cannot be asked without a display");
-            return -2;
-        }
-        std::string error;
-        std::optional<TSeparatorChoice> c = SeparatorContinue(state, error);
-        if (!c) {
-            Report("error", error);
-            return -2;
-        }
-        choice = *c;
-        return c->delimiter;
-    }
+    if (headless_)
+        return headlessHost_.RunSeparatorDialog(state, choice, autoContinue);
     if (!separatorUi_)
         separatorUi_ = new TSeparatorDialogUi(this, *this);
     return separatorUi_->Run(state, choice, autoContinue);

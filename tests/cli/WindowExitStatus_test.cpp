@@ -1,0 +1,138 @@
+// The window's run of a command line, as tabulor-window runs it with a display (here under the
+// offscreen platform): an unattended run ends with the status a run without a display would
+// have. Message boxes are answered with OK; a window that stays open is closed once its start-up
+// step has returned, as a user would close it.
+#include "platform/AppFolders.h"
+#include "wizard/ui/MainWindow.h"
+#include "wizard/ui/WindowRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tabulor;
+
+const std::string kRepo = fs::path(TABULOR_FIXTURES).parent_path().parent_path().string();
+
+QApplication& App()
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "tabulor-window";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+struct TWindowRun {
+    int status = -1;
+    std::vector<std::string> boxes;  // the texts of the message boxes, in order
+};
+
+TWindowRun RunLikeAUser(const std::vector<std::string>& args, const std::string& cwd,
+                        const TAppFolders& folders)
+{
+    App();
+    TWindowRun run;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            run.boxes.push_back(box->text().toStdString());
+            box->close();
+            return;
+        }
+        if (QApplication::activeModalWidget())
+            return;  // the separator dialog continues by itself
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TMainWindow*>(w); window && window->startedUp())
+                window->close();
+    });
+    user.start(20);
+    run.status = RunWindow(args, cwd, folders);
+    return run;
+}
+
+class WindowRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tabulor_window_XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+        fs::create_directories(root_ / "data");
+        folders_ = TAppFolders::Resolve((root_ / "config").string());
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::vector<std::string> Sample(const std::string& input, std::vector<std::string> more) const
+    {
+        std::vector<std::string> args = {input, "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ",
+                                         "-sdc:2-5", "-rws:1,3,a",
+                                         "-dcv:" + (root_ / "out" / "*").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    TWindowRun Run(const std::vector<std::string>& args)
+    {
+        return RunLikeAUser(args, (root_ / "data").string(), folders_);
+    }
+
+    fs::path root_;
+    TAppFolders folders_;
+};
+
+TEST_F(WindowRun, UnattendedRunsEndWithTheStatusOfTheirFiles)
+{
+    const std::string good = kRepo + "/samples/measurements.csv";
+    const std::string bad = (root_ / "data" / "bad.csv").string();
+    std::ofstream(bad) << "t;a;b;c;d\nunits\n24.13.2020 10:00:00.000;1;2;3;4\n";
+
+    // Written and closed after it (-e): 0.
+    TWindowRun r = Run(Sample(good, {"-e"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_TRUE(fs::exists(root_ / "out" / "measurements.dcv"));
+
+    // Written, the saved message answered: 0.
+    r = Run(Sample(good, {}));
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0], "File measurements.dcv saved.");
+
+    // Failed, with and without -e: the error box, then 1 once the window is closed.
+    for (const std::vector<std::string>& more : {std::vector<std::string>{"-e"}, std::vector<std::string>{}}) {
+        r = Run(Sample(bad, more));
+        EXPECT_EQ(r.status, 1) << more.size();
+        ASSERT_EQ(r.boxes.size(), 1u) << more.size();
+        EXPECT_EQ(r.boxes[0], "Line: 3  '24.13.2020 10:00:00.000' is not a valid date and time");
+        EXPECT_FALSE(fs::exists(root_ / "out" / "bad.dcv"));
+    }
+
+    // A folder run with one file that fails: 1, though the window closed after the good one.
+    fs::copy_file(good, root_ / "data" / "good.csv");
+    std::vector<std::string> folder = Sample((root_ / "data").string(), {"-f", "-e"});
+    r = Run(folder);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(fs::exists(root_ / "out" / "good.dcv"));
+    fs::remove(bad);
+    r = Run(folder);
+    EXPECT_EQ(r.status, 0);
+
+    // A window opened on a file without asking for a run: 0 however it ends.
+    r = Run({good});
+    EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace
