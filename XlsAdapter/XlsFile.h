@@ -119,6 +119,8 @@ public:
     // Palette entry 1 to 56: the file's PALETTE record, or the default colours.
     TUIColor GetColorPalette(int index) const override;
 
+    // The record model behind the answers, for what a workbook keeps that this API does not return.
+    const TWorkbook& Workbook() const { return workbook_; }
     std::int32_t GetFileFormat() const { return fileFormat_; }
     const std::string& GetActiveFileName() const { return fileName_; }
     // Whether the file just opened was encrypted (and opened with the default password).

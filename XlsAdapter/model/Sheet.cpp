@@ -337,6 +337,27 @@ void TSheet::SetDefaultRowHeight(int32_t twips) {
   FSheetGlobals.DefaultRowHeight->SetWord(2, twips);
 }
 
+void TSheet::SetProtectionOptions(const TProtectionOptions& options) {
+  FSheetProtection.HasOptions = true;
+  FSheetProtection.Options = options;
+}
+
+void TSheet::SetAutoFilter(const TExcelRange& range) {
+  FAutoFilter.FilterColumns.clear();
+  const int32_t first = std::min(range.C1, range.C2), last = std::max(range.C1, range.C2);
+  for (int32_t col = first; col <= last;) {
+    const TExcelRange bounds = CellMergedBounds(range.R1, col);
+    if (bounds.C1 == col) {
+      FAutoFilter.FilterColumns.emplace_back(bounds.C1, bounds.C2);
+      col = std::max(bounds.C2, col) + 1;
+    } else {
+      ++col;
+    }
+  }
+  if (FAutoFilter.FilterColumns.empty()) FAutoFilter.Range.reset();
+  else FAutoFilter.Range = range;
+}
+
 int32_t TSheet::GetZoom() const { return FWindow.Scl ? FWindow.Scl->GetZoom() : 100; }
 
 bool TSheet::GetPrintLandscape() const {

@@ -8,6 +8,7 @@
 #include "XlsAdapter/model/CellStore.h"
 #include "XlsAdapter/model/MergedCells.h"
 #include "XlsAdapter/model/Sections.h"
+#include "XlsAdapter/model/SheetFeatures.h"
 #include "XlsAdapter/model/SheetSettings.h"
 
 namespace tabulor {
@@ -117,6 +118,27 @@ class TSheet : public TBaseSection {
   void SetCodeName(const std::u16string& name);
   void SetDefaultRowHeight(int32_t twips);
 
+  TSheetProtection& SheetProtection() { return FSheetProtection; }
+  const TSheetProtection& SheetProtection() const { return FSheetProtection; }
+  TAutoFilter& AutoFilter() { return FAutoFilter; }
+  const TAutoFilter& AutoFilter() const { return FAutoFilter; }
+  std::vector<THyperlink>& Hyperlinks() { return FHyperlinks; }
+  const std::vector<THyperlink>& Hyperlinks() const { return FHyperlinks; }
+  TDataValidationList& DataValidations() { return FDataValidations; }
+  const TDataValidationList& DataValidations() const { return FDataValidations; }
+  std::vector<TProtectedRange>& ProtectedRanges() { return FProtectedRanges; }
+  const std::vector<TProtectedRange>& ProtectedRanges() const { return FProtectedRanges; }
+  TPageBreaks& PageBreaks() { return FPageBreaks; }
+  const TPageBreaks& PageBreaks() const { return FPageBreaks; }
+  TSheetProperties& Properties() { return FProperties; }
+  const TSheetProperties& Properties() const { return FProperties; }
+  TDrawingIds& DrawingIds() { return FDrawingIds; }
+  const TDrawingIds& DrawingIds() const { return FDrawingIds; }
+  void SetProtectionOptions(const TProtectionOptions& options);
+  // The auto filter over the range; its first row holds the drop-downs, one per merged group of
+  // that row. A row without any group clears the filter.
+  void SetAutoFilter(const TExcelRange& range);
+
  protected:
   // Where a record goes that did not place itself.
   void KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info);
@@ -135,6 +157,14 @@ class TSheet : public TBaseSection {
   TRangeList<TMergedCells> FMergedCells;
   std::vector<std::unique_ptr<TCustomView>> FCustomViews;
   std::unique_ptr<TxBaseRecord> FCodeName;
+  TSheetProtection FSheetProtection;
+  TAutoFilter FAutoFilter;
+  std::vector<THyperlink> FHyperlinks;
+  TDataValidationList FDataValidations;
+  std::vector<TProtectedRange> FProtectedRanges;
+  TPageBreaks FPageBreaks;
+  TSheetProperties FProperties;
+  TDrawingIds FDrawingIds;
   TMiscRecordList FOtherRecords;
 };
 

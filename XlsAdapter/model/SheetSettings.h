@@ -6,6 +6,7 @@
 
 #include "XlsAdapter/model/BaseRecordLists.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/MergedCells.h"
 
 namespace tabulor {
 
@@ -130,9 +131,30 @@ class TDimensionsRecord final : public TxBaseRecord {
   int32_t LastColPlusOne() const { return GetWord(10); }
 };
 
+// A split or frozen view: the split position (columns and rows when frozen, else twips), the
+// first cell of the lower right pane and the active pane (0 lower right, 1 upper right, 2 lower
+// left, 3 upper left).
+struct TPaneSplit {
+  int32_t XSplit = 0, YSplit = 0;
+  int32_t TopRow = 0, LeftCol = 0;
+  int32_t ActivePane = 3;
+};
+
+// The selection of one pane; active cell -1, -1 when none is given.
+struct TPaneSelection {
+  int32_t Pane = 3;
+  int32_t ActiveRow = -1, ActiveCol = -1;
+  int32_t ActiveCellId = 0;
+  std::vector<TExcelRange> Ranges;
+};
+
 // The sheet's window: WINDOW2, SCL, and the view records kept as they are.
 class TWindow {
  public:
+  // From an XLSX sheet view; a BIFF sheet keeps its PANE and SELECTION records instead.
+  std::optional<TPaneSplit> Split;
+  std::vector<TPaneSelection> PaneSelections;
+  bool ZoomToFit = false;
   std::unique_ptr<TWindow2Record> Window2;
   std::unique_ptr<TBaseRecord> Plv;
   std::unique_ptr<TSCLRecord> Scl;
@@ -145,7 +167,15 @@ class TWindow {
   void TakeContentsFrom(TWindow& other) {
     Window2 = std::move(other.Window2);
     Pane = std::move(other.Pane);
+    Split = other.Split;
+    PaneSelections = std::move(other.PaneSelections);
   }
+};
+
+// Headers and footers of an XLSX sheet, in the codes of the spreadsheet's header language.
+struct THeaderFooter {
+  bool DifferentOddEven = false, DifferentFirst = false, ScaleWithDoc = true, AlignWithMargins = true;
+  std::u16string OddHeader, OddFooter, EvenHeader, EvenFooter, FirstHeader, FirstFooter;
 };
 
 // The sheet's print settings.
@@ -154,6 +184,7 @@ class TPageSetup {
   TPageSetup();
   std::unique_ptr<TSetupRecord> Setup;
   TMiscRecordList HeaderFooter;  // HEADER, FOOTER, HEADERFOOTER
+  THeaderFooter XlsxHeaderFooter;
   bool HCenter = false;
   bool VCenter = false;
   bool FromXlsx = false;

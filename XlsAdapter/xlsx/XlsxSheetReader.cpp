@@ -16,6 +16,7 @@
 #include "XlsAdapter/model/CellRecords.h"
 #include "XlsAdapter/model/FormulaRecords.h"
 #include "XlsAdapter/model/MergedCells.h"
+#include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/SST.h"
 #include "XlsAdapter/model/SheetSettings.h"
 #include "XlsAdapter/xlsx/FontDigitWidths.h"
@@ -244,11 +245,25 @@ void TXlsxSheetLoader::ReadSheetChildren(TSheet& sheet) {
             case xt_pageSetup: ReadPageSetup(sheet); break;
             case xt_pageMargins: ReadPageMargins(sheet); break;
             case xt_printOptions: ReadPrintOptions(sheet); break;
-            // Everything else serves editing, printing details or writing back, none of which
-            // the reading API returns.
+            case xt_sheetPr: ReadSheetPr(sheet); break;
+            case xt_headerFooter: ReadHeaderFooter(sheet); break;
+            case xt_rowBreaks: ReadBreaks(sheet.PageBreaks().Horizontal); break;
+            case xt_colBreaks: ReadBreaks(sheet.PageBreaks().Vertical); break;
+            case xt_autoFilter: ReadAutoFilter(sheet); break;
+            case xt_hyperlinks: ReadHyperlinks(sheet); break;
+            case xt_dataValidations: ReadDataValidations(sheet); break;
+            case xt_protectedRanges: ReadProtectedRanges(sheet); break;
+            case xt_sheetProtection: ReadSheetProtection(sheet); break;
+            case xt_drawing: ReadDrawingId(sheet.DrawingIds().Drawing); break;
+            case xt_legacyDrawing: ReadDrawingId(sheet.DrawingIds().LegacyDrawing); break;
+            case xt_legacyDrawingHF: ReadDrawingId(sheet.DrawingIds().LegacyDrawingHF); break;
+            // Conditional formats, scenarios, smart tags and the like serve editing or writing
+            // back, none of which the reading API returns.
             default: r_.SkipElement();
         }
     }
+    if (autoFilterRange_) sheet.SetAutoFilter(*autoFilterRange_);
+    autoFilterRange_.reset();
 }
 
 // ---- Errors ----
@@ -633,21 +648,33 @@ void TXlsxSheetLoader::ReadSheetView(TSheet& sheet) {
         const std::int32_t zoom = r_.GetAttributeAsInt(u"zoomScale", 100);
         if (!window.Scl) window.Scl = TSCLRecord::CreateFromZoom(zoom);
         else window.Scl->SetZoom(zoom);
+        window.ZoomToFit = r_.GetAttributeAsBool(u"zoomToFit", false);
     }
+    window.Plv = PageLayoutViewRecord();
+    window.Split.reset();
+    window.PaneSelections.clear();
     TXlsxElementLoop children(r_);
     while (children.Next()) {
-        if (r_.Token() == xt_pane) {
-            const std::u16string state = r_.GetAttribute(u"state");
-            if (state == u"frozen") {
-                w2->SetFrozen(true);
-                w2->SetFrozenNoSplit(true);
-            } else if (state == u"frozenSplit") {
-                w2->SetFrozen(true);
-            }
-        }
-        r_.SkipElement();
+        if (r_.Token() == xt_pane) ReadPane(*w2, window);
+        else if (r_.Token() == xt_selection) ReadSelection(window);
+        else r_.SkipElement();
     }
     window.Window2 = std::move(w2);
+}
+
+// PLV: the page layout view's zoom and switches, in the form the sheet keeps the record.
+std::unique_ptr<TBaseRecord> TXlsxSheetLoader::PageLayoutViewRecord() const {
+    constexpr std::int32_t kPlvId = 0x088B;
+    TRecordBytes body(16);
+    SetWordChecked(body, 0, kPlvId);
+    // The zoom's high half is where the switches go.
+    SetWordChecked(body, 12, r_.GetAttributeAsInt64(u"zoomScaleSheetLayoutView", 0) & 0xFFFF);
+    std::int32_t flags = 0;
+    if (r_.GetAttribute(u"view") == u"pageLayout") flags |= 1;
+    if (r_.GetAttributeAsBool(u"showRuler", true)) flags |= 2;
+    if (!r_.GetAttributeAsBool(u"showWhiteSpace", true)) flags |= 4;
+    SetWordChecked(body, 14, flags);
+    return std::make_unique<TxBaseRecord>(kPlvId, std::move(body));
 }
 
 void TXlsxSheetLoader::ReadSheetFormatPr(TSheet& sheet) {

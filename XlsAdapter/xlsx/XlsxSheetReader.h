@@ -8,6 +8,7 @@
 // value needs one (a text of its own, a formula).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,19 @@ private:
     void ReadPageSetup(TSheet& sheet);
     void ReadPageMargins(TSheet& sheet);
     void ReadPrintOptions(TSheet& sheet);
+    // The elements around the cells (XlsxSheetElements.cpp).
+    void ReadSheetPr(TSheet& sheet);
+    void ReadHeaderFooter(TSheet& sheet);
+    void ReadBreaks(std::vector<TPageBreak>& breaks);
+    void ReadAutoFilter(TSheet& sheet);
+    void ReadHyperlinks(TSheet& sheet);
+    void ReadDataValidations(TSheet& sheet);
+    void ReadProtectedRanges(TSheet& sheet);
+    void ReadSheetProtection(TSheet& sheet);
+    void ReadDrawingId(std::u16string& id);
+    void ReadPane(TWindow2Record& window2, TWindow& window);
+    void ReadSelection(TWindow& window);
+    std::unique_ptr<TBaseRecord> PageLayoutViewRecord() const;
     // Runs as stored for BIFF (first character and font number, 4 bytes each); fonts are added
     // to the workbook's font list.
     TRecordBytes RunBytes(const std::vector<TRTFRun>& runs);
@@ -73,6 +87,9 @@ private:
     TOpenXmlReader& r_;
     TWorkbookGlobals& globals_;
     std::u16string sheetName_;
+    // The auto filter waits for the merged ranges, which come later in the part: its drop-downs
+    // follow the merged groups of its first row.
+    std::optional<TExcelRange> autoFilterRange_;
 
     // Per sheetData.
     std::int32_t row_ = -1;

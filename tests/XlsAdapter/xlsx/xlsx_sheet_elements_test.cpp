@@ -1,0 +1,277 @@
+// The worksheet elements around the cells, read through the reading API's workbook: a workbook
+// written by openpyxl against what openpyxl reads back from it, small packages whose XML states
+// the expected values, and the same workbook saved by LibreOffice as .xls and as .xlsx.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "Core/CellAddress.h"
+#include "Core/Stream.h"
+#include "Core/TextConvert.h"
+#include "Core/Utf.h"
+#include "XlsAdapter/XlsFile.h"
+#include "XlsAdapter/XlsxTestPackage.h"
+#include "XlsAdapter/tsv_rows.h"
+
+namespace tabulor {
+namespace {
+
+const std::string kDir = std::string(TABULOR_FIXTURES) + "/xlsx_sheet_elements/";
+
+std::string RangeText(const TExcelRange& r) {
+    std::u16string text = TCellAddress::ColumnLetters(r.C1 + 1) + IntToText(r.R1 + 1);
+    if (r.R1 != r.R2 || r.C1 != r.C2) text += u":" + TCellAddress::ColumnLetters(r.C2 + 1) + IntToText(r.R2 + 1);
+    return Utf16ToUtf8(text);
+}
+
+std::string Utf8(const std::u16string& s) { return Utf16ToUtf8(s); }
+
+const TSheet& OpenSheet(TXlsFile& file, const std::string& path, int sheet = 0) {
+    file.Open(path);
+    return file.Workbook().Sheet(sheet);
+}
+
+const TSheet& OpenPackageSheet(TXlsFile& file, const testutil::TTestWorkbook& wb) {
+    auto bytes = wb.Build();
+    TMemoryStream stream(bytes);
+    file.OpenStream(stream, TXlsFile::kDetect);
+    return file.Workbook().Sheet(0);
+}
+
+TEST(XlsxSheetElements, AgreeWithWhatOpenpyxlReadsBack) {
+    std::multimap<std::string, std::vector<std::string>> expected;
+    for (auto& row : testing::ReadTsvRows(kDir + "elements_openpyxl.expected.tsv")) {
+        const std::string key = row[0];
+        row.erase(row.begin());
+        row.resize(9);
+        expected.emplace(key, row);
+    }
+    auto one = [&](const std::string& key) { return expected.find(key)->second; };
+    TXlsFile file;
+    const TSheet& sheet = OpenSheet(file, kDir + "elements_openpyxl.xlsx");
+
+    const TSheetProperties& p = sheet.Properties();
+    ASSERT_TRUE(p.TabColor.has_value());
+    EXPECT_EQ(p.TabColor->GetRGB(), std::stoll(one("tabColor")[0], nullptr, 16));
+    EXPECT_EQ(Utf8(sheet.GetCodeName()), one("codeName")[0]);
+    EXPECT_EQ(p.SummaryBelow, one("summaryBelow")[0] == "1");
+    EXPECT_EQ(p.SummaryRight, one("summaryRight")[0] == "1");
+    EXPECT_EQ(p.FitToPage, one("fitToPage")[0] == "1");
+
+    const THeaderFooter& hf = sheet.PageSetup().XlsxHeaderFooter;
+    EXPECT_EQ(Utf8(hf.OddHeader), one("oddHeader")[0]);
+    EXPECT_EQ(hf.DifferentFirst, one("differentFirst")[0] == "1");
+    EXPECT_EQ(Utf8(hf.FirstHeader), "&LFirst");
+
+    ASSERT_EQ(sheet.PageBreaks().Horizontal.size(), 1u);
+    EXPECT_EQ(sheet.PageBreaks().Horizontal[0].Id, std::stoi(one("rowBreak")[0]));
+    ASSERT_EQ(sheet.PageBreaks().Vertical.size(), 1u);
+    EXPECT_EQ(sheet.PageBreaks().Vertical[0].Id, std::stoi(one("colBreak")[0]));
+    EXPECT_EQ(sheet.PageBreaks().Vertical[0].Max, 16383);
+
+    // A1:E20 with B1:C1 merged: the drop-downs are A, B-C, D and E.
+    ASSERT_TRUE(sheet.AutoFilter().Active());
+    EXPECT_EQ(RangeText(*sheet.AutoFilter().Range), one("autoFilter")[0]);
+    const std::vector<std::pair<std::int32_t, std::int32_t>> groups = {{0, 0}, {1, 2}, {3, 3}, {4, 4}};
+    EXPECT_EQ(sheet.AutoFilter().FilterColumns, groups);
+
+    // Targets as openpyxl reads them, with the kind the target gives and "file:///" taken off.
+    const std::map<std::string, std::pair<THyperlinkKind, std::string>> kinds = {
+        {"A3", {THyperlinkKind::Url, "https://example.org/run?id=7"}},
+        {"A4", {THyperlinkKind::Url, "mailto:lab@example.org"}},
+        {"A5", {THyperlinkKind::UncFile, "data/run7.csv"}},
+        {"A6", {THyperlinkKind::LocalFile, "other.xlsx"}},
+        {"A7", {THyperlinkKind::CurrentWorkbook, ""}}};
+    auto links = expected.equal_range("hyperlink");
+    ASSERT_EQ(static_cast<std::size_t>(std::distance(links.first, links.second)), sheet.Hyperlinks().size());
+    std::size_t i = 0;
+    for (auto it = links.first; it != links.second; ++it, ++i) {
+        const auto& want = it->second;
+        const THyperlink& link = sheet.Hyperlinks()[i];
+        EXPECT_EQ(RangeText(link.Range), want[0]);
+        const auto& kind = kinds.at(want[0]);
+        EXPECT_EQ(link.Kind, kind.first) << want[0];
+        EXPECT_EQ(Utf8(link.Text), kind.second) << want[0];
+        if (!want[1].empty() && kind.first != THyperlinkKind::UncFile) EXPECT_EQ(Utf8(link.Text), want[1]);
+        EXPECT_EQ(Utf8(link.Location), want[2]);
+        EXPECT_EQ(Utf8(link.Tooltip), want[3]);
+        EXPECT_EQ(Utf8(link.Display), want[4]);
+    }
+
+    // One validation per range of its sqref; an explicit list keeps its items apart by NUL.
+    const auto& dvs = sheet.DataValidations().Items;
+    ASSERT_EQ(dvs.size(), 3u);
+    const auto list = expected.equal_range("validation").first->second;
+    EXPECT_EQ(RangeText(dvs[0].Range) + " " + RangeText(dvs[1].Range), list[0]);
+    EXPECT_EQ(dvs[0].Type, 3);
+    std::string items = list[3];
+    std::replace(items.begin(), items.end(), ',', '\0');
+    EXPECT_EQ(Utf8(dvs[0].Formula1), "=" + items);
+    EXPECT_TRUE(dvs[0].AllowBlank);
+    EXPECT_EQ(Utf8(dvs[0].Error), list[7]);
+    EXPECT_EQ(Utf8(dvs[0].Prompt), list[8]);
+    EXPECT_EQ(RangeText(dvs[2].Range), "D2:D20");
+    EXPECT_EQ(dvs[2].Type, 1);      // whole
+    EXPECT_EQ(dvs[2].Operator, 0);  // between
+    EXPECT_EQ(dvs[2].ErrorStyle, 1);  // warning
+    EXPECT_EQ(Utf8(dvs[2].Formula1), "=1");
+    EXPECT_EQ(Utf8(dvs[2].Formula2), "=100");
+
+    // The file's locks become what stays allowed.
+    const auto prot = one("protection");
+    const TSheetProtection& sp = sheet.SheetProtection();
+    ASSERT_TRUE(sp.HasOptions);
+    EXPECT_EQ(sp.Options[kProtectContents], prot[0] == "1");
+    EXPECT_EQ(sp.Options[kAllowFormatCells], prot[1] != "1");
+    EXPECT_EQ(sp.Options[kAllowSort], prot[2] != "1");
+    EXPECT_EQ(sp.Options[kAllowSelectLockedCells], prot[3] != "1");
+    EXPECT_FALSE(sp.Options[kAllowInsertRows]);  // insertRows="1" in the file: locked
+    ASSERT_TRUE(sp.PasswordHash.has_value());
+    EXPECT_EQ(*sp.PasswordHash, std::stoi(prot[4], nullptr, 16));
+
+    // Frozen at B2: one column and one row, the lower right pane active, one selection a pane.
+    const auto pane = one("pane");
+    const TWindow& window = sheet.Window();
+    ASSERT_TRUE(window.Split.has_value());
+    EXPECT_EQ(window.Split->XSplit, static_cast<int>(std::stod(pane[0])));
+    EXPECT_EQ(window.Split->YSplit, static_cast<int>(std::stod(pane[1])));
+    EXPECT_EQ(window.Split->TopRow, 1);
+    EXPECT_EQ(window.Split->LeftCol, 1);
+    EXPECT_EQ(window.Split->ActivePane, 0);
+    EXPECT_EQ(window.PaneSelections.size(), static_cast<std::size_t>(expected.count("selection")));
+    EXPECT_EQ(window.PaneSelections.back().Pane, 0);
+    EXPECT_EQ(window.PaneSelections.back().ActiveRow, 0);
+    EXPECT_EQ(file.GetSheetZoom(), std::stoi(one("zoom")[0]));
+    EXPECT_EQ(file.GetPrintLandscape(), one("orientation")[0] == "landscape");
+}
+
+TEST(XlsxSheetElements, SmallPackagesStateWhatTheSheetKeeps) {
+    testutil::TTestWorkbook wb;
+    wb.Sheets = {testutil::WorksheetXml(
+        "<sheetPr syncHorizontal=\"1\" syncRef=\"C4\" published=\"0\"><outlinePr applyStyles=\"1\"/></sheetPr>"
+        "<sheetViews><sheetView zoomScale=\"120\" view=\"pageLayout\" showRuler=\"0\" zoomScaleSheetLayoutView=\"90\">"
+        "<pane xSplit=\"2400.5\" ySplit=\"-3\" topLeftCell=\"D10\" activePane=\"topRight\" state=\"split\"/>"
+        "<selection pane=\"topRight\" activeCell=\"E3\" activeCellId=\"1\" sqref=\"A1 E3:F4\"/></sheetView>"
+        "<sheetView zoomScale=\"75\"/></sheetViews>"
+        "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
+        "<sheetProtection/>"
+        "<protectedRanges><protectedRange sqref=\"A1:B2 D4\" name=\"Inputs\" password=\"CC1A\"/></protectedRanges>"
+        "<autoFilter ref=\"B1:B5\"><filterColumn colId=\"0\"><filters><filter val=\"1\"/></filters></filterColumn></autoFilter>"
+        "<mergeCells><mergeCell ref=\"A1:C1\"/></mergeCells>"
+        "<rowBreaks><brk id=\"4\" max=\"9\" man=\"1\"/><brk id=\"8\"/></rowBreaks>"
+        "<drawing r:id=\"rId7\"/><legacyDrawing r:id=\"rId8\"/><legacyDrawingHF r:id=\"rId9\"/>")};
+    TXlsFile file;
+    const TSheet& sheet = OpenPackageSheet(file, wb);
+
+    const TSheetProperties& p = sheet.Properties();
+    ASSERT_TRUE(p.SyncCell.has_value());
+    EXPECT_EQ(*p.SyncCell, std::make_pair(3, 2));
+    EXPECT_TRUE(p.SyncHorizontal);
+    EXPECT_FALSE(p.Published);
+    EXPECT_TRUE(p.ApplyOutlineStyles);
+    EXPECT_TRUE(p.SummaryBelow);  // the default where outlinePr does not say
+
+    // The last view wins: its zoom, and no pane or selection of the first view.
+    EXPECT_EQ(file.GetSheetZoom(), 75);
+    EXPECT_FALSE(sheet.Window().Split.has_value());
+    EXPECT_TRUE(sheet.Window().PaneSelections.empty());
+
+    // An empty sheetProtection locks nothing of the contents and allows the default operations.
+    const TSheetProtection& sp = sheet.SheetProtection();
+    EXPECT_TRUE(sp.HasOptions);
+    EXPECT_FALSE(sp.Options[kProtectContents]);
+    EXPECT_FALSE(sp.Options[kAllowFormatCells]);
+    EXPECT_TRUE(sp.Options[kAllowSelectLockedCells]);
+    EXPECT_FALSE(sp.PasswordHash.has_value());
+
+    ASSERT_EQ(sheet.ProtectedRanges().size(), 1u);
+    const TProtectedRange& pr = sheet.ProtectedRanges()[0];
+    ASSERT_EQ(pr.Ranges.size(), 2u);
+    EXPECT_EQ(RangeText(pr.Ranges[0]), "A1:B2");
+    EXPECT_EQ(RangeText(pr.Ranges[1]), "D4");
+    EXPECT_EQ(pr.Name, u"Inputs");
+    EXPECT_EQ(pr.PasswordHash, u"CC1A");
+
+    // B1 lies inside the merge A1:C1, which starts left of the filter: no drop-down, no filter.
+    EXPECT_FALSE(sheet.AutoFilter().Active());
+    EXPECT_NE(sheet.AutoFilter().KeptXml.find(u"filterColumn"), std::u16string::npos);
+
+    // Only manual breaks count.
+    ASSERT_EQ(sheet.PageBreaks().Horizontal.size(), 1u);
+    EXPECT_EQ(sheet.PageBreaks().Horizontal[0].Id, 4);
+    EXPECT_EQ(sheet.PageBreaks().Horizontal[0].Max, 9);
+
+    EXPECT_EQ(sheet.DrawingIds().Drawing, u"rId7");
+    EXPECT_EQ(sheet.DrawingIds().LegacyDrawing, u"rId8");
+    EXPECT_EQ(sheet.DrawingIds().LegacyDrawingHF, u"rId9");
+}
+
+TEST(XlsxSheetElements, PaneAndPageLayoutOfOneView) {
+    testutil::TTestWorkbook wb;
+    wb.Sheets = {testutil::WorksheetXml(
+        "<sheetViews><sheetView view=\"pageLayout\" showRuler=\"0\" zoomScaleSheetLayoutView=\"90\">"
+        "<pane xSplit=\"2400.5\" ySplit=\"-3\" topLeftCell=\"D10\" activePane=\"topRight\" state=\"split\"/>"
+        "<selection pane=\"topRight\" activeCell=\"E3\" activeCellId=\"1\" sqref=\"A1 E3:F4\"/>"
+        "<selection pane=\"topRight\" activeCell=\"F4\"/></sheetView></sheetViews><sheetData/>")};
+    TXlsFile file;
+    const TSheet& sheet = OpenPackageSheet(file, wb);
+    const TWindow& window = sheet.Window();
+    ASSERT_TRUE(window.Split.has_value());
+    EXPECT_EQ(window.Split->XSplit, 2400);  // twips, truncated
+    EXPECT_EQ(window.Split->YSplit, 0);     // a negative split is none
+    EXPECT_EQ(window.Split->TopRow, 9);
+    EXPECT_EQ(window.Split->LeftCol, 3);
+    EXPECT_EQ(window.Split->ActivePane, 1);
+    // A second selection of the same pane replaces the first.
+    ASSERT_EQ(window.PaneSelections.size(), 1u);
+    EXPECT_EQ(window.PaneSelections[0].ActiveRow, 3);
+    EXPECT_EQ(window.PaneSelections[0].ActiveCol, 5);
+    EXPECT_TRUE(window.PaneSelections[0].Ranges.empty());
+    // PLV: id, the layout view's zoom at 12, page layout on and the ruler off at 14.
+    const auto* plv = dynamic_cast<const TxBaseRecord*>(window.Plv.get());
+    ASSERT_NE(plv, nullptr);
+    EXPECT_EQ(plv->GetId(), 0x088B);
+    EXPECT_EQ(plv->GetWord(0), 0x088B);
+    EXPECT_EQ(plv->GetWord(12), 90);
+    EXPECT_EQ(plv->GetWord(14), 1);
+    EXPECT_FALSE(window.Window2->GetSelected());
+}
+
+// The same workbook saved by LibreOffice in both forms answers the reading API alike.
+TEST(XlsxSheetElements, XlsAndXlsxOfOneWorkbookAnswerAlike) {
+    TXlsFile xls, xlsx;
+    xls.Open(kDir + "elements_lo.xls");
+    xlsx.Open(kDir + "elements_lo.xlsx");
+    ASSERT_EQ(xls.SheetCount(), xlsx.SheetCount());
+    for (std::int32_t s = 1; s <= xls.SheetCount(); ++s) {
+        xls.SetActiveSheet(s);
+        xlsx.SetActiveSheet(s);
+        SCOPED_TRACE(Utf8(xls.GetSheetName(s)));
+        EXPECT_EQ(xls.GetSheetName(s), xlsx.GetSheetName(s));
+        EXPECT_EQ(xls.GetPrintLandscape(), xlsx.GetPrintLandscape());
+        EXPECT_EQ(xls.GetSheetZoom(), xlsx.GetSheetZoom());
+        EXPECT_EQ(xls.GetHideZeroValues(), xlsx.GetHideZeroValues());
+        ASSERT_EQ(xls.GetRowCount(), xlsx.GetRowCount());
+        for (std::int32_t r = 1; r <= xls.GetRowCount(); ++r) {
+            EXPECT_EQ(xls.GetRowOutlineLevel(r), xlsx.GetRowOutlineLevel(r)) << "row " << r;
+            for (std::int32_t c = 1; c <= 5; ++c) {
+                const TXlsCellRange a = xls.CellMergedBounds(r, c), b = xlsx.CellMergedBounds(r, c);
+                EXPECT_TRUE(a.Top == b.Top && a.Left == b.Left && a.Bottom == b.Bottom && a.Right == b.Right)
+                    << "row " << r << " col " << c;
+                EXPECT_EQ(xls.GetStringFromCell(r, c, -1).Text.Value, xlsx.GetStringFromCell(r, c, -1).Text.Value);
+            }
+        }
+    }
+    // What openpyxl wrote: the first sheet landscape with rows 5-7 at level 2 and B1:C1 merged.
+    xls.SetActiveSheet(1);
+    EXPECT_TRUE(xls.GetPrintLandscape());
+    EXPECT_EQ(xls.GetRowOutlineLevel(6), 2);
+    EXPECT_EQ(xls.CellMergedBounds(1, 3).Left, 2);
+    xls.SetActiveSheet(2);
+    EXPECT_FALSE(xls.GetPrintLandscape());
+}
+
+}  // namespace
+}  // namespace tabulor
