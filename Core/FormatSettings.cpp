@@ -1,5 +1,7 @@
 #include "Core/FormatSettings.h"
 
+#include <atomic>
+
 #include "Core/ProcessSettingsSource.h"
 
 namespace tabulor {
@@ -30,15 +32,40 @@ void SetInvariantFormatSettings(TFormatSettings& r) {
     r.NegCurrFormat = 0;
 }
 
-TFormatSettings& ProcessFormatSettings() {
+namespace {
+
+std::uint64_t NewStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+TFormatSettings& LiveProcessSettings() {
     static TFormatSettings settings = BuildProcessFormatSettings();
     return settings;
 }
 
-TVevaRuzFormatSettings::TVevaRuzFormatSettings(const TFormatSettings& settings)
-    : ownSettings_(settings), settings_(&ownSettings_) {}
+std::atomic<std::uint64_t>& ProcessStamp() {
+    static std::atomic<std::uint64_t> stamp{NewStamp()};
+    return stamp;
+}
 
-TVevaRuzFormatSettings::TVevaRuzFormatSettings(ProcessTag) : settings_(&ProcessFormatSettings()) {}
+}  // namespace
+
+const TFormatSettings& ProcessFormatSettings() { return LiveProcessSettings(); }
+
+void SetProcessFormatSettings(const TFormatSettings& settings) {
+    LiveProcessSettings() = settings;
+    ProcessStamp().store(NewStamp(), std::memory_order_release);
+}
+
+TVevaRuzFormatSettings::TVevaRuzFormatSettings(const TFormatSettings& settings)
+    : ownSettings_(settings), settings_(&ownSettings_), stamp_(NewStamp()) {}
+
+TVevaRuzFormatSettings::TVevaRuzFormatSettings(ProcessTag) : settings_(&LiveProcessSettings()) {}
+
+std::uint64_t TVevaRuzFormatSettings::Stamp() const {
+    return stamp_ != 0 ? stamp_ : ProcessStamp().load(std::memory_order_acquire);
+}
 
 namespace {
 const TVevaRuzFormatSettings* g_globalOverride = nullptr;

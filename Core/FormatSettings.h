@@ -30,13 +30,18 @@ struct TFormatSettings {
     char16_t DecimalSeparator = u'.';
     std::uint16_t TwoDigitYearCenturyWindow = 50;
     std::uint8_t NegCurrFormat = 0;
+
+    bool operator==(const TFormatSettings&) const = default;
 };
 
 void SetInvariantFormatSettings(TFormatSettings& r);
 
 // The process regional settings: built once from the process locale on first use, then a
-// live record that the host may change; every reader sees changes at once.
-TFormatSettings& ProcessFormatSettings();
+// live record that changes only through SetProcessFormatSettings, so that whatever was derived
+// from the old content (compiled number formats) knows to derive it again.
+const TFormatSettings& ProcessFormatSettings();
+// Replaces the content of the live record; every display text from now on follows it.
+void SetProcessFormatSettings(const TFormatSettings& settings);
 
 class TVevaRuzFormatSettings {
 public:
@@ -46,6 +51,10 @@ public:
     TVevaRuzFormatSettings& operator=(const TVevaRuzFormatSettings&) = delete;
 
     const TFormatSettings& Settings() const { return *settings_; }
+    // Differs between any two states of content an instance has stood for: a fixed value for an
+    // instance of its own copy (unique to it), a new value for the process instance at each
+    // SetProcessFormatSettings. What was derived under one stamp holds while it stays.
+    std::uint64_t Stamp() const;
 
     static const TVevaRuzFormatSettings& GetInvariant();
     // The per-thread override when set, else the global override when set, else the
@@ -62,6 +71,8 @@ private:
     explicit TVevaRuzFormatSettings(ProcessTag);
     TFormatSettings ownSettings_;
     const TFormatSettings* settings_;
+    // 0 for the process instance, which takes the stamp of the live record.
+    std::uint64_t stamp_ = 0;
 };
 
 void CopyCurrentFormatSettings(TFormatSettings& r);

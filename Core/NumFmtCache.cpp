@@ -3,12 +3,26 @@
 namespace tabulor {
 
 std::shared_ptr<const TCompiledFormat> TNumberFormatCache::Get(std::u16string_view format,
+                                                               const TVevaRuzFormatSettings& settings) {
+  std::lock_guard<std::mutex> lock(Mutex_);
+  return GetLocked(format, settings.Settings(), settings.Stamp());
+}
+
+std::shared_ptr<const TCompiledFormat> TNumberFormatCache::Get(std::u16string_view format,
                                                                const TFormatSettings& settings) {
   std::lock_guard<std::mutex> lock(Mutex_);
-  if (Settings_ != &settings) {
-    Entries_.clear();
-    Settings_ = &settings;
-    Generation_.fetch_add(1, std::memory_order_acq_rel);
+  return GetLocked(format, settings, 0);
+}
+
+std::shared_ptr<const TCompiledFormat> TNumberFormatCache::GetLocked(std::u16string_view format,
+                                                                     const TFormatSettings& settings, uint64_t stamp) {
+  if (stamp == 0 || stamp != Stamp_) {
+    if (!HasSettings_ || !(Settings_ == settings)) {
+      Entries_.clear();
+      Settings_ = settings;
+      HasSettings_ = true;
+    }
+    Stamp_ = stamp;
   }
   auto it = Entries_.find(format);
   if (it != Entries_.end()) return it->second;
@@ -21,8 +35,8 @@ std::shared_ptr<const TCompiledFormat> TNumberFormatCache::Get(std::u16string_vi
 void TNumberFormatCache::Clear() {
   std::lock_guard<std::mutex> lock(Mutex_);
   Entries_.clear();
-  Settings_ = nullptr;
-  Generation_.fetch_add(1, std::memory_order_acq_rel);
+  HasSettings_ = false;
+  Stamp_ = 0;
 }
 
 size_t TNumberFormatCache::Size() const {

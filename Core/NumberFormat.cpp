@@ -81,8 +81,7 @@ void TVrzNumberFormat::FormatValueCompiled(const TCellValue& original, const TCo
 void TVrzNumberFormat::FormatValueEx(const TCellValue& value, std::u16string_view format, TUIColor& colour,
                                      TRichString& text, bool& showsTime, bool& showsDate,
                                      const INumFmtWorkbook* wb) {
-  const TFormatSettings& settings = TVevaRuzFormatSettings::GetCurrent().Settings();
-  auto compiled = TNumberFormatCache::Shared().Get(format, settings);
+  auto compiled = TNumberFormatCache::Shared().Get(format, TVevaRuzFormatSettings::GetCurrent());
   FormatValueCompiled(value, *compiled, colour, text, showsTime, showsDate, wb);
 }
 

@@ -1,5 +1,7 @@
 #include "XlsAdapter/XlsFile.h"
 
+#include <algorithm>
+
 #include "Core/FileStream.h"
 #include "Core/Messages.h"
 #include "Core/NumFmtCache.h"
@@ -146,6 +148,11 @@ void TXlsFile::CheckRowCol(std::int32_t row, std::int32_t col) const {
     if (col < 1 || col > MaxColumn() + 1) RaiseCoreError(CoreErr::InvalidColumnIndex, col);
 }
 
+void TXlsFile::CheckParamRange(std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t paramKind) {
+    if (max < min) RaiseCoreError(CoreErr::NoElementsInList, GetAdapterParamName(paramKind), value);
+    if (value < min || value > max) RaiseCoreError(CoreErr::ValueNotInRange, GetAdapterParamName(paramKind), value, min, max);
+}
+
 void TXlsFile::CheckSheetIndex(std::int32_t sheet) const {
     if (sheet < 1 || sheet > workbook_.SheetCount())
         RaiseAdapterError(XlsErr::InvalidSheetNumber, sheet, 1, workbook_.SheetCount());
@@ -166,8 +173,7 @@ const TSheet* TXlsFile::Current() const {
 
 void TXlsFile::SetActiveSheet(std::int32_t index) {
     CheckOpen();
-    if (index < 1 || index > SheetCount())
-        RaiseCoreError(CoreErr::ValueNotInRange, u"ActiveSheet", index, 1, SheetCount());
+    CheckParamRange(index, 1, SheetCount(), kParamActiveSheet);
     CheckSheetIndex(index);
     workbook_.SetActiveSheetIndex(index - 1);
     activeSheet_ = index;
@@ -190,8 +196,7 @@ std::int32_t TXlsFile::GetSheetListCount() const { return workbook_.SheetCount()
 
 std::u16string TXlsFile::GetSheetName(std::int32_t index) const {
     if (!workbook_.Loaded()) RaiseCoreError(CoreErr::NoOpenFile);
-    if (index < 1 || index > SheetCount())
-        RaiseCoreError(CoreErr::ValueNotInRange, u"ActiveSheet", index, 1, SheetCount());
+    CheckParamRange(index, 1, SheetCount(), kParamActiveSheet);
     return workbook_.Globals().GetSheetName(index - 1);
 }
 
@@ -226,7 +231,12 @@ std::int32_t TXlsFile::GetRowCount() const { return GetRowCountOfSheet(activeShe
 
 std::int32_t TXlsFile::GetRowCountOfSheet(std::int32_t sheet) const { return SheetAt(sheet).Cells().Count(); }
 
-std::int32_t TXlsFile::GetColCountOfSheet(std::int32_t sheet) const { return SheetAt(sheet).Cells().ColCount(); }
+std::int32_t TXlsFile::GetColCountOfSheet(std::int32_t sheet, bool withColumnFormats) const {
+    const TSheet& s = SheetAt(sheet);
+    std::int32_t count = s.Cells().ColCount();
+    if (withColumnFormats) count = std::max(count, s.ColumnInfo().LastCol() + 1);
+    return count;
+}
 
 std::int32_t TXlsFile::GetUsedRowCountOfSheet(std::int32_t sheet) const {
     return SheetAt(sheet).Cells().UsedRowCount();
@@ -250,24 +260,49 @@ std::int32_t TXlsFile::GetCellFormat(std::int32_t row, std::int32_t col) const {
     return SheetAt(activeSheet_).Cells().GetXF(row - 1, col - 1, -1);
 }
 
+std::int32_t TXlsFile::GetRowFormat(std::int32_t row) const {
+    CheckOpen();
+    CheckRowCol(row, 1);
+    return SheetAt(activeSheet_).GetRowFormat(row - 1);
+}
+
+std::int32_t TXlsFile::GetColFormat(std::int32_t col) const {
+    CheckOpen();
+    CheckRowCol(1, col);
+    return SheetAt(activeSheet_).GetColFormat(col - 1);
+}
+
+TVrzFormat TXlsFile::GetFormat(std::int32_t xf) const {
+    TVrzFormat format = TVrzFormat::CreateStandard();
+    workbook_.Globals().GetCellFormat(xf, format);
+    return format;
+}
+
+TVrzFormat TXlsFile::GetStyleFormat(std::int32_t styleIndex) const {
+    TVrzFormat format = TVrzFormat::CreateStandard();
+    format.IsStyle = true;
+    workbook_.Globals().GetStyleXFFormat(styleIndex - 1, format);
+    return format;
+}
+
 void TXlsFile::ResolveNumberFormats() const {
-    const TFormatSettings& settings = TVevaRuzFormatSettings::GetCurrent().Settings();
+    const TVevaRuzFormatSettings& settings = TVevaRuzFormatSettings::GetCurrent();
     TNumberFormatCache& cache = TNumberFormatCache::Shared();
     const TWorkbookGlobals& globals = workbook_.Globals();
     formatOfXF_.clear();
     formatOfXF_.reserve(static_cast<std::size_t>(globals.CellXFs().Count()));
-    // Many XFs share a format text; the cache compiles each text once.
+    // Many XFs share a format text; the cache compiles each text once. The texts of the regional
+    // built-in formats follow the settings too.
     for (std::int32_t i = 0; i < globals.CellXFs().Count(); ++i)
         formatOfXF_.push_back(cache.Get(globals.GetCellFormatString(i), settings));
     general_ = cache.Get(u"", settings);
-    resolvedWith_ = &settings;
-    resolvedGeneration_ = cache.Generation();
+    resolvedStamp_ = settings.Stamp();
 }
 
 const TCompiledFormat& TXlsFile::NumberFormatOfXF(std::int32_t xf) const {
-    if (resolvedWith_ != &TVevaRuzFormatSettings::GetCurrent().Settings() ||
-        resolvedGeneration_ != TNumberFormatCache::Shared().Generation())
-        ResolveNumberFormats();
+    // Other settings in force, or the process settings changed since: formats compiled with the
+    // old ones would show the old separators and names.
+    if (resolvedStamp_ != TVevaRuzFormatSettings::GetCurrent().Stamp()) ResolveNumberFormats();
     if (formatOfXF_.empty()) return *general_;
     return *formatOfXF_[(xf < 0 || std::size_t(xf) >= formatOfXF_.size()) ? 0 : std::size_t(xf)];
 }

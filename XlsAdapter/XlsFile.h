@@ -45,6 +45,23 @@ public:
     virtual std::int32_t GetSheetIndex(const std::u16string& name, bool raise) const = 0;
     virtual void GetCellValue(std::int32_t row, std::int32_t col, TCellValue& value, std::int32_t& xf) const = 0;
     virtual TCellText GetStringFromCell(std::int32_t row, std::int32_t col, std::int32_t xf) const = 0;
+    // XF indexes of a cell, a row's ROW record and a column's COLINFO; -1 when there is none.
+    virtual std::int32_t GetCellFormat(std::int32_t row, std::int32_t col) const = 0;
+    virtual std::int32_t GetRowFormat(std::int32_t row) const = 0;
+    virtual std::int32_t GetColFormat(std::int32_t col) const = 0;
+    // The resolved format of a cell XF (0-based); an XF out of range is XF 0.
+    virtual TVrzFormat GetFormat(std::int32_t xf) const = 0;
+
+    // The XF a cell shows with: its own, else its row's, else its column's, else XF 0.
+    std::int32_t GetCellVisibleFormat(std::int32_t row, std::int32_t col) const {
+        std::int32_t xf = GetCellFormat(row, col);
+        if (xf < 0) xf = GetRowFormat(row);
+        if (xf < 0) xf = GetColFormat(col);
+        return xf < 0 ? 0 : xf;
+    }
+    TVrzFormat GetCellVisibleFormatDef(std::int32_t row, std::int32_t col) const {
+        return GetFormat(GetCellVisibleFormat(row, col));
+    }
 
     std::int32_t GetSheetIndexOrRaise(const std::u16string& name) const { return GetSheetIndex(name, true); }
     void SetActiveSheetByName(const std::u16string& name) { SetActiveSheet(GetSheetIndexOrRaise(name)); }
@@ -63,6 +80,8 @@ class TXlsFile final : public TExcelFile {
 public:
     // File formats of OpenFile / OpenStream and of GetFileFormat.
     enum : std::int32_t { kDetect = 0, kXls = 1, kText = 2, kPocketExcel = 3, kXlsx = 4, kXlsxMacros = 5 };
+    // Kinds of the parameters that range messages name.
+    enum : std::int32_t { kParamActiveSheet = 0, kParamSheetCount = 3 };
 
     TXlsFile() = default;
 
@@ -89,7 +108,9 @@ public:
     bool GetHideZeroValues() const override;
     std::int32_t GetRowCount() const;
     std::int32_t GetRowCountOfSheet(std::int32_t sheet) const;
-    std::int32_t GetColCountOfSheet(std::int32_t sheet) const;
+    // The highest used column over the sheet's cells; withColumnFormats: also over the columns
+    // its COLINFO records format.
+    std::int32_t GetColCountOfSheet(std::int32_t sheet, bool withColumnFormats = false) const;
     // The used range of a sheet: up to the last row and column holding a cell with a value
     // (rows and columns of formatted blank cells after the data are not part of it).
     std::int32_t GetUsedRowCountOfSheet(std::int32_t sheet) const;
@@ -105,7 +126,14 @@ public:
     // The number format of a cell XF, compiled when the workbook was opened; an XF out of range
     // is XF 0, a workbook without XFs shows General.
     const TCompiledFormat& NumberFormatOfXF(std::int32_t xf) const;
-    std::int32_t GetCellFormat(std::int32_t row, std::int32_t col) const;
+    std::int32_t GetCellFormat(std::int32_t row, std::int32_t col) const override;
+    // The XF of the row's ROW record when it carries a format of its own, else -1.
+    std::int32_t GetRowFormat(std::int32_t row) const override;
+    // The XF of the COLINFO covering the column, else -1.
+    std::int32_t GetColFormat(std::int32_t col) const override;
+    TVrzFormat GetFormat(std::int32_t xf) const override;
+    // The resolved format of style XF styleIndex - 1 (1-based); one out of range is style XF 0.
+    TVrzFormat GetStyleFormat(std::int32_t styleIndex) const;
     // The number format string of a cell XF; an XF out of range is XF 0.
     std::u16string GetFormatString(std::int32_t xf) const;
     TXlsCellRange CellMergedBounds(std::int32_t row, std::int32_t col) const;
@@ -134,6 +162,9 @@ private:
     // Pocket Excel: loaded into a workbook of its own, then moved into the empty template.
     bool TryOpenPxl(TStream& stream);
     void CheckOpen() const;
+    // Core error 6 when max < min, core error 5 when value lies outside min to max; the message
+    // names the parameter of that kind.
+    static void CheckParamRange(std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t paramKind);
     void CheckRowCol(std::int32_t row, std::int32_t col) const;
     // Reader error 34 for a sheet outside the loaded ones.
     void CheckSheetIndex(std::int32_t sheet) const;
@@ -145,11 +176,11 @@ private:
     void ResolveNumberFormats() const;
 
     TWorkbook workbook_;
-    // Index: cell XF; what the formats were compiled with, to notice changed regional settings.
+    // Index: cell XF; the stamp of the settings they were compiled with, to notice changed
+    // regional settings (0: none yet).
     mutable std::vector<std::shared_ptr<const TCompiledFormat>> formatOfXF_;
     mutable std::shared_ptr<const TCompiledFormat> general_;
-    mutable const TFormatSettings* resolvedWith_ = nullptr;
-    mutable std::uint64_t resolvedGeneration_ = 0;
+    mutable std::uint64_t resolvedStamp_ = 0;
     std::int32_t activeSheet_ = 0;
     std::int32_t fileFormat_ = kXls;
     std::string fileName_;

@@ -94,6 +94,7 @@ class TSheet : public TBaseSection {
   const TPageSetup& PageSetup() const { return FPageSetup; }
   TSheetGlobals& SheetGlobals() { return FSheetGlobals; }
   TColumnInfoList& ColumnInfo() { return FColumnInfo; }
+  const TColumnInfoList& ColumnInfo() const { return FColumnInfo; }
   const TDimensionsRecord* Dimensions() const { return FDimensions.get(); }
   void SetDimensions(std::unique_ptr<TDimensionsRecord> record);
   const TMiscRecordList& OtherRecords() const { return FOtherRecords; }

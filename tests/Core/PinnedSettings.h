@@ -10,9 +10,9 @@ namespace tabulor {
 class PinnedProcessSettings {
 public:
     explicit PinnedProcessSettings(const char* locale = "en_US") : saved_(ProcessFormatSettings()) {
-        ProcessFormatSettings() = FormatSettingsFromRegional(RegionalSettingsForLocale(locale));
+        SetProcessFormatSettings(FormatSettingsFromRegional(RegionalSettingsForLocale(locale)));
     }
-    ~PinnedProcessSettings() { ProcessFormatSettings() = saved_; }
+    ~PinnedProcessSettings() { SetProcessFormatSettings(saved_); }
     PinnedProcessSettings(const PinnedProcessSettings&) = delete;
     PinnedProcessSettings& operator=(const PinnedProcessSettings&) = delete;
 

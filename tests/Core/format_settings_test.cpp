@@ -28,14 +28,17 @@ TEST(FormatSettings, InvariantValues) {
 
 TEST(FormatSettings, CurrentFollowsTheLiveProcessRecord) {
     const PinnedProcessSettings us("en_US");
-    TFormatSettings& live = ProcessFormatSettings();
+    const TFormatSettings& live = ProcessFormatSettings();
     EXPECT_EQ(live.ShortDateFormat, u"M/d/yyyy");
     EXPECT_EQ(live.LongTimeFormat, u"h:mm:ss AMPM");
-    const TFormatSettings saved = live;
-    live.DecimalSeparator = u',';
+    const std::uint64_t stamp = TVevaRuzFormatSettings::GetCurrent().Stamp();
+    TFormatSettings changed = live;
+    changed.DecimalSeparator = u',';
+    SetProcessFormatSettings(changed);
     EXPECT_EQ(TVevaRuzFormatSettings::GetCurrent().Settings().DecimalSeparator, u',');
+    EXPECT_EQ(&TVevaRuzFormatSettings::GetCurrent().Settings(), &live);
+    EXPECT_NE(TVevaRuzFormatSettings::GetCurrent().Stamp(), stamp);
     EXPECT_EQ(TVevaRuzFormatSettings::GetInvariant().Settings().DecimalSeparator, u'.');
-    live = saved;
 }
 
 TEST(FormatSettings, OverridesPinTheSettings) {

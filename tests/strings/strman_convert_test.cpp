@@ -26,13 +26,14 @@ public:
     PinnedSettings(char16_t decimal, char16_t thousands, std::u16string currency = u"$")
         : saved_(ProcessFormatSettings())
     {
-        auto& s = ProcessFormatSettings();
+        TFormatSettings s = saved_;
         s.DecimalSeparator = decimal;
         s.ThousandSeparator = thousands;
         s.CurrencyString = std::move(currency);
         s.CurrencyDecimals = 2;
+        SetProcessFormatSettings(s);
     }
-    ~PinnedSettings() { ProcessFormatSettings() = saved_; }
+    ~PinnedSettings() { SetProcessFormatSettings(saved_); }
 
 private:
     TFormatSettings saved_;

@@ -17,7 +17,7 @@ class PinnedUsDates {
 public:
     PinnedUsDates() : saved_(ProcessFormatSettings())
     {
-        auto& s = ProcessFormatSettings();
+        TFormatSettings s = saved_;
         s.ShortDateFormat = u"M/d/yyyy";
         s.LongTimeFormat = u"h:mm:ss AMPM";
         s.TimeAMString = u"AM";
@@ -25,8 +25,9 @@ public:
         s.DateSeparator = u'/';
         s.TimeSeparator = u':';
         s.DecimalSeparator = u'.';
+        SetProcessFormatSettings(s);
     }
-    ~PinnedUsDates() { ProcessFormatSettings() = saved_; }
+    ~PinnedUsDates() { SetProcessFormatSettings(saved_); }
 
 private:
     TFormatSettings saved_;
@@ -72,8 +73,9 @@ TEST(StrManDates, FromText)
     for (double v : {1.0, 36526.25, 45000.5, 2958465.75})
         EXPECT_DOUBLE_EQ(SM.ToDate(SM.StrDateTime(v)), v);
 
-    auto& s = ProcessFormatSettings();
+    TFormatSettings s = ProcessFormatSettings();
     s.ShortDateFormat = u"dd.MM.yyyy";
     s.DateSeparator = u'.';
+    SetProcessFormatSettings(s);
     EXPECT_DOUBLE_EQ(SM.ToDate("15.03.2023"), 45000);
 }
