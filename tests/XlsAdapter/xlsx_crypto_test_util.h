@@ -5,6 +5,7 @@
 // hashes and key sizes, hostile values).
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -221,8 +222,10 @@ inline TAgilePackage MakeAgilePackage(const Bytes& package, const TAgileSettings
     if (edit) edit(xml);
 
     TAgilePackage out;
+    // Sized once and filled: growing the vector by an insert trips a false bounds warning of g++ 12.
     out.EncryptionInfo = {4, 0, 4, 0, 0x40, 0, 0, 0};
-    out.EncryptionInfo.insert(out.EncryptionInfo.end(), xml.begin(), xml.end());
+    out.EncryptionInfo.resize(8 + xml.size());
+    std::copy(xml.begin(), xml.end(), out.EncryptionInfo.begin() + 8);
     out.EncryptedPackage = Le32(std::uint32_t(package.size()));
     const Bytes high = Le32(std::uint32_t(std::uint64_t(package.size()) >> 32));
     out.EncryptedPackage.insert(out.EncryptedPackage.end(), high.begin(), high.end());

@@ -75,7 +75,9 @@ TEST(XlsxWorkbookImport, WindowOpensXlsxAndXlsmAsWorkbooks) {
         EXPECT_EQ(flow.inputKind(), ikWorkbook) << path;
         EXPECT_EQ(flow.state().page, pgWorkbookPreview) << path;
         ASSERT_FALSE(flow.sheets().empty()) << path;
-        if (!firstSheet.empty()) EXPECT_EQ(flow.sheets()[0].name, firstSheet);
+        if (!firstSheet.empty()) {
+            EXPECT_EQ(flow.sheets()[0].name, firstSheet);
+        }
     }
     // The preview shows what the spreadsheet shows: LibreOffice's export of numbers_openpyxl.
     host.openFiles.push_back(Fixture("xlsx/numbers_openpyxl.xlsx"));

@@ -124,7 +124,7 @@ TEST(ExcelString, CreateAndWriteReadBack) {
   TExcelString forced = TExcelString::Create(2, u"ab", true);
   EXPECT_EQ(forced.CharSize(), 2);
   TExcelString narrow = TExcelString::Create(2, u"a");
-  narrow.Text = u"\u20ac";  // a text that no longer fits its 8-bit layout
+  narrow.Text.assign(1, u'\u20ac');  // a text that no longer fits its 8-bit layout
   TRecordBytes small(narrow.TotalSize());
   EXPECT_EQ(ReaderErrorOf([&] { narrow.CopyToBytes(small, 0); }), 15);
 }

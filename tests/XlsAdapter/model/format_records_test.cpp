@@ -37,7 +37,7 @@ TEST(FormatRecords, BuiltInAndStoredFormats) {
   struct Case {
     std::int64_t index;
     std::u16string text;
-  } before[] = {{0, u""}, {5, u""}, {1, u"0"}, {3, u"#,##0"}, {13, u"# ??/??"}, {37, u"#,##0 _$;-#,##0 _$"},
+  } before[] = {{0, u""}, {5, u""}, {1, u"0"}, {3, u"#,##0"}, {13, u"# ?\?/??"}, {37, u"#,##0 _$;-#,##0 _$"},
                 {49, u"@"}, {50, u""}, {200, u""}, {-1, u""}, {14, u"mm/dd/YYYY"}, {22, u"mm/dd/YYYY hh:mm"}};
   for (const auto& c : before) EXPECT_EQ(list.GetFormatString(c.index), c.text) << c.index;
   list.Add(TFormatRecord::CreateFromString(u"0.000", 3));

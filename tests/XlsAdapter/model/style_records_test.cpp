@@ -38,7 +38,9 @@ TEST(StyleRecords, BuiltInIdFromName) {
   for (const auto& c : cases) {
     int level = -9;
     EXPECT_EQ(BuiltInStyleIdFromName(c.name, level), c.id);
-    if (c.id >= 0) EXPECT_EQ(level, c.level);
+    if (c.id >= 0) {
+        EXPECT_EQ(level, c.level);
+    }
   }
   EXPECT_EQ(BuiltInStyleCategory(23), 2);
   EXPECT_EQ(BuiltInStyleCategory(60), 0);

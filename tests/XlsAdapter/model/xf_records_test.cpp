@@ -174,18 +174,30 @@ TEST(XFRecords, RealFilesAgreeWithXlrd) {
       EXPECT_EQ(b.Bottom.Style, std::stoi(row[17]));
       EXPECT_EQ(b.Diagonal.Style, std::stoi(row[18]));
       // Colours of sides without a line are not kept apart by the table (equal sets are shared).
-      if (b.Left.Style) EXPECT_TRUE(color(b.Left.Color, row[19]));
-      if (b.Right.Style) EXPECT_TRUE(color(b.Right.Color, row[20]));
-      if (b.Top.Style) EXPECT_TRUE(color(b.Top.Color, row[21]));
-      if (b.Bottom.Style) EXPECT_TRUE(color(b.Bottom.Color, row[22]));
-      if (b.Diagonal.Style) EXPECT_TRUE(color(b.Diagonal.Color, row[23]));
+      if (b.Left.Style) {
+          EXPECT_TRUE(color(b.Left.Color, row[19]));
+      }
+      if (b.Right.Style) {
+          EXPECT_TRUE(color(b.Right.Color, row[20]));
+      }
+      if (b.Top.Style) {
+          EXPECT_TRUE(color(b.Top.Color, row[21]));
+      }
+      if (b.Bottom.Style) {
+          EXPECT_TRUE(color(b.Bottom.Color, row[22]));
+      }
+      if (b.Diagonal.Style) {
+          EXPECT_TRUE(color(b.Diagonal.Color, row[23]));
+      }
       EXPECT_EQ(static_cast<int>(b.DiagonalStyle), (row[24] == "1" ? 1 : 0) | (row[25] == "1" ? 2 : 0));
       TVrzFillPattern fill = t.fills.Get_Item(xf.FillIndex);
       int pattern = std::stoi(row[26]);
       EXPECT_EQ(fill.Pattern, pattern <= 18 ? pattern + 1 : 1);
       if (fill.Pattern != kPatternNone) {
         EXPECT_TRUE(color(fill.FgColor, row[27]));
-        if (fill.Pattern != kPatternSolid) EXPECT_TRUE(color(fill.BgColor, row[28]));
+        if (fill.Pattern != kPatternSolid) {
+            EXPECT_TRUE(color(fill.BgColor, row[28]));
+        }
       }
       EXPECT_EQ(xf.LinkedStyle.LinkedNumericFormat, row[29] == "0");
       EXPECT_EQ(xf.LinkedStyle.LinkedFont, row[30] == "0");

@@ -111,8 +111,9 @@ TEST(XlsxEndToEnd, StructureAndEveryValueAsOpenpyxlReadsThem) {
                 static const std::set<std::string> kBuiltInSpellings = {
                     "General", "mm-dd-yy", "d-mmm-yy", "d-mmm", "mmm-yy", "h:mm AM/PM", "h:mm:ss AM/PM",
                     "h:mm", "h:mm:ss", "m/d/yy h:mm", "mm:ss", "[h]:mm:ss", "mmss.0"};
-                if (!kBuiltInSpellings.count(format))
+                if (!kBuiltInSpellings.count(format)) {
                     EXPECT_EQ(Utf16ToUtf8(file.GetFormatString(xf)), format) << where;
+                }
                 seen.insert({sheet, r, c});
                 ++values;
             }

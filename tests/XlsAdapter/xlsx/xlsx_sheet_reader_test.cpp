@@ -87,19 +87,27 @@ TEST(XlsxSheets, CellValuesAndMergesAgreeWithTheOracle) {
             const std::string value = row.size() > 3 ? tabulor::testing::UnescapeTsvField(row[3]) : "";
             auto it = o.cells.find(key);
             if (row[2] == "-") {
-                if (it != o.cells.end()) EXPECT_EQ(Describe(it->second).first, "-") << key;
+                if (it != o.cells.end()) {
+                    EXPECT_EQ(Describe(it->second).first, "-") << key;
+                }
                 continue;
             }
             ASSERT_NE(it, o.cells.end()) << key;
             const auto [kind, text] = Describe(it->second);
             // "d": a date-time the oracle rounded to the microsecond.
             EXPECT_EQ(kind, row[2] == "d" ? "n" : row[2]) << key;
-            if (row[2] == "d") EXPECT_NEAR(NumberOf(it->second), ParseDouble(value), 1e-10) << key;
-            else if (kind == "n") EXPECT_EQ(NumberOf(it->second), ParseDouble(value)) << key;
-            else EXPECT_EQ(text, value) << key;
+            if (row[2] == "d") {
+                EXPECT_NEAR(NumberOf(it->second), ParseDouble(value), 1e-10) << key;
+            } else if (kind == "n") {
+                EXPECT_EQ(NumberOf(it->second), ParseDouble(value)) << key;
+            } else {
+                EXPECT_EQ(text, value) << key;
+            }
         }
         for (const auto& [key, v] : o.cells)
-            if (!seen.count(key)) EXPECT_EQ(Describe(v).first, "-") << key << " holds a value the oracle does not";
+            if (!seen.count(key)) {
+                EXPECT_EQ(Describe(v).first, "-") << key << " holds a value the oracle does not";
+            }
         EXPECT_EQ(o.merges, expectedMerges);
     }
 }

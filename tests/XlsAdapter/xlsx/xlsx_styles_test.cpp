@@ -84,7 +84,9 @@ const std::map<std::string, TVrzUnderline> kUnderlines = {
 void ExpectFont(const TVrzFont& f, const std::vector<std::string>& row, std::size_t at, const std::string& where) {
     SCOPED_TRACE(where);
     EXPECT_EQ(f.Name, Unescape(row[at]));
-    if (row[at + 1] != "-") EXPECT_EQ(f.Size, std::lround(std::stod(row[at + 1]) * 20));
+    if (row[at + 1] != "-") {
+        EXPECT_EQ(f.Size, std::lround(std::stod(row[at + 1]) * 20));
+    }
     const std::uint16_t bits[] = {TVrzFontStyle::Bold,    TVrzFontStyle::Italic,  TVrzFontStyle::StrikeOut,
                                   TVrzFontStyle::Outline, TVrzFontStyle::Shadow,  TVrzFontStyle::Condense,
                                   TVrzFontStyle::Extend};
@@ -181,7 +183,9 @@ void ExpectXF(const TXFRecord& xf, const std::vector<std::string>& row, bool isS
     EXPECT_EQ(xf.FontIndex, font >= 4 ? font + 1 : font);
     EXPECT_EQ(xf.FillIndex, std::stoi(row[4]));
     EXPECT_EQ(xf.BorderIndex, std::stoi(row[5]));
-    if (!isStyle) EXPECT_EQ(xf.ParentXF, std::stoi(row[6]));
+    if (!isStyle) {
+        EXPECT_EQ(xf.ParentXF, std::stoi(row[6]));
+    }
     // A cell XF links a part to its style unless it applies its own; a style XF applies what it
     // does not say otherwise.
     const bool linked[] = {xf.LinkedStyle.LinkedNumericFormat, xf.LinkedStyle.LinkedFont,
@@ -189,7 +193,9 @@ void ExpectXF(const TXFRecord& xf, const std::vector<std::string>& row, bool isS
                            xf.LinkedStyle.LinkedPattern,       xf.LinkedStyle.LinkedProtection};
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(linked[k], isStyle ? Flag(row[7 + k], true) : !Flag(row[7 + k], false)) << "apply flag " << k;
-    if (!isStyle) EXPECT_EQ(xf.QuotePrefix, Flag(row[13], false));
+    if (!isStyle) {
+        EXPECT_EQ(xf.QuotePrefix, Flag(row[13], false));
+    }
     EXPECT_EQ(xf.PivotButton, Flag(row[14], false));
     EXPECT_EQ(xf.HAlignment, kHorizontal.at(row[15]));
     EXPECT_EQ(xf.VAlignment, kVertical.at(row[16]));
@@ -227,15 +233,18 @@ void CompareWithOracle(const std::string& name) {
         } else if (kind == "cellStyle") {
             const TStyleRecord* style = globals->Styles()[i];
             const bool builtIn = row[4] != "-";
-            if (!builtIn) EXPECT_EQ(style->Name, Unescape(row[2])) << where;
+            if (!builtIn) {
+                EXPECT_EQ(style->Name, Unescape(row[2])) << where;
+            }
             EXPECT_EQ(style->XF, std::stoi(row[3])) << where;
             EXPECT_EQ(style->BuiltInId, builtIn ? std::stoi(row[4]) : -1) << where;
             EXPECT_EQ(style->Hidden, row[5] == "1") << where;
             EXPECT_EQ(style->CustomBuiltIn, row[6] == "1") << where;
         } else if (kind == "indexed") {
-            if (i >= 8 && i <= 63)
+            if (i >= 8 && i <= 63) {
                 EXPECT_EQ(globals->GetPaletteColor(i - 8).ToArgb(),
                           0xFF000000u | std::stoul(row[2], nullptr, 16)) << where;
+            }
         } else if (kind == "dxf") {
             const TDXFRecord& dxf = *globals->Dxfs()[i];
             if (row[2] == "nofont") {
@@ -281,7 +290,9 @@ void CompareWithOracle(const std::string& name) {
     EXPECT_EQ(globals->Borders().Count(), counts["border"]);
     EXPECT_EQ(globals->CellXFs().Count(), std::max(1, counts["cellXf"]));
     EXPECT_EQ(globals->Dxfs().Count(), counts["dxf"]);
-    if (counts["font"] > 0) EXPECT_EQ(globals->Fonts().Count(), counts["font"]);
+    if (counts["font"] > 0) {
+        EXPECT_EQ(globals->Fonts().Count(), counts["font"]);
+    }
 }
 
 TEST(XlsxStyles, EveryListMatchesOpenpyxl) {
