@@ -7,19 +7,13 @@
 
 namespace tabulor {
 
-
-
 void TRecentFolders::Add(const std::string& folder)
 {
     if (TrimBlanks(folder).empty())
         return;
     std::string f = IncludeTrailingDelimiter(folder);
-    for (auto it = items_.begin(); it != items_.end();) {
-        if (SameTextAscii(*it, f))
-            it = items_.erase(it);
-        else
-            ++it;
-    }
+    // Paths here are case-sensitive: "/data/Run" and "/data/run" are two folders.
+    std::erase(items_, f);
     items_.insert(items_.begin(), f);
     if (items_.size() > kMaxEntries)
         items_.resize(kMaxEntries);

@@ -10,7 +10,8 @@ public:
     static constexpr size_t kMaxEntries = 20;
 
     // Moves or inserts a folder at the top. A folder blank after trimming changes nothing; an
-    // equal entry (ignoring ASCII case) is replaced; the oldest entries beyond 20 are dropped.
+    // equal entry (compared exactly, as
+    // paths are case-sensitive) is replaced; the oldest entries beyond 20 are dropped.
     void Add(const std::string& folder);
 
     const std::vector<std::string>& Items() const { return items_; }

@@ -48,15 +48,19 @@ TEST(AbbreviatePath, NeverLongerThanTheMaximum)
             EXPECT_LE(AbbreviatePath(p, max).size(), max) << p << " max " << max;
 }
 
-TEST(RecentFolders, AddMovesToTopIgnoringCaseAndCapsAtTwenty)
+TEST(RecentFolders, AddMovesToTopAndCapsAtTwenty)
 {
     TRecentFolders r;
     r.Add("   ");
     EXPECT_TRUE(r.Items().empty());
     r.Add("/data/a");
     r.Add("/data/b/");
-    r.Add("/DATA/A/");
-    EXPECT_EQ(r.Items(), (std::vector<std::string>{"/DATA/A/", "/data/b/"}));
+    r.Add("/data/a/");
+    EXPECT_EQ(r.Items(), (std::vector<std::string>{"/data/a/", "/data/b/"}));
+    // Two folders whose names differ only in case are two folders on Linux.
+    r.Add("/data/Run");
+    r.Add("/data/run");
+    EXPECT_EQ(r.Items(), (std::vector<std::string>{"/data/run/", "/data/Run/", "/data/a/", "/data/b/"}));
     TRecentFolders full;
     for (int i = 1; i <= 21; ++i)
         full.Add("/f" + std::to_string(i));
@@ -80,10 +84,10 @@ TEST(RecentFolders, DirCfgRoundTrip)
     EXPECT_EQ(all, "/y/with blank/\n/x/\n");
     {
         std::ofstream out(cfg);
-        out << "/one/\r\n\r\n/two\r\n/ONE/\r\n";
+        out << "/one/\r\n\r\n/two\r\n/ONE/\r\n/one\r\n";
     }
     TRecentFolders back;
     ASSERT_TRUE(back.Load(cfg));
-    EXPECT_EQ(back.Items(), (std::vector<std::string>{"/one/", "/two/"}));
+    EXPECT_EQ(back.Items(), (std::vector<std::string>{"/one/", "/two/", "/ONE/"}));
     std::filesystem::remove_all(dir);
 }
