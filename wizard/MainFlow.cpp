@@ -332,6 +332,8 @@ void TMainFlow::WorkbookSheetStep()
 
 void TMainFlow::SettingsStep()
 {
+    if (!untouched_.timeformat || state_.timeformatText != *untouched_.timeformat)
+        FormatChosenByHand();
     MoveTimeformatToTop(state_.timeformatText);
     SaveIni(true);
     failure_.clear();
@@ -474,12 +476,14 @@ void TMainFlow::ApplyCommandLineOptions()
         if (it == items.end()) {
             items.insert(items.begin(), f);
             state_.timeformatText = f;
+            optionFormat_ = f;
         } else {
             state_.timeformatText = *it;
         }
+        untouched_.timeformat = state_.timeformatText;
     }
     if (params_.Has(pfDataColumns))
-        state_.datacolumns = params_.GetParamValue("-sdc");
+        untouched_.datacolumns = state_.datacolumns = params_.GetParamValue("-sdc");
     if (params_.Has(pfRows)) {
         std::string v = params_.GetParamValue("-rws");
         std::vector<std::string> items;
@@ -494,13 +498,14 @@ void TMainFlow::ApplyCommandLineOptions()
         int n = 0;
         if (items.size() == 3) {
             if (ReadWholeNumber(items[0], n))
-                state_.descRow = n;
+                untouched_.descRow = state_.descRow = n;
             if (ReadWholeNumber(items[1], n))
-                state_.startRow = n;
+                untouched_.startRow = state_.startRow = n;
             if (ReadWholeNumber(items[2], n))
                 state_.endRow = n;
             else if (items[2] == "a")
                 LastRowClick();
+            untouched_.endRow = state_.endRow;
         }
         // An unattended run would convert rows nobody chose: the option must read whole.
         const bool whole = items.size() == 3 && ReadWholeNumber(items[0], n) &&

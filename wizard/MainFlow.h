@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,18 @@ private:
     // their run only and are never saved.
     bool savedPlotvue_ = false;
     bool savedPlotvueClose_ = false;
-    bool commandLineRun_ = false;  // options were given: the settings page's values are theirs
+    // A run with options saves of the settings page only what the user changed by hand: what
+    // the options put there applies to that run alone, and the settings stay the user's.
+    bool commandLineRun_ = false;
+    struct TUntouchedPage {
+        std::optional<std::string> timeformat;  // none: the user chose the format by hand
+        std::string datacolumns, expand;
+        int startRow = 0, endRow = 0, descRow = 0;
+    } untouched_;                  // the page's values as the start-up and the options left them
+    std::string optionFormat_;     // the format "-dtf" added to the list; not the user's
+    bool formatsByHand_ = false;   // the user changed the format list
+    void NoteUntouchedPage();
+    void FormatChosenByHand();
 };
 
 // Reads a whole number with an optional sign (blanks around allowed); false for anything else.

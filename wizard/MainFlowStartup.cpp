@@ -157,6 +157,7 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
         else
             state_.timeformats = DefaultTimeFormats();
         state_.timeformatText.clear();
+        NoteUntouchedPage();
 
         state_.plotvue = ini_->ReadBool("MISC", "ExecPlotvue", false);
         state_.plotvueClose = ini_->ReadBool("MISC", "AppTerminate", false);
@@ -280,10 +281,7 @@ void TMainFlow::SaveIni(bool full)
                                [](const std::string& s) { return TrimBlanks(s).empty(); }),
                 items.end());
     TIniFile& ini = *ini_;
-    // Options of the command line apply to their run only: a run that had them leaves the
-    // settings of the window as they were.
-    if (!commandLineRun_)
-        SaveSettingsPage(full);
+    SaveSettingsPage(full);
     if (!files_.data_dir.empty())
         ini.WriteString("MISC", "datapath", files_.data_dir);
     if (full) {
@@ -298,23 +296,48 @@ void TMainFlow::SaveIni(bool full)
     ini.WriteInteger("FORM", "formwindowstate", p.state);
 }
 
+void TMainFlow::NoteUntouchedPage()
+{
+    untouched_ = {state_.timeformatText, state_.datacolumns, state_.expand,
+                  state_.startRow,       state_.endRow,      state_.descRow};
+}
+
+void TMainFlow::FormatChosenByHand()
+{
+    formatsByHand_ = true;
+    untouched_.timeformat.reset();
+    if (state_.timeformatText == optionFormat_)
+        optionFormat_.clear();
+}
+
 void TMainFlow::SaveSettingsPage(bool full)
 {
-    const auto& items = state_.timeformats;
+    // Without options every value is the user's; with them only what differs from what the
+    // start-up and the options left.
+    const bool all = !commandLineRun_;
+    const TUntouchedPage& u = untouched_;
+    std::vector<std::string> items = state_.timeformats;
+    if (!all) {
+        if (!formatsByHand_)
+            items.clear();
+        else if (!optionFormat_.empty())
+            std::erase(items, optionFormat_);
+    }
     if (!items.empty())
         WriteTextLines(folders_.settings + "timeformat.lst", items);
 
     TIniFile& ini = *ini_;
-    ini.WriteString("MISC", "timeformat", state_.timeformatText);
-    if (!state_.datacolumns.empty())
+    if (all || !u.timeformat || state_.timeformatText != *u.timeformat)
+        ini.WriteString("MISC", "timeformat", state_.timeformatText);
+    if (!state_.datacolumns.empty() && (all || state_.datacolumns != u.datacolumns))
         ini.WriteString("MISC", "datacolumns", state_.datacolumns);
-    if (!state_.expand.empty())
+    if (!state_.expand.empty() && (all || state_.expand != u.expand))
         ini.WriteString("MISC", "expand", state_.expand);
-    if (full || state_.startRow > 0)
+    if ((full || state_.startRow > 0) && (all || state_.startRow != u.startRow))
         ini.WriteInteger("MISC", "startrow", state_.startRow);
-    if (full || state_.endRow > 0)
+    if ((full || state_.endRow > 0) && (all || state_.endRow != u.endRow))
         ini.WriteInteger("MISC", "endrow", state_.endRow);
-    if (full || state_.descRow > 0)
+    if ((full || state_.descRow > 0) && (all || state_.descRow != u.descRow))
         ini.WriteInteger("MISC", "descrow", state_.descRow);
 }
 

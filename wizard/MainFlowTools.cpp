@@ -107,17 +107,25 @@ void TMainFlow::LastSettingClick()
     Changed();
 }
 
-void TMainFlow::TimeformatEnter() { MoveTimeformatToTop(state_.timeformatText); }
+void TMainFlow::TimeformatEnter()
+{
+    FormatChosenByHand();
+    MoveTimeformatToTop(state_.timeformatText);
+}
 
 void TMainFlow::DatetimeEditClick()
 {
     formatDlg_.Show(state_.timeformats);
     formatDlg_.folder = folders_.settings;
     host_.RunFormatEditor(formatDlg_);
-    if (formatDlg_.applied)
+    if (formatDlg_.applied) {
         state_.timeformats = formatDlg_.memo;
-    if (formatDlg_.line >= 0 && size_t(formatDlg_.line) < state_.timeformats.size())
+        formatsByHand_ = true;
+    }
+    if (formatDlg_.line >= 0 && size_t(formatDlg_.line) < state_.timeformats.size()) {
         state_.timeformatText = state_.timeformats[size_t(formatDlg_.line)];
+        FormatChosenByHand();
+    }
     Changed();
 }
 

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <filesystem>
+#include <functional>
+#include <map>
+
+#include "wizard/DefaultTimeFormats.h"
 
 using namespace tabulor;
 using namespace tabulor::testing;
@@ -237,5 +240,92 @@ TEST(StartupSettings, HelpArchiveFaultsAreTold)
         EXPECT_EQ(host.boxes.size(), 5u);  // the five entries that would escape the folder
         for (const auto& b : host.boxes)
             EXPECT_NE(b.find("lies outside the help folder, skipped"), std::string::npos) << b;
+    }
+}
+
+// A run with options keeps them to itself: what they put on the settings page is never saved, and
+// what the user changed by hand in the window is saved as in any run.
+TEST(StartupSettings, OptionsAreNotSavedHandEditsAre)
+{
+    const std::string before = "[MISC]\ntimeformat=1DD.MM.YYYY HH:NN:SS\ndatacolumns=7\nstartrow=5\n"
+                               "endrow=9\ndescrow=4\nexpand=keep\n";
+    const std::vector<std::string> options = {"-dtf:1YYYY-MM-DD HH:NN", "-sdc:3", "-rws:1,2,a"};
+    struct Case {
+        const char* what;
+        std::function<void(TMainFlow&)> hands;
+        bool convert;  // Continue on the settings page: the full save of a conversion
+        std::map<std::string, std::string> ini;  // "MISC" afterwards
+        std::vector<std::string> formats;        // "timeformat.lst" afterwards; empty: none
+    };
+    const std::map<std::string, std::string> untouched = {
+        {"timeformat", "1DD.MM.YYYY HH:NN:SS"}, {"datacolumns", "7"}, {"startrow", "5"},
+        {"endrow", "9"}, {"descrow", "4"}, {"expand", "keep"}};
+    auto with = [&](std::map<std::string, std::string> changes) {
+        auto m = untouched;
+        for (auto& [k, v] : changes)
+            m[k] = v;
+        return m;
+    };
+    const std::vector<std::string> defaults = DefaultTimeFormats();
+    std::vector<std::string> typedOnTop = defaults;
+    typedOnTop.insert(typedOnTop.begin(), "2DD.MM.YYYY");
+    const std::vector<Case> cases = {
+        {"nothing by hand", [](TMainFlow&) {}, false, untouched, {}},
+        {"a conversion with the options' values", [](TMainFlow&) {}, true, untouched, {}},
+        {"edits by hand",
+         [](TMainFlow& f) {
+             f.state().timeformatText = "2DD.MM.YYYY";
+             f.TimeformatEnter();
+             f.state().startRow = 3;
+             f.state().expand = "(2) *";
+         },
+         false, with({{"timeformat", "2DD.MM.YYYY"}, {"startrow", "3"}, {"expand", "(2) *"}}), typedOnTop},
+        {"a typed format converted",
+         [](TMainFlow& f) {
+             f.state().timeformatText = "2DD.MM.YYYY";
+             f.state().descRow = 0;
+         },
+         true, with({{"timeformat", "2DD.MM.YYYY"}, {"descrow", "0"}}), typedOnTop},
+        {"the option's format chosen by hand with Enter",
+         [](TMainFlow& f) { f.TimeformatEnter(); }, false, with({{"timeformat", "1YYYY-MM-DD HH:NN"}}),
+         [&] {
+             auto v = defaults;
+             v.insert(v.begin(), "1YYYY-MM-DD HH:NN");
+             return v;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSandbox box;
+        TScriptHost host;
+        TFakeWorkbooks books;
+        books.book = {{"S", {{"Time", "Day", "A"},
+                             {"2020-12-24 10:20", "24.12.2020", "1"},
+                             {"2020-12-25 10:20", "25.12.2020", "2"}}}};
+        std::ofstream(box.folders.settings + "tabulor.ini") << before;
+        const std::string book = box.Write("b.xlsx", "PK");
+        {
+            TMainFlow flow(host, box.folders, books);
+            std::vector<std::string> args = {book, "-dcv:" + box.Data("b.dcv")};
+            args.insert(args.end(), options.begin(), options.end());
+            flow.StartupStep(args, "/");
+            flow.ContinueClick();  // to the settings page: the options apply
+            ASSERT_EQ(flow.state().page, pgSettings);
+            ASSERT_EQ(flow.state().timeformatText, "1YYYY-MM-DD HH:NN");
+            ASSERT_EQ(flow.state().datacolumns, "3");
+            ASSERT_EQ(flow.state().endRow, 3);
+            c.hands(flow);
+            if (c.convert) {
+                flow.ContinueClick();
+                EXPECT_EQ(flow.ConversionsWritten(), 1);
+            }
+            flow.CloseQuery();
+        }
+        TIniFile ini(box.folders.settings + "tabulor.ini");
+        for (const auto& [key, value] : c.ini)
+            EXPECT_EQ(ini.ReadString("MISC", key, "?"), value) << key;
+        std::vector<std::string> formats;
+        EXPECT_EQ(ReadTextLines(box.folders.settings + "timeformat.lst", formats), !c.formats.empty());
+        EXPECT_EQ(formats, c.formats);
     }
 }
