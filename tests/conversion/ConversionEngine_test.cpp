@@ -364,7 +364,7 @@ TEST_F(Conversion, RowErrorsCarryTheLinePrefix)
     EXPECT_EQ(host_.log, std::vector<std::string>{"Line: 20  Floating point overflow"});
 }
 
-TEST_F(Conversion, DateCellWithoutDayAndOutOfRangeMilliseconds)
+TEST_F(Conversion, DateColumnHoldingOnlyATimeIsAnIncorrectFormat)
 {
     FillGrid(grid_, {{"10:00", "10:00", "1"}});
     settings_.timeformat = "1DD.MM.YYYY#2HH:NN";
