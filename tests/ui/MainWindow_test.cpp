@@ -1,4 +1,5 @@
 // The widgets mirror the logic: pages, buttons, the grid model, the workbook tabs, status text.
+#include "UiApp.h"
 #include "wizard/ScriptHost.h"
 #include "wizard/ui/GridModel.h"
 #include "wizard/ui/MainWindow.h"
@@ -20,19 +21,6 @@
 
 using namespace tabulor;
 using namespace tabulor::testing;
-
-namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
-}  // namespace
 
 TEST(GridModel, ShowsTheStorageWithItsHeaderCells)
 {

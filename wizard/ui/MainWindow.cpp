@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDrag>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -298,6 +299,14 @@ QWidget* TMainWindow::BuildSettingsPage()
     timeformat_ = new QComboBox(page);
     timeformat_->setEditable(true);
     timeformat_->setInsertPolicy(QComboBox::NoInsert);
+    // A format is exact text: the box keeps what the user typed. The list's matching formats are
+    // offered below the box and only one the user picks goes into it; the combo's own inline
+    // completion would append the rest of a longer format (ignoring case) and keep it on Enter
+    // or when the focus leaves.
+    auto* offer = new QCompleter(timeformat_->model(), timeformat_);
+    offer->setCaseSensitivity(Qt::CaseInsensitive);
+    offer->setCompletionMode(QCompleter::PopupCompletion);
+    timeformat_->setCompleter(offer);
     // The settings panel must fit a 1024-pixel screen beside its labels and buttons.
     timeformat_->setMinimumWidth(200);
     auto* dtEdit = new QPushButton("...", page);
@@ -602,15 +611,25 @@ void TMainWindow::ShowPreviewEditor(bool editing)
     bool showing = previewStack_->currentWidget() == preview_;
     if (editing == showing)
         return;
+    // The caret stays on its line across the switch, so that "Line n" keeps telling the truth.
+    bool was = updating_;
+    updating_ = true;
     if (editing) {
+        const int row = previewList_->currentIndex().row();
         FillPreviewEditor();
         previewStack_->setCurrentWidget(preview_);
+        QTextBlock block = preview_->document()->findBlockByNumber(row);
+        if (row >= 0 && block.isValid())
+            preview_->setTextCursor(QTextCursor(block));
     } else {
+        const int row = preview_->textCursor().blockNumber();
         SyncPreview();
         preview_->clear();
         previewStack_->setCurrentWidget(previewList_);
         previewModel_->Reload();
+        previewList_->setCurrentIndex(previewModel_->index(row, 0));
     }
+    updating_ = was;
 }
 
 void TMainWindow::SyncPreview()

@@ -95,6 +95,9 @@ public:
     QTextBrowser* helpBrowser() const { return help_; }
     QPlainTextEdit* infoLog() const { return info_; }
     TSeparatorDialogUi* separatorDialog() const { return separatorUi_; }
+    QComboBox* timeformatBox() const { return timeformat_; }
+    QLineEdit* datacolumnsEdit() const { return datacolumns_; }
+    QLabel* lineLabel() const { return lineLabel_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

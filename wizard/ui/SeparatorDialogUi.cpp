@@ -43,6 +43,8 @@ TSeparatorDialogUi::TSeparatorDialogUi(QWidget* parent, IWizardHost& host) : QDi
     removeMultiple_ = new QCheckBox("Handle multi-spacebar as one only", this);
     auto* back = new QPushButton("Back", this);
     auto* cont = new QPushButton("Continue", this);
+    // Enter takes the page's main action.
+    cont->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(back);
