@@ -9,8 +9,10 @@ inline QApplication& App()
     static int argc = 1;
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit it would outlive the input devices that the key clicks of QTest
+    // create, and tear them down after the platform is gone.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 }  // namespace tabulor::testing
