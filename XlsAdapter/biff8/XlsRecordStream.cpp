@@ -38,12 +38,17 @@ void TBiff8RecordStream::ReadHeader() {
     header_.Size = static_cast<std::uint16_t>(raw[2] | (raw[3] << 8));
 }
 
+// A body cut by the stream's end names the bytes it lacks, as the compound file's own read does.
+void TBiff8RecordStream::CheckBodyFits(std::uint16_t size) const {
+    const std::int64_t missing = ole_.GetPosition() + size - ole_.GetStreamSize();
+    if (missing > 0) RaiseAdapterError(XlsErr::EndOfStream, missing);
+}
+
 std::vector<std::uint8_t> TBiff8RecordStream::ReadBody(bool isContinuation) {
     const std::uint16_t size = header_.Size;
     if (size > kMaxBodySize) RaiseAdapterError(XlsErr::ExcelInvalid);
     // Check before allocating: a cut stream must not cost a buffer of the claimed size.
-    if (ole_.GetPosition() + size > ole_.GetStreamSize())
-        RaiseAdapterError(XlsErr::EndOfStream, ole_.GetStreamSize() - ole_.GetPosition());
+    CheckBodyFits(size);
     std::vector<std::uint8_t> body(size);
     ReadBodyInto(body, isContinuation);
     return body;
@@ -52,8 +57,7 @@ std::vector<std::uint8_t> TBiff8RecordStream::ReadBody(bool isContinuation) {
 void TBiff8RecordStream::ReadBodyInto(std::span<std::uint8_t> body, bool isContinuation) {
     const std::uint16_t size = header_.Size;
     if (size > kMaxBodySize || body.size() != size) RaiseAdapterError(XlsErr::ExcelInvalid);
-    if (ole_.GetPosition() + size > ole_.GetStreamSize())
-        RaiseAdapterError(XlsErr::EndOfStream, ole_.GetStreamSize() - ole_.GetPosition());
+    CheckBodyFits(size);
     const std::int64_t start = ole_.GetPosition();
     if (size > 0) ole_.Read(body.data(), size);
 

@@ -49,6 +49,8 @@ public:
     static bool StoredInClear(std::uint16_t id);
 
 private:
+    // Reader error 13 with the missing byte count when the stream ends inside a body of that size.
+    void CheckBodyFits(std::uint16_t size) const;
     TOle2File& ole_;
     TEncryptionData& encryption_;
     TBiffHeader header_;

@@ -72,13 +72,14 @@ void TOle2File::ReadHeader(const std::uint8_t* header) {
 }
 
 // Reads one whole sector; a sector cut by the end of the file is zero-filled, one wholly past
-// it is damage.
+// it has no byte to give: the read of the sector fails for the whole sector.
 void TOle2File::ReadSectorInto(std::uint32_t sector, std::uint8_t* out) {
-    if (sector >= sectorCount_) Damaged();
+    const auto pastTheEnd = [&] { throw EReadError(FormatCoreMessage(CoreErr::EndOfStream, sectorSize_)); };
+    if (sector >= sectorCount_) pastTheEnd();
     const std::int64_t offset = (std::int64_t(sector) + 1) * sectorSize_;
     source_.Seek(startPos_ + offset, TSeekOrigin::Begin);
     const std::size_t got = source_.Read(out, sectorSize_);
-    if (got == 0) Damaged();
+    if (got == 0) pastTheEnd();
     std::memset(out + got, 0, sectorSize_ - got);
 }
 
@@ -134,8 +135,9 @@ void TOle2File::ReadFat(const std::uint8_t* header) {
     const TByteView view(sector.data(), sectorSize_);
     std::uint32_t next = firstDifatSector_;
     for (std::uint32_t k = 0; k < difatCount_; ++k) {
-        if (next >= sectorCount_ || seen[next]) Damaged();  // the chain ends early, leaves the file or loops
-        seen[next] = true;
+        // The chain ends early or loops; a sector past the file's end fails in its read.
+        if (next == kEndOfChain || (next < sectorCount_ && seen[next])) Damaged();
+        if (next < sectorCount_) seen[next] = true;
         ReadSectorInto(next, sector.data());
         take(view, perSector - 1);
         next = GetUInt32At(view, sectorSize_ - 4);
@@ -149,12 +151,33 @@ void TOle2File::ReadFat(const std::uint8_t* header) {
         ReadSectorInto(listed[i], sector.data());
         for (std::uint32_t j = 0; j < perSector; ++j) fat_[i * perSector + j] = GetUInt32At(view, j * 4);
     }
+    const std::uint32_t difatStart = difatCount_ > 0 ? firstDifatSector_ : kEndOfChain;
+    const std::uint32_t miniFatStart = miniFatCount_ > 0 ? firstMiniFatSector_ : kEndOfChain;
+    fatCrossLinked_ = CrossLinkedPositions(fat_, sectorCount_, {firstDirSector_, difatStart, miniFatStart});
+}
+
+// Positions of a table whose entry names a sector that an earlier entry, or one of the chain
+// starts given, already names (or the position itself): two chains would share that sector, and
+// one stream would read another's bytes as its own. Chains stop at such a position.
+std::vector<bool> TOle2File::CrossLinkedPositions(const std::vector<std::uint32_t>& table, std::uint64_t limit,
+                                                  std::initializer_list<std::uint32_t> starts) {
+    std::vector<bool> named(limit), bad(table.size());
+    for (std::uint32_t start : starts)
+        if (start < limit) named[start] = true;
+    for (std::size_t p = 0; p < table.size(); ++p) {
+        const std::uint32_t v = table[p];
+        if (v >= limit) continue;  // end marks, free and reserved entries, sectors the file lacks
+        if (v == p || named[v]) bad[p] = true;
+        named[v] = true;
+    }
+    return bad;
 }
 
 // Follows a chain through a table with a visited set: it ends at an end mark, at any entry
-// that is no index below limit, at a repeat, or once `needed` entries are collected. Reads
-// that need more than the chain holds then fail with reader error 4.
-std::vector<std::uint32_t> TOle2File::FollowChain(const std::vector<std::uint32_t>& table, std::uint32_t start,
+// that is no index below limit, at a repeat, at a cross-linked position, or once `needed`
+// entries are collected. Reads that need more than the chain holds then fail with reader error 4.
+std::vector<std::uint32_t> TOle2File::FollowChain(const std::vector<std::uint32_t>& table,
+                                                  const std::vector<bool>& crossLinked, std::uint32_t start,
                                                   std::size_t needed, std::uint64_t limit) const {
     std::vector<std::uint32_t> chain;
     std::vector<bool> seen(limit);
@@ -163,7 +186,7 @@ std::vector<std::uint32_t> TOle2File::FollowChain(const std::vector<std::uint32_
         seen[s] = true;
         chain.push_back(s);
         if (chain.size() == needed) break;
-        if (s >= table.size()) break;
+        if (s >= table.size() || crossLinked[s]) break;
         s = table[s];
     }
     return chain;
@@ -171,7 +194,8 @@ std::vector<std::uint32_t> TOle2File::FollowChain(const std::vector<std::uint32_
 
 void TOle2File::ReadMiniFat() {
     if (miniFatCount_ == 0) return;
-    const std::vector<std::uint32_t> chain = FollowChain(fat_, firstMiniFatSector_, miniFatCount_, sectorCount_);
+    const std::vector<std::uint32_t> chain =
+        FollowChain(fat_, fatCrossLinked_, firstMiniFatSector_, miniFatCount_, sectorCount_);
     // Writers announce a mini FAT sector they never wrote when no stream is small enough for the
     // mini stream: the file is sound until a stream that lives there is selected.
     miniFatBroken_ = chain.size() < miniFatCount_;
@@ -183,6 +207,7 @@ void TOle2File::ReadMiniFat() {
         ReadSectorInto(s, sector.data());
         for (std::uint32_t j = 0; j < perSector; ++j) miniFat_.push_back(GetUInt32At(view, j * 4));
     }
+    miniFatCrossLinked_ = CrossLinkedPositions(miniFat_, miniFat_.size(), {});
 }
 
 void TOle2File::ReadDirectory() {
@@ -212,6 +237,10 @@ void TOle2File::ReadDirectory() {
             e.FirstSector = GetUInt32At(view, off + 116);
             e.Size = GetUInt32At(view, off + 120);
             entries_.push_back(std::move(e));
+        }
+        if (s < fat_.size() && fatCrossLinked_[s]) {
+            directoryBroken_ = true;
+            break;
         }
         s = s < fat_.size() ? fat_[s] : kFreeSector;
     }
@@ -295,10 +324,10 @@ bool TOle2File::TrySelectStream(const std::u16string& name, bool mayFail) {
         selectedSmall_ = e.Size < miniCutoff_;
         if (selectedSmall_) {
             if (miniFatBroken_) Damaged();
-            selectedChain_ = FollowChain(miniFat_, e.FirstSector,
+            selectedChain_ = FollowChain(miniFat_, miniFatCrossLinked_, e.FirstSector,
                                          (std::size_t(e.Size) + kMiniSectorSize - 1) >> kMiniShift, miniFat_.size());
         } else {
-            selectedChain_ = FollowChain(fat_, e.FirstSector, (std::size_t(e.Size) + sectorSize_ - 1) >> sectorShift_,
+            selectedChain_ = FollowChain(fat_, fatCrossLinked_, e.FirstSector, (std::size_t(e.Size) + sectorSize_ - 1) >> sectorShift_,
                                          sectorCount_);
         }
     }
@@ -310,7 +339,7 @@ bool TOle2File::TrySelectStream(const std::u16string& name, bool mayFail) {
 const std::vector<std::uint32_t>& TOle2File::MiniStreamChain() {
     if (!miniStreamChain_) {
         const TOle2DirEntry& root = entries_[0];
-        miniStreamChain_ = FollowChain(fat_, root.FirstSector,
+        miniStreamChain_ = FollowChain(fat_, fatCrossLinked_, root.FirstSector,
                                        (std::size_t(root.Size) + sectorSize_ - 1) >> sectorShift_, sectorCount_);
     }
     return *miniStreamChain_;

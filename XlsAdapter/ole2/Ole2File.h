@@ -5,6 +5,7 @@
 // one selected stream at a time. Every table, chain and offset taken from the file is
 // checked: damage ends in reader error 4, never in a loop, a wild read or a huge allocation.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,8 +59,10 @@ private:
     void ReadFat(const std::uint8_t* header);
     void ReadMiniFat();
     void ReadDirectory();
-    std::vector<std::uint32_t> FollowChain(const std::vector<std::uint32_t>& table, std::uint32_t start,
-                                           std::size_t needed, std::uint64_t limit) const;
+    static std::vector<bool> CrossLinkedPositions(const std::vector<std::uint32_t>& table, std::uint64_t limit,
+                                                  std::initializer_list<std::uint32_t> starts);
+    std::vector<std::uint32_t> FollowChain(const std::vector<std::uint32_t>& table, const std::vector<bool>& crossLinked,
+                                           std::uint32_t start, std::size_t needed, std::uint64_t limit) const;
     void ReadSectorInto(std::uint32_t sector, std::uint8_t* out);
     const std::uint8_t* LoadSector(std::uint32_t sector);
     std::size_t ReadSectorRun(std::size_t index, std::uint8_t* out, std::size_t count);
@@ -80,6 +83,9 @@ private:
     std::uint32_t firstDifatSector_ = 0, difatCount_ = 0;
     std::vector<std::uint32_t> fat_;
     std::vector<std::uint32_t> miniFat_;
+    // Table positions a chain must not step on from (see CrossLinkedPositions).
+    std::vector<bool> fatCrossLinked_;
+    std::vector<bool> miniFatCrossLinked_;
     bool miniFatBroken_ = false;  // its chain ends before the count the header gives
     std::vector<TOle2DirEntry> entries_;
     bool directoryBroken_ = false;

@@ -142,6 +142,18 @@ TEST(XlsRecordStream, FramingLimitsAndTheEndOfTheStream) {
             EXPECT_EQ(c.error, xlstest::ErrorNumber([&] { records.ReadBody(); })) << c.what;
         });
     }
+    // The message names what the body lacks: 100 bytes claimed, 60 there.
+    std::vector<std::uint8_t> cut = {0x3C, 0x00, 100, 0};
+    cut.resize(4 + 60, 0x22);
+    open(cut, [](TBiff8RecordStream& records) {
+        records.ReadHeader();
+        try {
+            records.ReadBody();
+            ADD_FAILURE() << "no error";
+        } catch (const EVevaRuzException& e) {
+            EXPECT_STREQ(e.what(), "End of stream reached with 40 bytes left to read");
+        }
+    });
     // Fewer than 4 bytes: the first header is cut.
     open({0x09, 0x08, 0x10}, [](TBiff8RecordStream& records) {
         EXPECT_EQ(13, xlstest::ErrorNumber([&] { records.ReadHeader(); }));

@@ -6,6 +6,7 @@
 #include "XlsAdapter/ContainerTestUtil.h"
 #include "Core/Messages.h"
 #include "XlsAdapter/ole2/Ole2File.h"
+#include "XlsAdapter/xls_test_util.h"
 
 namespace tabulor {
 namespace {
@@ -171,6 +172,41 @@ TEST(Ole2File, HostileFiles) {
         });
         EXPECT_EQ(outcome, expected) << name;
     }
+}
+
+// Two streams whose chains meet in one sector: the later FAT entry that names it is the damaged
+// one, and a read that steps on from there fails instead of reading the other stream's bytes.
+TEST(Ole2File, CrossLinkedChains) {
+    std::vector<std::uint8_t> workbook(1024);
+    for (std::size_t i = 0; i < workbook.size(); ++i) workbook[i] = std::uint8_t(i / 512 + 1);
+    // FAT in sector 0, directory in 1, "Workbook" in 2 and 3; "Other" starts in an added sector 4
+    // whose FAT entry goes on to sector 3, Workbook's second sector.
+    std::vector<std::uint8_t> file = xlstest::MakeCompoundFile(u"Workbook", workbook);
+    file.resize(file.size() + 512, 9);
+    xlstest::PutU32(file, 512 + 4 * 4, 3);
+    const std::size_t other = 2 * 512 + 2 * 128;  // directory entry 2
+    for (std::size_t i = 0; i < 5; ++i) xlstest::PutU16(file, other + 2 * i, u"Other"[i]);
+    xlstest::PutU16(file, other + 64, 12);
+    file[other + 66] = 2;
+    xlstest::PutU32(file, other + 116, 4);
+    xlstest::PutU32(file, other + 120, 1024);
+    TMemoryStream stream(file);
+    TOle2File ole(stream);
+    ole.SelectStream(u"Workbook");
+    EXPECT_EQ(ole.ReadWholeStream(), workbook) << "the first chain to name the sector keeps it";
+    ole.SelectStream(u"Other");
+    std::uint8_t first[512];
+    ole.Read(first, 512);
+    EXPECT_EQ(first[0], 9);
+    EXPECT_EQ(Outcome([&] { ole.Read(first, 1); }), "adapter 4: Error reading Excel records. File invalid");
+}
+
+// A table sector that lies wholly past the end of the file has no byte to give.
+TEST(Ole2File, TableSectorPastTheEnd) {
+    std::vector<std::uint8_t> file = xlstest::MakeCompoundFile(u"Workbook", std::vector<std::uint8_t>(600, 1));
+    xlstest::PutU32(file, 76, 100);  // the first FAT sector
+    TMemoryStream stream(file);
+    EXPECT_EQ(Outcome([&] { TOle2File ole(stream); }), "plain: End of stream reached with 512 bytes left to read");
 }
 
 // Writers announce a mini FAT sector that they never wrote when no stream lives in the mini
