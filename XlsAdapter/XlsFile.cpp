@@ -8,8 +8,8 @@
 #include "Core/NumberFormat.h"
 #include "Core/SheetLimits.h"
 #include "Core/Utf.h"
-#include "XlsAdapter/biff8/XlsRecordLoader.h"
-#include "XlsAdapter/biff5/Xls95RecordLoader.h"
+#include "XlsAdapter/biff8/XlsWorkbookLoad.h"
+#include "XlsAdapter/crypto/XlsEncryption.h"
 #include "XlsAdapter/ole2/Ole2File.h"
 #include "XlsAdapter/xlsx/OpenXmlReader.h"
 #include "XlsAdapter/xlsx/XlsxPackageLoader.h"
@@ -90,18 +90,7 @@ bool TXlsFile::TryOpenXls(TStream& stream, bool detect) {
     activeSheet_ = 0;
     decrypted_ = false;
     formatOfXF_.clear();
-    workbook_.Clear();
-    TWorkbookGlobals& globals = workbook_.Globals();
-    TEncryptionData encryption;
-    if (biff8) {
-        TXlsRecordLoader loader(ole, encryption, &globals.SST(), globals.XFMap(), &globals.Fills(), &globals.Borders());
-        workbook_.LoadFromBiff(loader);
-        decrypted_ = loader.Decrypted();
-    } else {
-        TXls95RecordLoader loader(ole, encryption, globals);
-        workbook_.LoadFromBiff(loader);
-        loader.AfterLoad();
-    }
+    decrypted_ = LoadXlsWorkbook(ole, biff8, workbook_);
     FinishOpen();
     fileFormat_ = kXls;
     return true;

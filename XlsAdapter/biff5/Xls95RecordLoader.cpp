@@ -16,6 +16,7 @@
 #include "XlsAdapter/model/StyleRecords.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/model/XFCrc.h"
+#include "XlsAdapter/model/XFExt.h"
 #include "XlsAdapter/model/XFRecords.h"
 #include "XlsAdapter/biff8/XlsRecordLoader.h"
 #include "XlsAdapter/biff5/Biff5Bodies.h"
@@ -34,8 +35,7 @@ bool IsKeptAsInBiff8(std::uint16_t id) {
         case 0x002A: case 0x002B: case 0x0040: case 0x0041: case 0x0055: case 0x005F: case 0x0060:
         case 0x0061: case 0x0063: case 0x0080: case 0x0081: case 0x0082: case 0x0083: case 0x0084:
         case 0x0086: case 0x008C: case 0x008D: case 0x0099: case 0x00AB: case 0x00DA: case 0x00DD:
-        case 0x01AF: case 0x01B7: case 0x01BC: case 0x0225: case 0x087C: case 0x087D: case 0x0892:
-        case 0x1001:
+        case 0x01AF: case 0x01B7: case 0x01BC: case 0x0225: case 0x1001:
             return true;
         default:
             return false;
@@ -197,6 +197,9 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::CreateConverted(std::uint16_t i
                 RaiseAdapterError(XlsErr::ErrorReadingRecord);
             return std::make_unique<TStyleRecord>(codePage_, XFMap, body);
         }
+        case kXFCrc: return std::make_unique<TXFCRCRecord>(body);
+        case kXFExt: return std::make_unique<TXFExtRecord>(id, std::move(body));
+        case kStyleEx: return std::make_unique<TStyleExRecord>(id, std::move(body));
         case kFormat: {
             if (codePage_ == 0) return std::make_unique<TFormatRecord>(body);
             if (body.size() < 3) RaiseAdapterError(XlsErr::ErrorReadingRecord);

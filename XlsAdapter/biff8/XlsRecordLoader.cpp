@@ -17,6 +17,7 @@
 #include "XlsAdapter/model/StyleRecords.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/model/XFCrc.h"
+#include "XlsAdapter/model/XFExt.h"
 #include "XlsAdapter/model/XFRecords.h"
 
 namespace tabulor {
@@ -177,6 +178,9 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TR
         case kFormat: return std::make_unique<TFormatRecord>(body);
         case kShrFmla: return std::make_unique<TBiff8ShrFmlaRecord>(id, std::move(body));
         case kBof: return std::make_unique<TBOFRecord>(id, std::move(body));
+        case kXFCrc: return std::make_unique<TXFCRCRecord>(body);
+        case kXFExt: return std::make_unique<TXFExtRecord>(id, std::move(body));
+        case kStyleEx: return std::make_unique<TStyleExRecord>(id, std::move(body));
         default:
             // Records the reading API never consults are kept as their bytes.
             return std::make_unique<TxBaseRecord>(id, std::move(body));

@@ -49,6 +49,9 @@ enum : std::uint16_t {
     kShrFmla = 0x04BC,
     kHLinkTooltip = 0x0800,
     kBof = 0x0809,
+    kXFCrc = 0x087C,
+    kXFExt = 0x087D,
+    kStyleEx = 0x0892,
 };
 
 }  // namespace tabulor::biff_id

@@ -18,6 +18,8 @@ void TWorkbook::Clear() {
 
 void TWorkbook::LoadFromBiff(TBaseRecordLoader& loader) {
     loaded_ = false;
+    // Fills 0 and 1 exist before the first XF names a fill, so that the file's fill numbering holds.
+    globals_->Fills().EnsureDefaultFills();
     LoadBiffSections(loader, *globals_, sheets_);
     if (sheets_.empty()) RaiseAdapterError(XlsErr::ExcelInvalid);
     FinishLoad();
@@ -26,10 +28,14 @@ void TWorkbook::LoadFromBiff(TBaseRecordLoader& loader) {
 void TWorkbook::LoadFromParts(TWorkbookPartsLoader& loader) {
     loaded_ = false;
     loader.LoadParts(*globals_, sheets_);
+    // A package lists its fills itself; only one that lists fewer than two gets the reserved ones.
+    globals_->Fills().EnsureDefaultFills();
     FinishLoad();
 }
 
 void TWorkbook::FinishLoad() {
+    // Cells hold their strings now; the file's string numbering is of no further use.
+    globals_->SST().ClearIndexList();
     for (auto& sheet : sheets_) sheet->NormalizeRowRecords();
     // Cells have their mapped XF numbers: the map served its purpose.
     globals_->FreeXFMap();

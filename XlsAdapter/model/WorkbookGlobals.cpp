@@ -83,10 +83,9 @@ void TWorkbookGlobals::LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr
     if (rest) KeepRecord(std::move(rest));
   } while (id != TEOFRecord::kId);
   // XFEXT records only refine the XFs they were written for: those the XFCRC record counts.
-  if (FXFMap && context.XFExtList.Count() > 0 && context.XFCrcCount == loader.XFCount &&
-      context.XFCrcValue == loader.XFCrc && loader.XFExtSetting != 1)
-    FXFMap->ApplyXFExt(context.XFExtList, *this);
+  if (FXFMap && XFExtApplies(context, loader)) FXFMap->ApplyXFExt(context.XFExtList, *this);
   FixMissingRecords();
+  FStyles.AddOutlineStyles();
   if (bof) SetBOF(std::move(bof));
 }
 
@@ -110,6 +109,11 @@ void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {
   }
   if (auto style = RecordAs<TStyleRecord>(record)) {
     FStyles.Add(std::move(style));
+    return;
+  }
+  // A STYLEEX follows the STYLE it extends; it leaves its flags and category there and goes.
+  if (auto styleEx = RecordAs<TStyleExRecord>(record)) {
+    FStyles.ApplyStyleEx(*styleEx);
     return;
   }
   if (auto palette = RecordAs<TPaletteRecord>(record)) {
@@ -214,6 +218,10 @@ std::u16string TWorkbookGlobals::GetCellFormatString(int32_t xf) const {
   if (FCellXFs.Count() == 0) return u"";
   return FFormats.GetFormatString(FCellXFs[xf]->FormatIndex);
 }
+
+TUIColor TWorkbookGlobals::GetColorPalette(int32_t index) const { return GetPaletteColor(index - 1); }
+
+int32_t TWorkbookGlobals::WorkbookPaletteVersion() const { return FPalette ? PaletteVersion() : 0; }
 
 TUIColor TWorkbookGlobals::GetPaletteColor(int32_t index) const {
   return (FPalette ? *FPalette : TPaletteRecord::Default()).GetColor(index);

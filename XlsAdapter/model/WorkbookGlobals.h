@@ -80,7 +80,7 @@ class T1904Record final : public TBoolRecord {
 };
 
 // The first section of the workbook stream: what all sheets share.
-class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
+class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public IColorSource {
  public:
   TWorkbookGlobals();
   ~TWorkbookGlobals() override;
@@ -104,6 +104,12 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget {
   TPatternList& Fills() override { return FFills; }
   // Palette entry 0..55: the file's PALETTE, or the default colours.
   TUIColor GetPaletteColor(int32_t index) const;
+  // The colours XFEXT records resolve against: palette entries 1..56; the reading path keeps no
+  // theme part, so a theme slot has no colour.
+  TUIColor GetColorPalette(int32_t index) const override;
+  TUIColor GetThemeColor(int32_t) const override { return TUIColor::Empty(); }
+  const IColorSource* Colors() const override { return this; }
+  int32_t WorkbookPaletteVersion() const override;
   const TPaletteRecord* Palette() const { return FPalette.get(); }
   // Sets palette entry 0..55, starting from the default palette when the workbook has none.
   void SetPaletteColor(int32_t index, const TUIColor& color);

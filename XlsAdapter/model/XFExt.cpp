@@ -100,17 +100,20 @@ void TXFRecord::ApplyXFExt(const TXFExtRecord& ext, TXFFormatTarget& target) {
   const IColorSource* colors = target.Colors();
 
   // Notes an Indexed colour that a full colour replaces, so that writers can undo it.
-  auto replace = [&](TExcelColor& slot, const TExcelColor& color, TXFExtColorSlot ext) {
+  auto note = [&](const TExcelColor& slot, const TExcelColor& color, TXFExtColorSlot ext) {
     if (slot.ColorType == TColorType::Indexed) {
-      TXFExtColor& note = ExtColors[ext];
-      note.Used = true;
-      note.NewColor = color;
-      note.OldArgb = slot.ToColor(colors).ToArgb();
-      note.PaletteVersion = target.WorkbookPaletteVersion();
-      note.OldIndex = slot.Index;
-      note.ThemeColor = (color.ColorType == TColorType::Theme && colors) ? colors->GetThemeColor(color.Theme)
+      TXFExtColor& entry = ExtColors[ext];
+      entry.Used = true;
+      entry.NewColor = color;
+      entry.OldArgb = slot.ToColor(colors).ToArgb();
+      entry.PaletteVersion = target.WorkbookPaletteVersion();
+      entry.OldIndex = slot.Index;
+      entry.ThemeColor = (color.ColorType == TColorType::Theme && colors) ? colors->GetThemeColor(color.Theme)
                                                                           : TUIColor::Empty();
     }
+  };
+  auto replace = [&](TExcelColor& slot, const TExcelColor& color, TXFExtColorSlot ext) {
+    note(slot, color, ext);
     slot = color;
   };
 
@@ -125,7 +128,9 @@ void TXFRecord::ApplyXFExt(const TXFExtRecord& ext, TXFFormatTarget& target) {
         IExcelGradient gradient = ReadXFExtGradient(prop.Data);
         if (!gradient) break;  // an unknown gradient type leaves the fill as it was
         fill.SetGradient(gradient);
-        if (!gradient->GetStops().empty()) replace(fill.FgColor, gradient->GetStops().front().Color, kExtFillFg);
+        // The stops carry the gradient's colours: the foreground stays what the XF stored, and
+        // only the note of what a writer would undo names the first stop.
+        if (!gradient->GetStops().empty()) note(fill.FgColor, gradient->GetStops().front().Color, kExtFillFg);
         break;
       }
       case kPropTop: replace(borders.Top.Color, ReadBiff8FullColor(prop.Data), kExtTop); break;

@@ -77,12 +77,12 @@ class SheetLoad : public ::testing::Test {
   TWorkbookGlobals globals;
   TWorkSheet sheet{&globals};
   TLoaderInfo info;
-  testing::TBiffStreamLoader loader{{}, &globals.SST()};
+  testing::TXlsStreamLoader loader{{}, globals};
 
   void Load(std::unique_ptr<TBaseRecord> record, int row, int col = 0, int xf = 0) {
     TRCX rcx{row, col, xf};
     TBaseRecord* raw = record.get();
-    auto rest = raw->LoadIntoSheet(std::move(record), sheet, rcx, info, &loader);
+    auto rest = raw->LoadIntoSheet(std::move(record), sheet, rcx, info, &*loader);
     EXPECT_EQ(rest, nullptr);
   }
   TCellValue At(int row, int col, int32_t* xf = nullptr) {
@@ -120,7 +120,7 @@ TEST_F(SheetLoad, MulRKAndMulBlankExpandInColumnOrder) {
   std::unique_ptr<TBaseRecord> far = std::make_unique<TMulRKRecord>(
       nullptr, Bytes({0, 0, 0xFF, 0x3F, 0, 0, 6, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0}));
   TBaseRecord* raw = far.get();
-  EXPECT_EQ(ReaderErrorOf([&] { raw->LoadIntoSheet(std::move(far), sheet, rcx, info, &loader); }), 38);
+  EXPECT_EQ(ReaderErrorOf([&] { raw->LoadIntoSheet(std::move(far), sheet, rcx, info, &*loader); }), 38);
 }
 
 TEST_F(SheetLoad, LabelsBecomeSharedStrings) {

@@ -59,12 +59,12 @@ class FormulaLoad : public ::testing::Test {
   TWorkbookGlobals globals;
   TWorkSheet sheet{&globals};
   TLoaderInfo info;
-  testing::TBiffStreamLoader loader{{}, &globals.SST()};
+  testing::TXlsStreamLoader loader{{}, globals};
 
   void Load(std::unique_ptr<TBaseRecord> record, int row, int col) {
     TRCX rcx{row, col, 0};
     TBaseRecord* raw = record.get();
-    raw->LoadIntoSheet(std::move(record), sheet, rcx, info, &loader);
+    raw->LoadIntoSheet(std::move(record), sheet, rcx, info, &*loader);
   }
   TSingleFormulaValue ResultAt(int row, int col) {
     int32_t xf;

@@ -9,9 +9,10 @@
 
 #include "Core/FileStream.h"
 #include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/Workbook.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/ole2/Ole2File.h"
-#include "XlsAdapter/biff_stream_loader.h"
+#include "XlsAdapter/biff8/XlsWorkbookLoad.h"
 
 namespace tabulor {
 namespace {
@@ -36,7 +37,7 @@ std::vector<uint8_t> Biff8Stream(const fs::path& path) {
   }
 }
 
-// Decrypting is the BIFF8 loader's work; a test walker would read ciphertext as records.
+// Encrypted files are the decryption tests' and the reading API's corpus test's concern.
 bool IsEncrypted(const std::vector<uint8_t>& stream) {
   size_t pos = 0;
   while (pos + 4 <= stream.size()) {
@@ -49,21 +50,23 @@ bool IsEncrypted(const std::vector<uint8_t>& stream) {
   return false;
 }
 
-// Reads the file as the reading API would: every cell and the sheet settings it asks for.
-void LoadAndRead(std::vector<uint8_t> stream) {
-  TWorkbookGlobals globals;
-  std::vector<std::unique_ptr<TSheet>> sheets;
-  globals.CreateXFMap();
-  testing::TBiffStreamLoader loader(std::move(stream), globals);
-  LoadBiffSections(loader, globals, sheets);
-  globals.FreeXFMap();
-  globals.SST().ClearIndexList();
-  for (auto& sheet : sheets) sheet->NormalizeRowRecords();
-  for (auto& sheet : sheets) {
-    sheet->GetZoom();
-    sheet->GetPrintLandscape();
-    sheet->GetHideZeroValues();
-    const TCellList& cells = sheet->Cells();
+// Loads the file as the reading API does and reads what the API asks for: every cell, its
+// resolved format and the sheet settings.
+void LoadAndRead(const fs::path& path) {
+  TFileStream file(path.string());
+  TOle2File ole(file, false);
+  ole.SelectStream(u"Workbook");
+  TWorkbook workbook;
+  LoadXlsWorkbook(ole, true, workbook);
+  const TWorkbookGlobals& globals = workbook.Globals();
+  TVrzFormat format;
+  for (int32_t xf = 0; xf < globals.CellXFs().Count(); ++xf) globals.GetCellFormat(xf, format);
+  for (int32_t s = 0; s < workbook.SheetCount(); ++s) {
+    TSheet& sheet = workbook.Sheet(s);
+    sheet.GetZoom();
+    sheet.GetPrintLandscape();
+    sheet.GetHideZeroValues();
+    const TCellList& cells = sheet.Cells();
     const int32_t cols = cells.ColCount();
     for (int32_t r = 0; r < cells.Count(); ++r) {
       const TCellAndRowRecordList& row = cells.GetRow(r);
@@ -74,7 +77,7 @@ void LoadAndRead(std::vector<uint8_t> stream) {
         globals.GetCellFormatString(xf);
         EXPECT_LT(row.GetItem(i).GetCol(), cols);
       }
-      sheet->GetRowOutlineLevel(r);
+      sheet.GetRowOutlineLevel(r);
     }
   }
 }
@@ -96,7 +99,7 @@ TEST(Records2Corpus, EveryBiff8WorkbookLoadsOrFailsWithANumberedError) {
     const std::string name = fs::relative(entry.path(), root).generic_string();
     SCOPED_TRACE(name);
     try {
-      LoadAndRead(std::move(stream));
+      LoadAndRead(entry.path());
       ++loaded;
     } catch (const EVevaRuzXlsAdapterException& e) {
       refused[name] = e.ErrorCode;

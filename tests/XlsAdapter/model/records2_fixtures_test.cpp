@@ -22,7 +22,6 @@ namespace {
 
 using testing::ReadFileBytes;
 using testing::ReadTsvRows;
-using testing::TBiffStreamLoader;
 
 std::string FixturePath(const std::string& name) { return std::string(TABULOR_FIXTURES) + "/records2/" + name; }
 
@@ -32,19 +31,18 @@ std::u16string FromHex(const std::string& hex) {
   return Utf8ToUtf16(bytes);
 }
 
+// A workbook loaded the way the reading API loads it.
 struct LoadedBook {
-  TWorkbookGlobals globals;
-  std::vector<std::unique_ptr<TSheet>> sheets;
+  TWorkbook workbook;
+  TWorkbookGlobals* globals = nullptr;
+  std::vector<TSheet*> sheets;
 };
 
 std::unique_ptr<LoadedBook> Load(const std::string& name) {
   auto book = std::make_unique<LoadedBook>();
-  book->globals.CreateXFMap();
-  TBiffStreamLoader loader(ReadFileBytes(FixturePath(name + ".workbook")), book->globals);
-  LoadBiffSections(loader, book->globals, book->sheets);
-  book->globals.FreeXFMap();
-  book->globals.SST().ClearIndexList();
-  for (auto& sheet : book->sheets) sheet->NormalizeRowRecords();
+  testing::LoadXlsStream(ReadFileBytes(FixturePath(name + ".workbook")), book->workbook);
+  book->globals = &book->workbook.Globals();
+  for (int32_t i = 0; i < book->workbook.SheetCount(); ++i) book->sheets.push_back(&book->workbook.Sheet(i));
   return book;
 }
 
@@ -89,14 +87,14 @@ TEST_P(Records2Fixture, AgreesWithXlrd) {
   std::map<int, size_t> cellsPerSheet;
   for (const auto& f : table) {
     if (f[0] == "datemode") {
-      EXPECT_EQ(book->globals.Dates1904(), f[1] == "1");
+      EXPECT_EQ(book->globals->Dates1904(), f[1] == "1");
     } else if (f[0] == "sheets") {
       ASSERT_EQ(book->sheets.size(), std::stoul(f[1]));
     } else if (f[0] == "sheet") {
       const TSheet& sheet = *book->sheets.at(std::stoul(f[1]));
       SCOPED_TRACE("sheet " + f[1]);
       EXPECT_EQ(sheet.SheetType(), 0);
-      EXPECT_EQ(book->globals.GetSheetName(std::stoi(f[1])), FromHex(f[2]));
+      EXPECT_EQ(book->globals->GetSheetName(std::stoi(f[1])), FromHex(f[2]));
       EXPECT_EQ(sheet.Cells().ColCount(), std::stoi(f[3]));
       EXPECT_EQ(sheet.GetHideZeroValues(), f[4] == "1");
       EXPECT_EQ(sheet.GetZoom(), std::stoi(f[5]));
@@ -141,7 +139,7 @@ TEST_P(Records2Fixture, AgreesWithXlrd) {
       // The stored XF is a cell-XF index; what it stands for is the file XF's number format.
       EXPECT_GE(xf, 0);
       // xlrd names the built-in format 0 "General"; the model keeps it as the empty string.
-      std::string format = Utf16ToUtf8(book->globals.GetCellFormatString(xf));
+      std::string format = Utf16ToUtf8(book->globals->GetCellFormatString(xf));
       if (format.empty()) format = "General";
       EXPECT_EQ(format, Utf16ToUtf8(FromHex(f[7])));
       EXPECT_TRUE(sheet.Cells().HasRowRecord(row));
@@ -173,7 +171,7 @@ TEST(Records2Fixtures, SheetSettingsAndEmbeddedChart) {
     EXPECT_FALSE(book->sheets[0]->GetPrintLandscape());
     EXPECT_TRUE(book->sheets[1]->GetPrintLandscape());
     EXPECT_FALSE(book->sheets[2]->GetPrintLandscape());
-    EXPECT_EQ(book->globals.GetActiveSheetIndex(), active);
+    EXPECT_EQ(book->globals->GetActiveSheetIndex(), active);
     // The hidden row 75 (0-based 74) stays after the last cell; nothing follows it.
     EXPECT_EQ(book->sheets[0]->Cells().Count(), 75);
     EXPECT_TRUE(book->sheets[0]->Cells().GetRow(74).RowRecord()->IsHidden());

@@ -11,7 +11,7 @@ namespace {
 using testing::Bytes;
 using testing::PutRecord;
 using testing::ReaderErrorOf;
-using testing::TBiffStreamLoader;
+using testing::TXlsStreamLoader;
 
 TRecordBytes Bof(int type, int version = 0x0600) {
   return Bytes({version & 0xFF, version >> 8, type & 0xFF, type >> 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -27,8 +27,8 @@ struct Book {
 
 std::unique_ptr<Book> LoadStream(std::vector<uint8_t> stream) {
   auto book = std::make_unique<Book>();
-  TBiffStreamLoader loader(std::move(stream), &book->globals.SST());
-  LoadBiffSections(loader, book->globals, book->sheets);
+  TXlsStreamLoader loader(stream, book->globals);
+  LoadBiffSections(*loader, book->globals, book->sheets);
   return book;
 }
 

@@ -102,10 +102,10 @@ TEST(SheetSettings, RecordsOfASheetFindTheirPlace) {
   put(0x0208, Bytes({4, 0, 0, 0, 0, 0, 0x2C, 1, 0, 0, 0, 0, 0x00, 1, 0x0F, 0}));  // visible: not default
   put(0x000A, {});
   TWorkbookGlobals globals;
-  testing::TBiffStreamLoader loader(s, &globals.SST());
-  loader.ReadHeader();
+  testing::TXlsStreamLoader loader(s, globals);
+  loader->ReadHeader();
   TWorkSheet sheet(&globals);
-  sheet.LoadFromStream(loader, std::make_unique<TBOFRecord>(0x0809, Bytes({0, 6, 0x10, 0})));
+  sheet.LoadFromStream(*loader, std::make_unique<TBOFRecord>(0x0809, Bytes({0, 6, 0x10, 0})));
   EXPECT_EQ(sheet.GetDefaultRowHeight(), 300);
   EXPECT_EQ(sheet.GetDefaultRowOptions(), 2);
   EXPECT_EQ(sheet.GetColFormat(1), -1);
@@ -133,9 +133,9 @@ TEST(WorkbookGlobals, WindowAndDateSettings) {
   put(0x0042, Bytes({0xE4, 0x04}));
   put(0x000A, {});
   TWorkbookGlobals loaded;
-  testing::TBiffStreamLoader loader(s, &loaded.SST());
-  loader.ReadHeader();
-  loaded.LoadFromStream(loader, nullptr);
+  testing::TXlsStreamLoader loader(s, loaded);
+  loader->ReadHeader();
+  loaded.LoadFromStream(*loader, nullptr);
   ASSERT_EQ(loaded.Window1().size(), 2u);
   EXPECT_EQ(loaded.GetActiveSheetIndex(), 2);
   EXPECT_EQ(loaded.Window1().front()->GetWindowWidth(), 1);  // width 0 reads as 1

@@ -10,6 +10,7 @@
 #include "XlsAdapter/model/XFExt.h"
 #include "XlsAdapter/model/XFRecords.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
+#include "XlsAdapter/biff_stream_loader.h"
 #include "XlsAdapter/biff_walk.h"
 #include "XlsAdapter/format_tables.h"
 #include "XlsAdapter/record_test_util.h"
@@ -129,7 +130,9 @@ TEST(XFExt, Gradients) {
   TVrzFillPattern fill = t.fills.Get_Item(t.cellXFs[0]->FillIndex);
   EXPECT_EQ(fill.Pattern, kPatternGradient);
   EXPECT_TRUE(fill.GetGradient());
+  EXPECT_EQ(fill.FgColor.GetIndex(), 1) << "the stops hold the gradient's colours, the foreground stays";
   EXPECT_TRUE(t.cellXFs[0]->ExtColors[kExtFillFg].Used);
+  EXPECT_EQ(t.cellXFs[0]->ExtColors[kExtFillFg].NewColor, TExcelColor::FromArgb(0xFFFF0000));
 }
 
 struct TStubLoader : TBaseRecordLoader {
@@ -171,37 +174,19 @@ TEST(XFExt, AppliedOnlyWhenTheCheckSumMatches) {
   EXPECT_FALSE(XFExtApplies(context, loader)) << "switched off";
 }
 
-// Files of the spreadsheet application: their XFEXT records pass the check and apply cleanly.
+// Workbook streams of the spreadsheet application, loaded as the reading API loads them: their
+// XFEXT records pass the check and leave their colours on the XFs.
 TEST(XFExt, RealFilesApply) {
   for (const char* name : {"formula_test_sjmachin", "invalid_formula", "xf_class"}) {
-    auto records = testing::WalkRecords(testing::ReadFileBytes(testing::RecordsFixture(std::string(name) + ".workbook.bin")));
-    TTables t;
-    TStubLoader loader;
-    TWorkbookLoader context(&loader);
-    std::uint32_t crc = 0;
-    for (auto& rec : records) {
-      if (rec->Id == 0x000A) break;
-      if (rec->Id == kFontRecordId) t.fonts.AddFontRecord(std::make_unique<TFontRecord>(rec->Id, 0, rec->Data));
-      if (rec->Id == kXFRecordId) {
-        t.map.AddXF(TXFRecord::Create(kXFRecordId, &t.map, t.fills, t.borders, rec->Data));
-        UpdateXFCrc(rec->Data, crc);
-        ++loader.XFCount;
-      }
-      if (rec->Id == kXFCrcRecordId) {
-        TXFCRCRecord r(rec->Data);
-        context.XFCrcCount = r.Count;
-        context.XFCrcValue = static_cast<std::int32_t>(r.Crc);
-      }
-      if (rec->Id == kXFExtRecordId) context.XFExtList.Add(std::make_unique<TXFExtRecord>(rec->Id, rec->Data));
-    }
-    loader.XFCrc = static_cast<std::int32_t>(crc);
-    ASSERT_TRUE(XFExtApplies(context, loader)) << name;
-    t.map.ApplyXFExt(context.XFExtList, t);
+    TWorkbook workbook;
+    testing::LoadXlsStream(testing::ReadFileBytes(testing::RecordsFixture(std::string(name) + ".workbook.bin")),
+                           workbook);
+    TWorkbookGlobals& globals = workbook.Globals();
     int noted = 0;
-    for (int i = 0; i < t.cellXFs.Count(); ++i)
-      for (const auto& slot : t.cellXFs[i]->ExtColors) noted += slot.Used;
-    for (int i = 0; i < t.styleXFs.Count(); ++i)
-      for (const auto& slot : t.styleXFs[i]->ExtColors) noted += slot.Used;
+    for (int i = 0; i < globals.CellXFs().Count(); ++i)
+      for (const auto& slot : globals.CellXFs()[i]->ExtColors) noted += slot.Used;
+    for (int i = 0; i < globals.StyleXFs().Count(); ++i)
+      for (const auto& slot : globals.StyleXFs()[i]->ExtColors) noted += slot.Used;
     EXPECT_GT(noted, 0) << name;
   }
 }

@@ -1,0 +1,24 @@
+#include "XlsAdapter/biff8/XlsWorkbookLoad.h"
+
+#include "XlsAdapter/biff5/Xls95RecordLoader.h"
+#include "XlsAdapter/biff8/XlsRecordLoader.h"
+#include "XlsAdapter/crypto/XlsEncryption.h"
+
+namespace tabulor {
+
+bool LoadXlsWorkbook(TOle2File& ole, bool biff8, TWorkbook& workbook) {
+    workbook.Clear();
+    TWorkbookGlobals& globals = workbook.Globals();
+    TEncryptionData encryption;
+    if (!biff8) {
+        TXls95RecordLoader loader(ole, encryption, globals);
+        workbook.LoadFromBiff(loader);
+        loader.AfterLoad();
+        return false;
+    }
+    TXlsRecordLoader loader(ole, encryption, &globals.SST(), globals.XFMap(), &globals.Fills(), &globals.Borders());
+    workbook.LoadFromBiff(loader);
+    return loader.Decrypted();
+}
+
+}  // namespace tabulor
