@@ -134,6 +134,9 @@ class TSheet : public TBaseSection {
   TSheetProperties& Properties() { return FProperties; }
   const TSheetProperties& Properties() const { return FProperties; }
   TDrawingIds& DrawingIds() { return FDrawingIds; }
+  // Elements of an XLSX sheet part that no reader knows, as their XML text.
+  std::vector<std::u16string>& KeptXlsxElements() { return FKeptXlsxElements; }
+  const std::vector<std::u16string>& KeptXlsxElements() const { return FKeptXlsxElements; }
   const TDrawingIds& DrawingIds() const { return FDrawingIds; }
   void SetProtectionOptions(const TProtectionOptions& options);
   // The auto filter over the range; its first row holds the drop-downs, one per merged group of
@@ -166,6 +169,7 @@ class TSheet : public TBaseSection {
   TPageBreaks FPageBreaks;
   TSheetProperties FProperties;
   TDrawingIds FDrawingIds;
+  std::vector<std::u16string> FKeptXlsxElements;
   TMiscRecordList FOtherRecords;
 };
 

@@ -259,7 +259,14 @@ void TXlsxSheetLoader::ReadSheetChildren(TSheet& sheet) {
             case xt_legacyDrawingHF: ReadDrawingId(sheet.DrawingIds().LegacyDrawingHF); break;
             // Conditional formats, scenarios, smart tags and the like serve editing or writing
             // back, none of which the reading API returns.
-            default: r_.SkipElement();
+            case xt_cellWatches: case xt_conditionalFormatting: case xt_controls: case xt_customProperties:
+            case xt_customSheetViews: case xt_dataConsolidate: case xt_dimension: case xt_ignoredErrors:
+            case xt_oleObjects: case xt_phoneticPr: case xt_picture: case xt_scenarios: case xt_sheetCalcPr:
+            case xt_smartTags: case xt_sortState: case xt_tableParts: case xt_webPublishItems:
+                r_.SkipElement();
+                break;
+            // What no reader knows (extensions of later versions) stays with the sheet as it was.
+            default: sheet.KeptXlsxElements().push_back(r_.ReadElementXml());
         }
     }
     if (autoFilterRange_) sheet.SetAutoFilter(*autoFilterRange_);

@@ -161,7 +161,8 @@ TEST(XlsxSheetElements, SmallPackagesStateWhatTheSheetKeeps) {
         "<autoFilter ref=\"B1:B5\"><filterColumn colId=\"0\"><filters><filter val=\"1\"/></filters></filterColumn></autoFilter>"
         "<mergeCells><mergeCell ref=\"A1:C1\"/></mergeCells>"
         "<rowBreaks><brk id=\"4\" max=\"9\" man=\"1\"/><brk id=\"8\"/></rowBreaks>"
-        "<drawing r:id=\"rId7\"/><legacyDrawing r:id=\"rId8\"/><legacyDrawingHF r:id=\"rId9\"/>")};
+        "<drawing r:id=\"rId7\"/><legacyDrawing r:id=\"rId8\"/><legacyDrawingHF r:id=\"rId9\"/>"
+        "<conditionalFormatting sqref=\"A1\"/><extLst><ext uri=\"{later}\"><x/></ext></extLst>")};
     TXlsFile file;
     const TSheet& sheet = OpenPackageSheet(file, wb);
 
@@ -206,6 +207,10 @@ TEST(XlsxSheetElements, SmallPackagesStateWhatTheSheetKeeps) {
     EXPECT_EQ(sheet.DrawingIds().Drawing, u"rId7");
     EXPECT_EQ(sheet.DrawingIds().LegacyDrawing, u"rId8");
     EXPECT_EQ(sheet.DrawingIds().LegacyDrawingHF, u"rId9");
+
+    // Elements the sheet reader drops leave nothing; one it does not know is kept whole.
+    ASSERT_EQ(sheet.KeptXlsxElements().size(), 1u);
+    EXPECT_NE(sheet.KeptXlsxElements()[0].find(u"{later}"), std::u16string::npos);
 }
 
 TEST(XlsxSheetElements, PaneAndPageLayoutOfOneView) {
