@@ -63,27 +63,32 @@ bool BoolWord(const TxBaseRecord& r) { return r.Data.size() >= 2 && GetWordCheck
 
 void TColumnInfoList::Add(const TColInfo& info) {
   if (info.LastCol < info.FirstCol) return;
-  std::vector<TColInfo> kept;
-  kept.reserve(FItems.size() + 2);
-  for (const TColInfo& item : FItems) {
-    if (item.LastCol < info.FirstCol || item.FirstCol > info.LastCol) {
-      kept.push_back(item);
-      continue;
-    }
-    if (item.FirstCol < info.FirstCol) {
-      TColInfo left = item;
-      left.LastCol = info.FirstCol - 1;
-      kept.push_back(left);
-    }
-    if (item.LastCol > info.LastCol) {
-      TColInfo right = item;
-      right.FirstCol = info.LastCol + 1;
-      kept.push_back(right);
-    }
+  // The entries the new range touches: from the first that ends at or after its start to the
+  // first that starts after its end. Files list their columns in order, so this is mostly the
+  // end of the list and an append.
+  auto first = std::lower_bound(FItems.begin(), FItems.end(), info.FirstCol,
+                                [](const TColInfo& item, int32_t col) { return item.LastCol < col; });
+  auto last = std::upper_bound(first, FItems.end(), info.LastCol,
+                               [](int32_t col, const TColInfo& item) { return col < item.FirstCol; });
+  if (first == last) {
+    FItems.insert(first, info);
+    return;
   }
-  kept.push_back(info);
-  std::sort(kept.begin(), kept.end(), [](const TColInfo& a, const TColInfo& b) { return a.FirstCol < b.FirstCol; });
-  FItems = std::move(kept);
+  // What is left of the touched entries on either side keeps its place around the new range.
+  TColInfo pieces[3];
+  int count = 0;
+  if (first->FirstCol < info.FirstCol) {
+    pieces[count] = *first;
+    pieces[count++].LastCol = info.FirstCol - 1;
+  }
+  pieces[count++] = info;
+  const TColInfo& lastTouched = *(last - 1);
+  if (lastTouched.LastCol > info.LastCol) {
+    pieces[count] = lastTouched;
+    pieces[count++].FirstCol = info.LastCol + 1;
+  }
+  const auto at = FItems.erase(first, last);
+  FItems.insert(at, pieces, pieces + count);
 }
 
 const TColInfo* TColumnInfoList::Find(int32_t col) const {
