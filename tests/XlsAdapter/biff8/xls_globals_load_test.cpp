@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/FileStream.h"
 #include "Core/Utf.h"
-#include "XlsAdapter/biff8/XlsWorkbookLoad.h"
+#include "XlsAdapter/XlsFile.h"
 #include "XlsAdapter/model/Sheet.h"
 #include "XlsAdapter/model/XFCrc.h"
 #include "XlsAdapter/biff_stream_loader.h"
@@ -208,42 +207,48 @@ TEST(XlsGlobalsLoad, StringNumberingIsDroppedAfterTheLoad) {
 
 // ---- Real files: the .xls of a workbook against the spreadsheet's own .xlsx of it ----
 
-std::string ColourText(const TExcelColor& colour, const TWorkbookGlobals& globals) {
+// Palette colours as the reading API gives them; the reading path keeps no theme part.
+class TFileColours : public IColorSource {
+ public:
+  explicit TFileColours(const TXlsFile& file) : file_(file) {}
+  TUIColor GetColorPalette(std::int32_t index) const override { return file_.GetColorPalette(index); }
+  TUIColor GetThemeColor(std::int32_t) const override { return TUIColor::Empty(); }
+
+ private:
+  const TXlsFile& file_;
+};
+
+std::string ColourText(const TExcelColor& colour, const IColorSource& colours) {
   char text[40];
   if (colour.ColorType == TColorType::Theme) std::snprintf(text, sizeof text, "theme:%d:%.6f", colour.Theme, colour.Tint);
-  else std::snprintf(text, sizeof text, "rgb:%08X", colour.ToColor(&globals).ToArgb());
+  else std::snprintf(text, sizeof text, "rgb:%08X", colour.ToColor(&colours).ToArgb());
   return text;
 }
 
+// Read through the reading API: what the .xls keeps in XFEXT and STYLE records shows as the
+// .xlsx states it.
 TEST(XlsGlobalsLoad, ExtendedFormatsMatchTheSpreadsheetsOwnXlsx) {
   for (const char* name : {"cell_style_simple", "formula_stress_test", "text_and_numbers"}) {
     SCOPED_TRACE(name);
-    TFileStream file(std::string(TABULOR_CORPUS) + "/sheetjs/" + name + ".xls");
-    TOle2File ole(file, false);
-    ole.SelectStream(u"Workbook");
-    TWorkbook workbook;
-    LoadXlsWorkbook(ole, true, workbook);
-    const TWorkbookGlobals& globals = workbook.Globals();
+    TXlsFile file;
+    file.Open(std::string(TABULOR_CORPUS) + "/sheetjs/" + name + ".xls");
+    const TFileColours colours(file);
     const auto rows = testing::ReadTsvRows(std::string(TABULOR_FIXTURES) + "/xfext/" + name + ".tsv");
     ASSERT_GT(rows.size(), 10u);
     int themed = 0;
     for (const auto& r : rows) {
       if (r[0][0] == '#') continue;
-      const int sheet = std::stoi(r[0]), row = std::stoi(r[1]) - 1, col = std::stoi(r[2]) - 1;
       SCOPED_TRACE("sheet " + r[0] + " row " + r[1] + " col " + r[2]);
-      int32_t xf = -1;
-      TCellValue value;
-      workbook.Sheet(sheet).Cells().GetValue(row, xf, value, -1, col);
-      TVrzFormat format;
-      globals.GetCellFormat(xf, format);
+      file.SetActiveSheet(std::stoi(r[0]) + 1);
+      const TVrzFormat format = file.GetFormat(file.GetCellFormat(std::stoi(r[1]), std::stoi(r[2])));
       EXPECT_EQ(Utf16ToUtf8(format.GetParent()), r[3]);
       EXPECT_EQ(format.FillPattern.Pattern, std::stoi(r[4]));
       if (r[5] != "-") {
-        EXPECT_EQ(ColourText(format.FillPattern.FgColor, globals), r[5]);
+        EXPECT_EQ(ColourText(format.FillPattern.FgColor, colours), r[5]);
       }
       EXPECT_EQ(format.Indent, std::stoi(r[6]));
       if (r[7] != "-") {
-        EXPECT_EQ(ColourText(format.Font.Color, globals), r[7]);
+        EXPECT_EQ(ColourText(format.Font.Color, colours), r[7]);
       }
       themed += r[5].rfind("theme:", 0) == 0 || r[7].rfind("theme:", 0) == 0;
     }
