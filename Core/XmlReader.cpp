@@ -10,6 +10,13 @@ namespace tabulor {
 
 void RaiseXmlError(const char16_t* text) { throw EVevaRuzException(text); }
 
+std::u16string WithSubject(const std::u16string& text, const std::u16string& subject) {
+    if (subject.empty()) return text;
+    std::u16string out = text;
+    if (!out.empty() && out.back() == u'.') out.pop_back();
+    return out + u" in " + subject + u".";
+}
+
 void RaiseXmlConvertError(const std::u16string& text) {
     throw EConvertError(u"'" + text + u"' is not a valid integer value");
 }
@@ -60,6 +67,35 @@ void AppendEscapedAttribute(std::u16string& out, const std::u16string& value) {
 
 TXmlReader::TXmlReader(TStream& stream) : source_(stream) {}
 
+// The source checks the first bytes as it is made; its complaint names the document too.
+TXmlReader::TXmlReader(TStream& stream, const std::u16string& subject) try : subject_(subject), source_(stream) {
+} catch (const EVevaRuzException& e) {
+    throw EVevaRuzException(WithSubject(e.Message(), subject));
+}
+
+void TXmlReader::Fail(const char16_t* text) const {
+    if (subject_.empty()) RaiseXmlError(text);
+    throw EVevaRuzException(WithSubject(text, subject_));
+}
+
+// "<!" followed by anything but a comment or CDATA: document type markup is refused, and the
+// message says so rather than calling the document broken.
+void TXmlReader::FailDeclaration(int first) {
+    const char16_t* rest = first == u'D' ? u"OCTYPE" : first == u'E' ? u"NTITY" : nullptr;
+    for (const char16_t* k = rest; k && *k; ++k)
+        if (source_.Next() != *k) rest = nullptr;
+    if (!rest) Fail(kXmlInvalidFile);
+    std::u16string who = subject_.empty() ? std::u16string(u"the XML") : subject_;
+    if (who[0] >= u'a' && who[0] <= u'z') who[0] = char16_t(who[0] - u'a' + u'A');
+    throw EVevaRuzException(who + (first == u'D' ? u" declares a DTD, which is not read."
+                                                 : u" declares an entity, which is not read."));
+}
+
+void TXmlReader::FailRepeatedAttribute(const std::u16string& name) const {
+    if (subject_.empty()) RaiseXmlError(kXmlDuplicatedKey);
+    throw EVevaRuzException(u"An element in " + subject_ + u" has the attribute \"" + name + u"\" twice.");
+}
+
 void TXmlReader::ClearTag() {
     attCount_ = 0;
     declarationCount_ = 0;
@@ -72,13 +108,13 @@ std::size_t TXmlReader::Buffered(const char16_t* atEnd) {
     std::size_t avail = source_.Available();
     if (avail == 0) {
         avail = source_.Ensure(1);
-        if (avail == 0) RaiseXmlError(atEnd);
+        if (avail == 0) Fail(atEnd);
     }
     return avail;
 }
 
 void TXmlReader::Append(std::u16string& out, const char16_t* p, std::size_t n) {
-    if (n > maxValueLength_ - std::min(out.size(), maxValueLength_)) RaiseXmlError(kXmlInvalidFile);
+    if (n > maxValueLength_ - std::min(out.size(), maxValueLength_)) Fail(kXmlInvalidFile);
     out.append(p, n);
 }
 
@@ -113,10 +149,10 @@ void TXmlReader::SkipWhitespaceInTag() {
 void TXmlReader::SkipComment() {
     for (;;) {
         const int c = source_.Next();
-        if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+        if (c < 0) Fail(kXmlUnexpectedEnd);
         if (c == u'-' && source_.Peek() == u'-') {
             source_.Advance(1);
-            if (source_.Next() != u'>') RaiseXmlError(kXmlInvalidFile);
+            if (source_.Next() != u'>') Fail(kXmlInvalidFile);
             return;
         }
     }
@@ -125,7 +161,7 @@ void TXmlReader::SkipComment() {
 void TXmlReader::SkipProcessingInstruction() {
     for (;;) {
         const int c = source_.Next();
-        if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+        if (c < 0) Fail(kXmlUnexpectedEnd);
         if (c == u'?' && source_.Peek() == u'>') {
             source_.Advance(1);
             return;
@@ -136,7 +172,7 @@ void TXmlReader::SkipProcessingInstruction() {
 void TXmlReader::ReadCData(std::u16string* out) {
     for (;;) {
         const int c = source_.Next();
-        if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+        if (c < 0) Fail(kXmlUnexpectedEnd);
         if (c == u']' && source_.Peek(0) == u']' && source_.Peek(1) == u'>') {
             source_.Advance(2);
             return;
@@ -160,10 +196,10 @@ void TXmlReader::ReadName(std::u16string& out) {
             if (p[i] == u':') lastColon_ = out.size() + i;
         out.append(p, i);
         source_.Advance(i);
-        if (out.size() > MaxNameLength) RaiseXmlError(kXmlInvalidFile);
+        if (out.size() > MaxNameLength) Fail(kXmlInvalidFile);
         if (i < avail) break;
     }
-    if (out.empty()) RaiseXmlError(kXmlInvalidFile);
+    if (out.empty()) Fail(kXmlInvalidFile);
 }
 
 void TXmlReader::SplitName(const std::u16string& qualified, std::u16string& prefix, std::u16string& local) {
@@ -182,27 +218,27 @@ bool TXmlReader::Read() {
     for (;;) {
         if (!SkipToTagStart()) {
             // A part that stops inside an element is damaged, not finished.
-            if (openElements_ > 0) RaiseXmlError(kXmlInvalidFile);
+            if (openElements_ > 0) Fail(kXmlInvalidFile);
             return false;
         }
         source_.Advance(1);
         const int c = source_.Peek();
-        if (c < 0) RaiseXmlError(kXmlInvalidFile);
+        if (c < 0) Fail(kXmlInvalidFile);
         if (c == u'!') {
             source_.Advance(1);
             const int d = source_.Next();
             if (d == u'-') {
-                if (source_.Next() != u'-') RaiseXmlError(kXmlInvalidFile);
+                if (source_.Next() != u'-') Fail(kXmlInvalidFile);
                 SkipComment();
             } else if (d == u'[') {
                 for (const char16_t* k = u"CDATA["; *k; ++k) {
                     const int e = source_.Next();
-                    if (e < 0) RaiseXmlError(kXmlUnexpectedEnd);
-                    if (e != *k) RaiseXmlError(kXmlInvalidFile);
+                    if (e < 0) Fail(kXmlUnexpectedEnd);
+                    if (e != *k) Fail(kXmlInvalidFile);
                 }
                 ReadCData(nullptr);
             } else {
-                RaiseXmlError(kXmlInvalidFile);
+                FailDeclaration(d);
             }
             continue;
         }
@@ -213,7 +249,7 @@ bool TXmlReader::Read() {
         }
         if (c == u'/') {
             source_.Advance(1);
-            if (openElements_ <= 0) RaiseXmlError(kXmlInvalidFile);
+            if (openElements_ <= 0) Fail(kXmlInvalidFile);
             namespaces_.PopPending();
             namespaces_.MarkPendingPop();
             --openElements_;
@@ -221,7 +257,7 @@ bool TXmlReader::Read() {
             ReadName(qualifiedName_);
             SplitName(qualifiedName_, prefix_, localName_);
             SkipWhitespaceInTag();
-            if (source_.Next() != u'>') RaiseXmlError(kXmlInvalidFile);
+            if (source_.Next() != u'>') Fail(kXmlInvalidFile);
             return true;
         }
         namespaces_.PopPending();
@@ -240,7 +276,7 @@ void TXmlReader::ReadAttributes() {
         const int c = source_.Peek();
         if (c == u'/') {
             source_.Advance(1);
-            if (source_.Next() != u'>') RaiseXmlError(kXmlInvalidFile);
+            if (source_.Next() != u'>') Fail(kXmlInvalidFile);
             isEmptyElement_ = true;
             namespaces_.MarkPendingPop();
             --openElements_;
@@ -252,10 +288,10 @@ void TXmlReader::ReadAttributes() {
         }
         ReadName(scratchName_);
         SkipWhitespaceInTag();
-        if (source_.Next() != u'=') RaiseXmlError(kXmlInvalidFile);
+        if (source_.Next() != u'=') Fail(kXmlInvalidFile);
         SkipWhitespaceInTag();
         const int quote = source_.Next();
-        if (quote != u'"' && quote != u'\'') RaiseXmlError(kXmlInvalidFile);
+        if (quote != u'"' && quote != u'\'') Fail(kXmlInvalidFile);
         if (atts_.size() <= attCount_) atts_.emplace_back();
         TXmlAtt& att = atts_[attCount_];
         SplitName(scratchName_, att.Prefix, att.Name);
@@ -281,7 +317,7 @@ void TXmlReader::CheckOverflowAttributes() {
         std::u16string key = UriOfAttribute(atts_[i]);
         key.push_back(u':');
         key += atts_[i].Name;
-        if (!keys.insert(std::move(key)).second) RaiseXmlError(kXmlDuplicatedKey);
+        if (!keys.insert(std::move(key)).second) FailRepeatedAttribute(atts_[i].Name);
     }
 }
 
@@ -313,7 +349,7 @@ void TXmlReader::AppendEntity(std::u16string& out) {
     std::u16string body;
     while (body.size() < 11) {
         const int c = source_.Next();
-        if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+        if (c < 0) Fail(kXmlUnexpectedEnd);
         if (c == u';') break;
         body.push_back(char16_t(c));
     }
@@ -326,7 +362,7 @@ void TXmlReader::AppendEntity(std::u16string& out) {
             const int digit = hex ? HexValue(body[i]) : (body[i] >= u'0' && body[i] <= u'9' ? body[i] - u'0' : -1);
             if (digit < 0) RaiseXmlConvertError(body);
             cp = cp * (hex ? 16 : 10) + std::uint32_t(digit);
-            if (cp > 0x10FFFF) RaiseXmlError(kXmlInvalidFile);
+            if (cp > 0x10FFFF) Fail(kXmlInvalidFile);
         }
         AppendCodePoint(out, cp);
         return;
@@ -336,7 +372,7 @@ void TXmlReader::AppendEntity(std::u16string& out) {
     else if (body == u"gt") out.push_back(u'>');
     else if (body == u"quot") out.push_back(u'"');
     else if (body == u"apos") out.push_back(u'\'');
-    else RaiseXmlError(kXmlInvalidFile);
+    else Fail(kXmlInvalidFile);
 }
 
 // At a '_': "_xHHHH_" becomes the unit U+HHHH. Anything short of that leaves the '_' as text
@@ -366,14 +402,20 @@ bool TXmlReader::TryEscape(std::u16string& out) {
 const std::u16string& TXmlReader::UriOfAttribute(const TXmlAtt& att) {
     static const std::u16string kNone;
     if (att.Prefix.empty()) return kNone;
-    return namespaces_.Lookup(att.Prefix);
+    return LookupNamespace(att.Prefix);
 }
 
-const std::u16string& TXmlReader::NamespaceUri() { return namespaces_.Lookup(prefix_); }
+const std::u16string& TXmlReader::LookupNamespace(const std::u16string& prefix) {
+    const std::u16string* uri = namespaces_.Find(prefix);
+    if (!uri) Fail(kXmlNamespaceNotFound);
+    return *uri;
+}
+
+const std::u16string& TXmlReader::NamespaceUri() { return LookupNamespace(prefix_); }
 
 std::u16string TXmlReader::NamespaceOfPrefix(const std::u16string& prefix) {
     if (prefix.empty()) return {};
-    return namespaces_.Lookup(prefix);
+    return LookupNamespace(prefix);
 }
 
 const std::u16string* TXmlReader::FindAttribute(const std::u16string& localName) {
@@ -437,7 +479,7 @@ bool TXmlReader::ReadTextContent(std::u16string& text) {
                 } else if (d == u'!') {
                     const char16_t* k = u"<![CDATA[";
                     for (std::size_t j = 0; j < 9; ++j)
-                        if (source_.Peek(j) != k[j]) RaiseXmlError(kXmlInvalidFile);
+                        if (source_.Peek(j) != k[j]) Fail(kXmlInvalidFile);
                     source_.Advance(9);
                     ReadCData(&text);
                 } else {
@@ -455,7 +497,7 @@ std::u16string TXmlReader::ReadValue() {
         return {};
     }
     std::u16string text;
-    if (!ReadTextContent(text)) RaiseXmlError(kXmlInvalidFile);
+    if (!ReadTextContent(text)) Fail(kXmlInvalidFile);
     Read();
     return text;
 }
@@ -505,7 +547,7 @@ void TXmlReader::EndCurrentElementByScan(std::u16string* raw) {
                 return;
             }
             const int c = source_.Next();
-            if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+            if (c < 0) Fail(kXmlUnexpectedEnd);
             copy(c);
         }
     };
@@ -523,7 +565,7 @@ void TXmlReader::EndCurrentElementByScan(std::u16string* raw) {
             if (--depth == 0) {
                 for (;;) {  // the element's own end tag: consumed, not copied
                     const int c = source_.Next();
-                    if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+                    if (c < 0) Fail(kXmlUnexpectedEnd);
                     if (c == u'>') break;
                 }
                 break;
@@ -537,7 +579,7 @@ void TXmlReader::EndCurrentElementByScan(std::u16string* raw) {
                 copy(source_.Next());
                 copyThrough(u"]]>");
             } else {
-                RaiseXmlError(kXmlInvalidFile);
+                Fail(kXmlInvalidFile);
             }
         } else if (d == u'?') {
             copy(source_.Next());
@@ -547,7 +589,7 @@ void TXmlReader::EndCurrentElementByScan(std::u16string* raw) {
             int quote = 0, previous = 0;
             for (;;) {
                 const int c = source_.Next();
-                if (c < 0) RaiseXmlError(kXmlUnexpectedEnd);
+                if (c < 0) Fail(kXmlUnexpectedEnd);
                 copy(c);
                 if (quote) {
                     if (c == quote) quote = 0;
@@ -610,7 +652,7 @@ std::u16string TXmlReader::ReadOuterXml() {
 }
 
 bool TXmlReader::ReadEndElement(const std::u16string& qualifiedName) {
-    if (qualifiedName_ != qualifiedName) RaiseXmlError(kXmlInvalidFile);
+    if (qualifiedName_ != qualifiedName) Fail(kXmlInvalidFile);
     return Read();
 }
 

@@ -30,6 +30,9 @@ public:
 
     // Reads from the stream's current position; the stream must outlive the reader.
     explicit TXmlReader(TStream& stream);
+    // The same for a named document: subject says what it is in a sentence ("part
+    // /xl/workbook.xml", "stream EncryptionInfo"), and every error names it.
+    TXmlReader(TStream& stream, const std::u16string& subject);
 
     // Moves to the next start or end tag; false at the end of the data. Raises "Invalid XML
     // file." when the data ends while an element is still open.
@@ -74,6 +77,10 @@ public:
     void SetMaxValueLength(std::size_t units) { maxValueLength_ = units; }
 
 private:
+    [[noreturn]] void Fail(const char16_t* text) const;
+    [[noreturn]] void FailDeclaration(int first);
+    [[noreturn]] void FailRepeatedAttribute(const std::u16string& name) const;
+    const std::u16string& LookupNamespace(const std::u16string& prefix);
     void ClearTag();
     bool SkipToTagStart();
     void SkipComment();
@@ -93,6 +100,7 @@ private:
     std::size_t Buffered(const char16_t* atEnd);
     const std::u16string& UriOfAttribute(const TXmlAtt& att);
 
+    std::u16string subject_;
     TXmlStreamReader source_;
     TNamespaceStack namespaces_;
     std::u16string qualifiedName_, localName_, prefix_;

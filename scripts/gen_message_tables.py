@@ -5,13 +5,41 @@ Usage: scripts/gen_message_tables.py DOCUMENT.md > Core/MessageTables.cpp
 
 The document holds a table introduced by a line starting "Core messages, numbers" and one
 introduced by "Reader messages"; each row reads | number | "text" | raisers |. The text
-between the outer quotes is copied byte for byte (quirks included). Numbers missing from a
+between the outer quotes is copied byte for byte, except where a user reads it: the messages
+that name the workbook library are replaced by plain texts (READABLE), and a quote or
+apostrophe left dangling after a message's last sentence is dropped. Numbers missing from a
 table get an empty text.
 """
 import re
 import sys
 
 ROW = re.compile(r'^\| (\d+) \| "(.*)" \|[^|]*\|\s*$')
+
+# Messages a user can meet whose source text names the library or is ungrammatical.
+READABLE = {
+    "core": {
+        0: "Internal error.",
+    },
+    "reader": {
+        0: "Internal error.",
+        54: "This encryption method is not currently supported.",
+        58: "The Pocket Excel file (pxl) is not in a format that can be read.",
+        59: "The Pocket Excel file (pxl) is not in a format that can be read. Unknown token: \"0x{0:X}\"",
+        63: "The file is not in any of the supported formats (Excel 5 or newer, Pocket Excel, text or xlsx).",
+        65: "The properties of this file cannot be read.",
+    },
+}
+
+# A closing quote or apostrophe at the end that opens nothing, with the blank around it:
+# '...file." ', '...default)".' or '"{0}"\''.
+STRAY_QUOTE = re.compile(r'\s*["\'](?=\.?\s*$)')
+
+
+def tidy(text):
+    """The text without a dangling quote and the blank that trails it."""
+    if text.count('"') % 2 == 1 or text.endswith("'"):
+        text = STRAY_QUOTE.sub("", text).rstrip()
+    return text
 
 
 def read_tables(path):
@@ -32,7 +60,9 @@ def read_tables(path):
                 continue
             m = ROW.match(line)
             if m:
-                tables[current][int(m.group(1))] = m.group(2)
+                tables[current][int(m.group(1))] = tidy(m.group(2))
+    for name, texts in READABLE.items():
+        tables[name].update(texts)
     return tables
 
 

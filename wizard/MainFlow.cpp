@@ -8,6 +8,7 @@
 #include <charconv>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 namespace tabulor {
@@ -129,9 +130,14 @@ void TMainFlow::ReportFailure(const std::string& text)
     }
 }
 
+std::string TMainFlow::NotEnoughMemoryText() const
+{
+    return "Not enough memory to read " + FileLabel();
+}
+
 void TMainFlow::ReportException(const std::exception& e)
 {
-    std::string text = e.what();
+    std::string text = dynamic_cast<const std::bad_alloc*>(&e) ? NotEnoughMemoryText() : std::string(e.what());
     ReportFailure(text.empty() ? std::string("The step failed without a reason given.") : text);
 }
 
@@ -203,7 +209,7 @@ void TMainFlow::OpenFile(const std::string& file)
     descDlg_.sl_desc.clear();
     std::string ext = AsciiLower(ExtractFileExt(file));
     state_.statusText = "Filename: " + ExtractFileExt(file);
-    if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm" || ext == ".pxl")
+    if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm" || ext == ".xlsb" || ext == ".pxl")
         inputKind_ = ikWorkbook;
     else if (ext == ".csv" || ext == ".txt")
         inputKind_ = ikText;
@@ -257,10 +263,14 @@ void TMainFlow::OpenFile(const std::string& file)
             ClearLoadedData();
             state_.page = pgTextPreview;
             Changed();
-            // The reader's own reason beside the advice.
+            // The reader's own reason beside the advice; a workbook too big for the memory is
+            // no matter of its version.
             std::string why = e.what();
-            ReportFailure(why.empty() ? std::string(msg::kCheckExcelVersion)
-                                      : std::string(msg::kCheckExcelVersion) + " " + why);
+            if (dynamic_cast<const std::bad_alloc*>(&e))
+                ReportFailure(NotEnoughMemoryText());
+            else
+                ReportFailure(why.empty() ? std::string(msg::kCheckExcelVersion)
+                                          : std::string(msg::kCheckExcelVersion) + " " + why);
         }
     } else {
         state_.page = pgTextPreview;

@@ -142,6 +142,8 @@ private:
     void ReportFailure(const std::string& text);
     // A step's exception: its message, or a plain one when it has none.
     void ReportException(const std::exception& e);
+    // A step that ran out of memory, in words.
+    std::string NotEnoughMemoryText() const;
     void Log(const std::string& line);
     std::string FileLabel() const;
     void StartupArguments(const std::vector<std::string>& args, const std::string& first);

@@ -13,6 +13,7 @@ namespace tabulor {
 namespace {
 
 constexpr std::size_t kXmlStart = 8;
+const std::u16string kSubject = u"stream EncryptionInfo";
 
 [[noreturn]] void Unsupported() { RaiseAdapterError(XlsErr::UnsupportedEncryption); }
 
@@ -41,9 +42,9 @@ std::vector<std::uint8_t> Base64Attribute(TXmlReader& xml, const char16_t* name)
 // Moves to the next start tag, which must have that local name.
 void ExpectElement(TXmlReader& xml, const char16_t* name) {
     do {
-        if (!xml.Read()) RaiseXmlError(kXmlInvalidFile);
+        if (!xml.Read()) throw EVevaRuzException(WithSubject(kXmlInvalidFile, kSubject));
     } while (xml.IsEndElement());
-    if (name && xml.LocalName() != name) RaiseXmlError(kXmlInvalidFile);
+    if (name && xml.LocalName() != name) throw EVevaRuzException(WithSubject(kXmlInvalidFile, kSubject));
 }
 
 // The attributes that "keyData" and the password key share.
@@ -87,7 +88,7 @@ std::vector<std::uint8_t> EncryptedAttribute(TXmlReader& xml, const char16_t* na
 
 TEncryptionInfo ReadAgileEncryptionInfo(std::span<const std::uint8_t> stream) {
     TMemoryStream text(std::vector<std::uint8_t>(stream.begin() + kXmlStart, stream.end()));
-    TXmlReader xml(text);
+    TXmlReader xml(text, kSubject);
     TEncryptionInfo info;
     info.Agile = true;
 
@@ -102,8 +103,6 @@ TEncryptionInfo ReadAgileEncryptionInfo(std::span<const std::uint8_t> stream) {
 
     auto passwordKey = std::make_unique<TAgileEncryptionKey>();
     ReadKeyAttributes(xml, *passwordKey, info.PasswordCipher);
-    // The package key is decrypted to the password key's size and used at keyData's.
-    if (passwordKey->KeySize != packageKey->KeySize) Unsupported();
     const std::int64_t spinCount = TextToInt64(xml.GetAttribute(u"spinCount"));
     if (spinCount < 0 || spinCount > kMaxAgileSpinCount) Unsupported();
     passwordKey->SpinCount = std::int32_t(spinCount);
@@ -113,7 +112,10 @@ TEncryptionInfo ReadAgileEncryptionInfo(std::span<const std::uint8_t> stream) {
     verifier->EncryptedVerifierHashInput =
         EncryptedAttribute(xml, u"encryptedVerifierHashInput", passwordKey->Salt.size());
     verifier->EncryptedVerifierHashValue = EncryptedAttribute(xml, u"encryptedVerifierHashValue", hashBytes);
-    verifier->EncryptedKeyValue = EncryptedAttribute(xml, u"encryptedKeyValue", passwordKey->KeySize);
+    // The package key is encrypted with the password key's cipher but has keyData's size; the
+    // two sizes may differ.
+    verifier->EncryptedKeyValue = EncryptedAttribute(xml, u"encryptedKeyValue", packageKey->KeySize);
+    verifier->PackageKeySize = packageKey->KeySize;
 
     info.PasswordKey = std::move(passwordKey);
     info.Verifier = std::move(verifier);

@@ -48,7 +48,7 @@ bool TAgileEncryptionVerifier::Verify(const std::u16string& password, const TCip
 
     key.DeriveKey(kEncryptedKeyValueBlockKey);
     PackageKey = DecryptWith(*engine, key, EncryptedKeyValue);
-    PackageKey.resize(std::min(PackageKey.size(), key.KeySize));
+    PackageKey.resize(std::min(PackageKey.size(), PackageKeySize));
     return true;
 }
 

@@ -35,6 +35,8 @@ public:
     std::vector<std::uint8_t> EncryptedVerifierHashInput;
     std::vector<std::uint8_t> EncryptedVerifierHashValue;
     std::vector<std::uint8_t> EncryptedKeyValue;
+    // keyData's key size in bytes, which need not be the password key's.
+    std::size_t PackageKeySize = 0;
     // The decrypted package key once a password passed.
     std::vector<std::uint8_t> PackageKey;
 

@@ -2,21 +2,42 @@
 
 #include "Core/Exceptions.h"
 #include "Core/XmlReader.h"
-#include "XlsAdapter/zip/ZipErrors.h"
 
 namespace tabulor {
 
 namespace {
 
-constexpr const char16_t* kInvalidFile = u"Invalid file.";
-constexpr const char16_t* kNoContentType = u"File doesn't have a valid content-type";
-constexpr const char16_t* kDuplicatedKey = u"Duplicated key in uDictionary";
 constexpr const char16_t* kContentTypesPart = u"[Content_Types].xml";
 
-[[noreturn]] void Raise(const char16_t* text) { throw EVevaRuzException(text); }
+[[noreturn]] void Raise(const std::u16string& text) { throw EVevaRuzException(text); }
 
-void AddUnique(std::unordered_map<std::u16string, std::u16string>& map, std::u16string key, std::u16string value) {
-    if (!map.emplace(std::move(key), std::move(value)).second) Raise(kDuplicatedKey);
+std::u16string Quoted(const std::u16string& text) { return u"\"" + text + u"\""; }
+
+// "Part NAME" for a part of the package, "The package" for the package itself.
+std::u16string PartOrPackage(const std::u16string& sourcePartName) {
+    return sourcePartName.empty() ? std::u16string(u"The package") : u"Part " + sourcePartName;
+}
+
+// What stands in a content-types or relationships part where the element belongs.
+[[noreturn]] void RaiseWrongElement(const std::u16string& partName, const TXmlReader& xml, bool root,
+                                    const char16_t* wanted) {
+    if (root)
+        Raise(u"Invalid file: part " + partName + u" has the root element " + Quoted(xml.LocalName()) + u", not " +
+              Quoted(wanted) + u".");
+    Raise(u"Invalid file: part " + partName + u" has an element " + Quoted(xml.LocalName()) + u" where only " +
+          Quoted(wanted) + u" elements belong.");
+}
+
+[[noreturn]] void RaiseNoElement(const std::u16string& partName) {
+    Raise(u"Invalid file: part " + partName + u" holds no element.");
+}
+
+void AddContentType(std::unordered_map<std::u16string, std::u16string>& map, const char16_t* keyKind,
+                    std::u16string key, std::u16string value) {
+    auto [at, added] = map.emplace(std::move(key), std::move(value));
+    if (!added)
+        Raise(std::u16string(u"Part ") + kContentTypesPart + u" gives the " + keyKind + u" " + Quoted(at->first) +
+              u" a content type twice.");
 }
 
 }  // namespace
@@ -55,8 +76,15 @@ std::u16string ResolveTarget(const std::u16string& sourcePartName, const std::u1
 }
 
 void TRelationshipSet::Add(TRelationship r) {
-    if (!byId_.emplace(r.Id, items_.size()).second) Raise(kDuplicatedKey);
+    if (!byId_.emplace(r.Id, items_.size()).second)
+        Raise(u"Part " + RelationshipsPartName(source_) + u" has the relationship id " + Quoted(r.Id) + u" twice.");
     items_.push_back(std::move(r));
+}
+
+const TRelationship& TRelationshipSet::Get(const std::u16string& id) const {
+    const TRelationship* r = Find(id);
+    if (!r) Raise(PartOrPackage(source_) + u" has no relationship with the id " + Quoted(id) + u".");
+    return *r;
 }
 
 const TRelationship* TRelationshipSet::Find(const std::u16string& id) const {
@@ -73,16 +101,10 @@ std::vector<TRelationship> OfType(const TRelationshipSet& set, const std::u16str
     return out;
 }
 
-const TRelationship& ById(const TRelationshipSet& set, const std::u16string& id) {
-    const TRelationship* r = set.Find(id);
-    if (!r) Raise(kKeyNotFound);
-    return *r;
-}
-
 }  // namespace
 
 const TRelationship& TPackagePartReader::GetRelationshipById(const std::u16string& id) const {
-    return ById(relationships_, id);
+    return relationships_.Get(id);
 }
 
 std::vector<TRelationship> TPackagePartReader::GetRelationshipsByType(const std::u16string& type) const {
@@ -95,17 +117,20 @@ bool TPackageReader::HasPart(const std::u16string& partName) const { return zip_
 
 void TPackageReader::LoadContentTypes() {
     std::unordered_map<std::u16string, std::u16string> defaults, overrides;
+    if (!zip_.HasEntry(kContentTypesPart))
+        Raise(std::u16string(u"The package has no part ") + kContentTypesPart + u", which every package has.");
     auto stream = zip_.GetStream(kContentTypesPart);
-    TXmlReader xml(*stream);
-    if (!xml.Read() || xml.LocalName() != u"Types") Raise(kInvalidFile);
+    TXmlReader xml(*stream, std::u16string(u"part ") + kContentTypesPart);
+    if (!xml.Read()) RaiseNoElement(kContentTypesPart);
+    if (xml.LocalName() != u"Types") RaiseWrongElement(kContentTypesPart, xml, true, u"Types");
     bool more = xml.Read();
     while (more && xml.LocalName() != u"Types") {
         if (xml.LocalName() == u"Default") {
-            AddUnique(defaults, xml.GetAttribute(u"Extension"), xml.GetAttribute(u"ContentType"));
+            AddContentType(defaults, u"extension", xml.GetAttribute(u"Extension"), xml.GetAttribute(u"ContentType"));
         } else if (xml.LocalName() == u"Override") {
-            AddUnique(overrides, xml.GetAttribute(u"PartName"), xml.GetAttribute(u"ContentType"));
+            AddContentType(overrides, u"part", xml.GetAttribute(u"PartName"), xml.GetAttribute(u"ContentType"));
         } else {
-            Raise(kInvalidFile);
+            RaiseWrongElement(kContentTypesPart, xml, false, u"Default\" and \"Override");
         }
         if (!xml.IsEmptyElement()) xml.Read();
         more = xml.Read();
@@ -119,11 +144,12 @@ std::u16string TPackageReader::GetContentType(const std::u16string& partName) {
     if (!contentTypesLoaded_) LoadContentTypes();
     if (auto it = overrides_.find(partName); it != overrides_.end()) return it->second;
     if (auto it = defaults_.find(ExtensionOf(partName)); it != defaults_.end()) return it->second;
-    Raise(kNoContentType);
+    Raise(u"File doesn't have a valid content-type: part " + partName + u" has none in " + kContentTypesPart + u".");
 }
 
 std::unique_ptr<TPackagePartReader> TPackageReader::GetPart(const std::u16string& partName) {
     if (!contentTypesLoaded_) LoadContentTypes();
+    if (!HasPart(partName)) Raise(u"The package has no part " + partName + u".");
     auto stream = zip_.GetStream(StripLeadingSlash(partName));
     std::u16string type = GetContentType(partName);
     const TRelationshipSet& relationships = GetRelationships(partName);
@@ -131,16 +157,17 @@ std::unique_ptr<TPackagePartReader> TPackageReader::GetPart(const std::u16string
 }
 
 std::unique_ptr<TRelationshipSet> TPackageReader::ReadRelationships(const std::u16string& sourcePartName) {
-    auto set = std::make_unique<TRelationshipSet>();
+    auto set = std::make_unique<TRelationshipSet>(sourcePartName);
     const std::u16string relsName = RelationshipsPartName(sourcePartName);
     if (!zip_.HasEntry(relsName)) return set;
     auto stream = zip_.GetStream(relsName);
-    TXmlReader xml(*stream);
-    if (!xml.Read() || xml.LocalName() != u"Relationships") Raise(kInvalidFile);
+    TXmlReader xml(*stream, u"part " + relsName);
+    if (!xml.Read()) RaiseNoElement(relsName);
+    if (xml.LocalName() != u"Relationships") RaiseWrongElement(relsName, xml, true, u"Relationships");
     if (xml.IsEmptyElement()) return set;
     bool more = xml.Read();
     while (more && xml.LocalName() != u"Relationships") {
-        if (xml.LocalName() != u"Relationship") Raise(kInvalidFile);
+        if (xml.LocalName() != u"Relationship") RaiseWrongElement(relsName, xml, false, u"Relationship");
         TRelationship r;
         r.Id = xml.GetAttribute(u"Id");
         r.Target = xml.GetAttribute(u"Target");
@@ -165,7 +192,7 @@ std::vector<TRelationship> TPackageReader::GetRelationshipsByType(const std::u16
 }
 
 const TRelationship& TPackageReader::GetRelationshipById(const std::u16string& sourcePartName, const std::u16string& id) {
-    return ById(GetRelationships(sourcePartName), id);
+    return GetRelationships(sourcePartName).Get(id);
 }
 
 std::u16string TPackageReader::GetPackageRelationshipTarget(const std::u16string& type) {

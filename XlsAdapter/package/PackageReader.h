@@ -23,11 +23,16 @@ struct TRelationship {
 // The relationships of one source part, in the order the relationships part lists them.
 class TRelationshipSet {
 public:
-    void Add(TRelationship r);  // raises "Duplicated key in uDictionary" for a repeated Id
+    // sourcePartName: the part the relationships belong to (empty: the package), for messages.
+    explicit TRelationshipSet(std::u16string sourcePartName = {}) : source_(std::move(sourcePartName)) {}
+    void Add(TRelationship r);  // a repeated Id is an error that names it and the part
     const TRelationship* Find(const std::u16string& id) const;
+    // The relationship with that id; none is an error that names the id and the part.
+    const TRelationship& Get(const std::u16string& id) const;
     const std::vector<TRelationship>& Items() const { return items_; }
 
 private:
+    std::u16string source_;
     std::vector<TRelationship> items_;
     std::unordered_map<std::u16string, std::size_t> byId_;
 };
@@ -44,7 +49,7 @@ public:
     const std::u16string& PartName() const { return partName_; }
     const std::u16string& ContentType() const { return contentType_; }
     TStream& Stream() { return *stream_; }
-    // Raises "Key not found in uDictionary" when no relationship has that id.
+    // An id the part has no relationship for is an error that names both.
     const TRelationship& GetRelationshipById(const std::u16string& id) const;
     std::vector<TRelationship> GetRelationshipsByType(const std::u16string& type) const;
 
@@ -62,10 +67,10 @@ public:
 
     bool HasPart(const std::u16string& partName) const;
     // The part's data stream with its content type and relationships; the package reader
-    // must outlive the part reader.
+    // must outlive the part reader. A part the package lacks is an error that names it.
     std::unique_ptr<TPackagePartReader> GetPart(const std::u16string& partName);
-    // The override for the name as given, else the default for its extension; neither raises
-    // "File doesn't have a valid content-type".
+    // The override for the name as given, else the default for its extension; neither is an
+    // error that names the part.
     std::u16string GetContentType(const std::u16string& partName);
     // The relationships of a source part (the empty name: the package's own).
     const TRelationshipSet& GetRelationships(const std::u16string& sourcePartName);

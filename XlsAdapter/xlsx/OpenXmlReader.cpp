@@ -10,7 +10,6 @@
 #include "Core/TextConvert.h"
 #include "XlsAdapter/crypto/EncryptedPackage.h"
 #include "XlsAdapter/xlsx/ReadAheadStream.h"
-#include "XlsAdapter/zip/ZipErrors.h"
 
 namespace tabulor {
 
@@ -30,6 +29,34 @@ bool StartsWithZipSignature(TStream& stream) {
     return got == 4 && b[0] == 'P' && b[1] == 'K' && b[2] == 3 && b[3] == 4;
 }
 
+// The office-document relationship of the strict form of the format, whose parts use another
+// set of namespaces that the readers do not know.
+constexpr char16_t kStrictOfficeDocument[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
+
+bool Contains(const std::u16string& text, const char16_t* part) { return text.find(part) != std::u16string::npos; }
+
+// A package is not only a workbook: binary workbooks, documents and presentations share the
+// container and the office-document relationship. Their main part's content type tells them
+// apart, so that the refusal says what the file is instead of failing on its first part.
+void RefuseOtherPackages(TPackageReader& package, const std::u16string& mainPart, bool strict) {
+    std::u16string type;
+    try {
+        type = package.GetContentType(mainPart);
+    } catch (const EVevaRuzException&) {
+        // No content type: the main part itself says what is wrong when it is opened.
+    }
+    const char16_t* refusal = nullptr;
+    if (Contains(type, u"spreadsheetml.sheet.binary") || Contains(type, u"ms-excel.sheet.binary"))
+        refusal = u"A binary workbook (.xlsb) is not read. Save it as .xlsx or .xls to convert it.";
+    else if (Contains(type, u"wordprocessingml") || Contains(type, u"ms-word."))
+        refusal = u"The package is a word-processing document, not a workbook.";
+    else if (Contains(type, u"presentationml") || Contains(type, u"ms-powerpoint."))
+        refusal = u"The package is a presentation, not a workbook.";
+    else if (strict)
+        refusal = u"Strict Open XML is not read. Save the workbook as .xlsx (not strict) or .xls to convert it.";
+    if (refusal) throw EVevaRuzXlsAdapterException(refusal, static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+}
+
 std::u16string_view Trimmed(std::u16string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && s[b] <= u' ') ++b;
@@ -40,6 +67,10 @@ std::u16string_view Trimmed(std::u16string_view s) {
 }  // namespace
 
 void TOpenXmlReader::RaiseInvalid() { RaiseAdapterError(XlsErr::ExcelInvalid); }
+
+void TOpenXmlReader::RaiseNoPartOpen(const std::u16string& id) {
+    throw EVevaRuzException(u"No part is open whose relationship \"" + id + u"\" could be looked up.");
+}
 
 TOpenXmlReader::TOpenXmlReader(TStream& stream, bool findMainPart, bool recovery, std::int32_t errorActions,
                                std::u16string fileName, TEncryptionData* encryption, bool detect)
@@ -57,7 +88,12 @@ TOpenXmlReader::TOpenXmlReader(TStream& stream, bool findMainPart, bool recovery
     package_ = std::make_unique<TPackageReader>(*stream_);
     if (findMainPart) {
         mainPartName_ = package_->GetPackageRelationshipTarget(xlsxrel::OfficeDocument);
-        if (mainPartName_.empty()) RaiseInvalid();
+        const bool strict = mainPartName_.empty();
+        if (strict) mainPartName_ = package_->GetPackageRelationshipTarget(kStrictOfficeDocument);
+        if (mainPartName_.empty())
+            throw EVevaRuzXlsAdapterException(u"The package has no main part: _rels/.rels names no office document.",
+                                              static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+        RefuseOtherPackages(*package_, mainPartName_, strict);
     }
 }
 
@@ -75,12 +111,25 @@ void TOpenXmlReader::ClosePart() {
     atEnd_ = false;
 }
 
-void TOpenXmlReader::OpenPartStream(const std::u16string& partName, const std::u16string& mainNamespace) {
+void TOpenXmlReader::ReportMissingPart(const std::u16string& partName) const {
+    if (!VevaRuzTrace::HasListener()) return;
+    const std::u16string message =
+        FormatAdapterMessage(static_cast<std::int32_t>(XlsErr::MissingPart),
+                             std::array<TFormatArg, 2>{TFormatArg(fileName_), TFormatArg(partName)});
+    VevaRuzTrace::ReportError(std::make_unique<TXlsxMissingPartError>(message, fileName_, partName));
+}
+
+void TOpenXmlReader::OpenPartStream(const std::u16string& partName, const std::u16string& mainNamespace,
+                                    TPartUse use) {
     ClosePart();
     if (partName.empty()) return;
     // A part that a relationship names and the package lacks: the file is incomplete, and the
-    // message says which part of which file.
-    if (!package_->HasPart(partName)) RaiseAdapterError(XlsErr::MissingPart, fileName_, partName);
+    // message says which part of which file. A part only kept for writing back is just absent.
+    if (!package_->HasPart(partName)) {
+        if (use == TPartUse::Needed) RaiseAdapterError(XlsErr::MissingPart, fileName_, partName);
+        ReportMissingPart(partName);
+        return;
+    }
     {
         std::lock_guard<std::recursive_mutex> hold(archiveLock_);
         std::u16string type = package_->GetContentType(partName);
@@ -94,7 +143,7 @@ void TOpenXmlReader::OpenPartStream(const std::u16string& partName, const std::u
             data = std::make_unique<TLockedStream>(std::move(data), archiveLock_);
         part_ = std::make_unique<TPackagePartReader>(partName, std::move(type), std::move(data), relationships);
     }
-    xml_ = std::make_unique<TXmlReader>(part_->Stream());
+    xml_ = std::make_unique<TXmlReader>(part_->Stream(), u"part " + partName);
     mainNamespace_ = mainNamespace;
 }
 
@@ -107,7 +156,8 @@ void TOpenXmlReader::OpenMainPart(bool& macroEnabled, bool& isTemplate) {
     isTemplate = type == xlsxct::Template || type == xlsxct::MacroEnabledTemplate;
 }
 
-void TOpenXmlReader::OpenMainRelatedPartByType(const std::u16string& type, const std::u16string& mainNamespace) {
+void TOpenXmlReader::OpenMainRelatedPartByType(const std::u16string& type, const std::u16string& mainNamespace,
+                                               TPartUse use) {
     ClosePart();
     std::u16string target;
     {
@@ -119,12 +169,14 @@ void TOpenXmlReader::OpenMainRelatedPartByType(const std::u16string& type, const
         }
     }
     // The lock is not held while the part opens: its read-ahead thread takes it.
-    OpenPartStream(target, mainNamespace);
+    OpenPartStream(target, mainNamespace, use);
 }
 
 void TOpenXmlReader::OpenSharedStringsPart() { OpenMainRelatedPartByType(xlsxrel::SharedStrings, xlsxns::SpreadsheetMain); }
 void TOpenXmlReader::OpenStylesPart() { OpenMainRelatedPartByType(xlsxrel::Styles, xlsxns::SpreadsheetMain); }
-void TOpenXmlReader::OpenConnectionsPart() { OpenMainRelatedPartByType(xlsxrel::Connections, xlsxns::SpreadsheetMain); }
+void TOpenXmlReader::OpenConnectionsPart() {
+    OpenMainRelatedPartByType(xlsxrel::Connections, xlsxns::SpreadsheetMain, TPartUse::KeptOnly);
+}
 void TOpenXmlReader::OpenThemePart() { OpenMainRelatedPartByType(xlsxrel::Theme, xlsxns::DrawingMain); }
 
 void TOpenXmlReader::OpenMainRelatedPartById(const std::u16string& id, const std::u16string& mainNamespace) {
@@ -152,7 +204,7 @@ void TOpenXmlReader::OpenPart(const std::u16string& partName, const std::u16stri
 }
 
 void TOpenXmlReader::PushAndOpenRelatedPart(const std::u16string& id, const std::u16string& mainNamespace) {
-    if (!part_) throw EVevaRuzException(kKeyNotFound);
+    if (!part_) RaiseNoPartOpen(id);
     const std::u16string target = ResolveTarget(part_->PartName(), part_->GetRelationshipById(id).Target);
     stack_.push_back(TXlState{std::move(part_), std::move(xml_), mainNamespace_, atEnd_});
     try {
@@ -182,7 +234,7 @@ std::vector<std::u16string> TOpenXmlReader::GetRelationshipTargets(const std::u1
 }
 
 std::u16string TOpenXmlReader::GetRelationshipTarget(const std::u16string& id) const {
-    if (!part_) throw EVevaRuzException(kKeyNotFound);
+    if (!part_) RaiseNoPartOpen(id);
     return part_->GetRelationshipById(id).Target;
 }
 
@@ -194,12 +246,8 @@ bool TOpenXmlReader::ReadPartBytes(const std::u16string& partName, std::size_t l
     bytes.clear();
     contentType.clear();
     if (!package_->HasPart(partName)) {
-        const std::u16string message = FormatAdapterMessage(
-            static_cast<std::int32_t>(XlsErr::MissingPart),
-            std::array<TFormatArg, 2>{TFormatArg(fileName_), TFormatArg(partName)});
         if (!recovery_ && (errorActions_ & ErrorOnMissingPart)) RaiseAdapterError(XlsErr::MissingPart, fileName_, partName);
-        if (VevaRuzTrace::HasListener())
-            VevaRuzTrace::ReportError(std::make_unique<TXlsxMissingPartError>(message, fileName_, partName));
+        ReportMissingPart(partName);
         return false;
     }
     contentType = package_->GetContentType(partName);
@@ -227,7 +275,7 @@ bool TOpenXmlReader::ReadPartBytesFromTarget(const std::u16string& sourcePart, c
 
 bool TOpenXmlReader::ReadRelatedPartBytesById(const std::u16string& id, std::size_t leading,
                                               std::vector<std::uint8_t>& bytes, std::u16string& contentType) {
-    if (!part_) throw EVevaRuzException(kKeyNotFound);
+    if (!part_) RaiseNoPartOpen(id);
     return ReadPartBytesFromTarget(part_->PartName(), part_->GetRelationshipById(id).Target, leading, bytes, contentType);
 }
 

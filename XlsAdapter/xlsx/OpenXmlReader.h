@@ -52,6 +52,11 @@ struct TXlState {
     bool AtEnd = false;
 };
 
+// Whether the reader needs a part or only keeps it for writing back: a needed part that a
+// relationship names and the package lacks fails the open (reader error 85), a kept one is
+// just absent (reported through the trace).
+enum class TPartUse { Needed, KeptOnly };
+
 class TOpenXmlReader {
 public:
     // The error-action bit that makes a missing binary part an error (set by default).
@@ -60,7 +65,8 @@ public:
     // Opens the package at the stream's position (the stream must outlive the reader). With
     // detect set, a stream that is no zip package only sets NotAPackage(). An encrypted package
     // without encryption data is reader error 52. findMainPart: a package without main part is
-    // reader error 4.
+    // reader error 4, and so is a package whose main part is no workbook (a binary workbook,
+    // a document, a presentation) or is in the strict form, each with a text that says so.
     TOpenXmlReader(TStream& stream, bool findMainPart, bool recovery, std::int32_t errorActions,
                    std::u16string fileName, TEncryptionData* encryption, bool detect);
     ~TOpenXmlReader();
@@ -76,7 +82,8 @@ public:
 
     // ---- Moving between parts (each closes the current part first, unless it says otherwise) ----
     void OpenMainPart(bool& macroEnabled, bool& isTemplate);
-    void OpenMainRelatedPartByType(const std::u16string& type, const std::u16string& mainNamespace);
+    void OpenMainRelatedPartByType(const std::u16string& type, const std::u16string& mainNamespace,
+                                   TPartUse use = TPartUse::Needed);
     void OpenSharedStringsPart();
     void OpenStylesPart();
     void OpenConnectionsPart();
@@ -176,7 +183,10 @@ public:
     std::vector<TXlsCellRange> GetAttributeAsRangeList(const std::u16string& name, bool oneBased) const;
 
 private:
-    void OpenPartStream(const std::u16string& partName, const std::u16string& mainNamespace);
+    void OpenPartStream(const std::u16string& partName, const std::u16string& mainNamespace,
+                        TPartUse use = TPartUse::Needed);
+    void ReportMissingPart(const std::u16string& partName) const;
+    [[noreturn]] static void RaiseNoPartOpen(const std::u16string& id);
     bool ReadRaw();
     bool Settle();
     bool EnterFallback();

@@ -21,7 +21,6 @@
 #include "XlsAdapter/model/SheetSettings.h"
 #include "XlsAdapter/xlsx/FontDigitWidths.h"
 #include "XlsAdapter/xlsx/XlsxStyleReaders.h"
-#include "XlsAdapter/zip/ZipErrors.h"
 
 namespace tabulor {
 
@@ -29,7 +28,6 @@ namespace {
 
 // Attribute names, made once: the lookups take strings.
 const std::u16string kR = u"r", kS = u"s", kT = u"t", kRef = u"ref", kCa = u"ca", kBx = u"bx", kHt = u"ht";
-const std::u16string kId = u"id";
 const std::u16string kSpans = u"spans";
 // Row attributes that make a ROW record of their own.
 const std::u16string kRowFlags[] = {u"hidden", u"outlineLevel", u"customHeight", u"customFormat", u"collapsed",
@@ -179,11 +177,9 @@ void TXlsxSheetLoader::LoadSheet(const std::u16string& relationshipId, std::vect
     std::unique_ptr<TSheet> sheet;
     if (!id.empty()) {
         r_.OpenMainRelatedPartById(relationshipId);
+        // Parts the sheet relates to (query tables, printer settings, drawings) are not read, so
+        // one the package lacks does not fail it.
         sheet = ReadSheetPart();
-        // Query tables are not read, but a sheet that names one the package lacks is damaged.
-        for (const std::u16string& target : r_.GetRelationshipTargets(
-                 u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/queryTable"))
-            if (!r_.Package().HasPart(target)) throw EVevaRuzException(kKeyNotFound);
         r_.ClosePart();
     }
     // A part that holds no element gives an empty worksheet, so sheets keep their places.
@@ -776,14 +772,8 @@ void TXlsxSheetLoader::ReadPageSetup(TSheet& sheet) {
         if (dpi >= 0 && dpi <= 2147483646) setup.SetWord(at, std::min<std::int64_t>(dpi, 65535));
     }
     setup.SetOptions(options);
-    // The printer settings are kept for writing back only, but a sheet that names a part the
-    // package lacks is reported as the file's damage.
-    const std::u16string id = r_.GetRelationshipAttribute(kId);
-    if (!id.empty()) {
-        std::vector<std::uint8_t> bytes;
-        std::u16string type;
-        r_.ReadRelatedPartBytesById(id, 0, bytes, type);
-    }
+    // The printer settings part (r:id) is neither read nor kept: whether the package has it
+    // does not matter to the sheet.
     r_.FinishElement();
 }
 

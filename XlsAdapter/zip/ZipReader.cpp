@@ -93,7 +93,7 @@ const TZipFileInfo* TZipFileList::Find(const std::u16string& name) const {
 
 const TZipFileInfo& TZipFileList::GetItemsByName(const std::u16string& name) const {
     const TZipFileInfo* found = Find(name);
-    if (!found) RaiseZipError(kKeyNotFound);
+    if (!found) throw EVevaRuzException(u"The zip file has no entry \"" + name + u"\".");
     return *found;
 }
 

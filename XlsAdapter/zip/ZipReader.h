@@ -30,7 +30,7 @@ public:
     void Clear();
     std::size_t Count() const { return items_.size(); }
     const TZipFileInfo& GetItemsByIndex(std::size_t index) const;
-    // Raises "Key not found in uDictionary" when no entry has that name.
+    // A name no entry has is an error that names it.
     const TZipFileInfo& GetItemsByName(const std::u16string& name) const;
     const TZipFileInfo* Find(const std::u16string& name) const;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Core/ErrorInfo.h"
@@ -28,8 +29,8 @@ TEST(Messages, FillsPlaceholders) {
         {true, 3, u"Invalid row index: \"0\"", {0}},
         {true, 5, u"Invalid value for parameter \"Date\": 3000000 is not on the range -657435 - 2958466",
          {u"Date", 3000000.0, -657435.0, 2958466.0}},
-        {true, 10, u"Formula too long: \"x\"'", {u"x"}},
-        {true, 18, u"Formula must start with \"=\" or \"=\": \"f\"'", {u"f"}},
+        {true, 10, u"Formula too long: \"x\"", {u"x"}},
+        {true, 18, u"Formula must start with \"=\" or \"=\": \"f\"", {u"f"}},
         {true, 52, u"\"Workbook\" parameter cannot be null for this method.", {1}},
         {true, 88, u"End of stream reached with 12 bytes left to read", {12}},
         {true, 92, u"Invalid error code: \"#BAD\".", {u"#BAD"}},
@@ -43,7 +44,8 @@ TEST(Messages, FillsPlaceholders) {
         {false, 13, u"End of stream reached with 4 bytes left to read", {4}},
         {false, 34, u"Sheet number \"7\" invalid. Must be between 0 and 2", {7, 0, 2}},
         {false, 60,
-         u"The string \"abc\" is longer than the maximum allowed by Excel (255 characters)\" ", {u"abc", 255}},
+         u"The string \"abc\" is longer than the maximum allowed by Excel (255 characters)", {u"abc", 255}},
+        {false, 59, u"The Pocket Excel file (pxl) is not in a format that can be read. Unknown token: \"0x1F\"", {0x1F}},
         {false, 85, u"The file \"book.xlsx\" doesn't contain the part \"/xl/styles.xml\".",
          {"book.xlsx", u"/xl/styles.xml"}},
     };
@@ -51,6 +53,34 @@ TEST(Messages, FillsPlaceholders) {
         const auto text = c.core ? FormatCoreMessage(c.number, c.args) : FormatAdapterMessage(c.number, c.args);
         EXPECT_EQ(text, c.expected) << (c.core ? "core " : "reader ") << c.number;
     }
+}
+
+// What a user reads: no message of the reading road names the workbook library, and no
+// message ends in a quote that closes nothing.
+TEST(Messages, ReadableTexts) {
+    const int coreOnReadingRoad[] = {0, 1, 2, 3, 4, 5, 6, 9, 23, 25, 88, 141, 142, 143, 144, 145, 146, 149, 151,
+                                     167, 168, 169, 170, 171, 172, 173, 174, 175, 176};
+    const int readerOnReadingRoad[] = {0,  1,  2,  4,  5,  7,  8,  12, 13, 14, 15, 16, 29, 31, 34, 35, 37, 38, 40, 47,
+                                       49, 50, 52, 53, 54, 58, 59, 60, 63, 65, 72, 78, 79, 81, 82, 83, 85, 87};
+    auto readable = [](const std::u16string& text) {
+        return text.find(u"VevaRuz") == std::u16string::npos;
+    };
+    for (int n : coreOnReadingRoad) EXPECT_TRUE(readable(kCoreMessages[n])) << "core " << n;
+    for (int n : readerOnReadingRoad) EXPECT_TRUE(readable(kAdapterMessages[n])) << "reader " << n;
+    auto strayQuoteAtEnd = [](std::u16string text) {
+        while (!text.empty() && (text.back() == u' ' || text.back() == u'.')) text.pop_back();
+        if (text.empty()) return false;
+        if (text.back() == u'\'') return true;
+        return text.back() == u'"' && std::count(text.begin(), text.end(), u'"') % 2 == 1;
+    };
+    for (int n = 0; n < kCoreMessagesCount; ++n) EXPECT_FALSE(strayQuoteAtEnd(kCoreMessages[n])) << "core " << n;
+    for (int n = 0; n < kAdapterMessagesCount; ++n) EXPECT_FALSE(strayQuoteAtEnd(kAdapterMessages[n])) << "reader " << n;
+
+    EXPECT_EQ(FormatAdapterMessage(XlsErr::UnsupportedFileFormat),
+              u"The file is not in any of the supported formats (Excel 5 or newer, Pocket Excel, text or xlsx).");
+    EXPECT_EQ(FormatAdapterMessage(XlsErr::UnsupportedEncryption), u"This encryption method is not currently supported.");
+    EXPECT_EQ(FormatAdapterMessage(XlsErr::InternalError), u"Internal error.");
+    EXPECT_EQ(FormatCoreMessage(CoreErr::InternalError), u"Internal error.");
 }
 
 TEST(Messages, NoArgumentsLeaveThePlaceholders) {

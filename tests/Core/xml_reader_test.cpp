@@ -139,7 +139,9 @@ TEST(XmlReader, NamespaceScopes) {
 
 TEST(XmlReader, MalformedTags) {
     const char* cases[][2] = {
-        {"<!DOCTYPE a><a/>", "Invalid XML file."},
+        {"<!DOCTYPE a><a/>", "The XML declares a DTD, which is not read."},
+        {"<!ENTITY e 'x'><a/>", "The XML declares an entity, which is not read."},
+        {"<!DOCTOR a><a/>", "Invalid XML file."},
         {"<a x></a>", "Invalid XML file."},
         {"<a x=1></a>", "Invalid XML file."},
         {"<a/ ></a>", "Invalid XML file."},
@@ -161,6 +163,29 @@ TEST(XmlReader, MalformedTags) {
         });
         EXPECT_EQ(error, c[1]) << c[0];
     }
+}
+
+// A reader told what it reads names it in every error: the message says where.
+TEST(XmlReader, NamedDocumentsSayWhere) {
+    auto errorIn = [](const std::string& xml) {
+        return ErrorOf([&] {
+            TMemoryStream stream(Bytes(xml));
+            TXmlReader reader(stream, u"part /xl/workbook.xml");
+            for (int i = 0; i < 10 && reader.Read(); ++i) reader.NamespaceUri();
+        });
+    };
+    const char* cases[][2] = {
+        {"<?xml version='1.0'?><!DOCTYPE workbook [<!ENTITY e 'x'>]><workbook/>",
+         "Part /xl/workbook.xml declares a DTD, which is not read."},
+        {"<a x='1' x='2'/>", "no error"},  // among the first eleven the first one counts
+        {"<a a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' a10='' a11='' b='' b=''/>",
+         "An element in part /xl/workbook.xml has the attribute \"b\" twice."},
+        {"<a><b>", "Invalid XML file in part /xl/workbook.xml."},
+        {"<a><!-- never ends", "Reached the end of the xml file in part /xl/workbook.xml."},
+        {"<x:a/>", "Namespace not found in part /xl/workbook.xml."},
+        {"<", "Invalid XML file in part /xl/workbook.xml."},  // fewer than 3 bytes
+    };
+    for (auto& c : cases) EXPECT_EQ(errorIn(c[0]), c[1]) << c[0];
 }
 
 // The last event is never repeated: a part cut inside an element ends in an error.

@@ -128,6 +128,9 @@ struct TAgileSettings {
     std::string Chaining = "ChainingModeCBC";  // or ChainingModeCFB
     long SpinCount = 100000;
     std::u16string Password = u"VelvetSweatshop";
+    // The password key's own size and hash; 0 and empty: those of the package key (keyData).
+    int PasswordKeyBits = 0;
+    std::string PasswordHash;
 };
 
 inline Bytes Digest(const std::string& name, const Bytes& a, const Bytes& b = {}) {
@@ -183,6 +186,9 @@ struct TAgilePackage {
 inline TAgilePackage MakeAgilePackage(const Bytes& package, const TAgileSettings& s,
                                       const std::function<void(std::string&)>& edit = {}) {
     const std::size_t keyBytes = std::size_t(s.KeyBits / 8);
+    const int passwordBits = s.PasswordKeyBits ? s.PasswordKeyBits : s.KeyBits;
+    const std::size_t passwordKeyBytes = std::size_t(passwordBits / 8);
+    const std::string passwordHash = s.PasswordHash.empty() ? s.Hash : s.PasswordHash;
     Bytes keyDataSalt(16), passwordSalt(16), verifierInput(16), packageKey(keyBytes);
     for (std::size_t i = 0; i < 16; ++i) {
         keyDataSalt[i] = std::uint8_t(0x10 + i);
@@ -196,26 +202,30 @@ inline TAgilePackage MakeAgilePackage(const Bytes& package, const TAgileSettings
         password.push_back(std::uint8_t(c));
         password.push_back(std::uint8_t(c >> 8));
     }
-    Bytes h = Digest(s.Hash, passwordSalt, password);
-    for (long i = 0; i < s.SpinCount; ++i) h = Digest(s.Hash, Le32(std::uint32_t(i)), h);
-    auto blockKey = [&](std::initializer_list<std::uint8_t> b) { return Fit(Digest(s.Hash, h, Bytes(b)), keyBytes); };
+    Bytes h = Digest(passwordHash, passwordSalt, password);
+    for (long i = 0; i < s.SpinCount; ++i) h = Digest(passwordHash, Le32(std::uint32_t(i)), h);
+    auto blockKey = [&](std::initializer_list<std::uint8_t> b) {
+        return Fit(Digest(passwordHash, h, Bytes(b)), passwordKeyBytes);
+    };
     const Bytes iv = Fit(passwordSalt, 16);
     const Bytes hashInput = AesEncrypt(s.Chaining, blockKey({0xFE, 0xA7, 0xD2, 0x76, 0x3B, 0x4B, 0x9E, 0x79}), iv, verifierInput);
-    const Bytes hashValue =
-        AesEncrypt(s.Chaining, blockKey({0xD7, 0xAA, 0x0F, 0x6D, 0x30, 0x61, 0x34, 0x4E}), iv, Digest(s.Hash, verifierInput));
+    const Bytes hashValue = AesEncrypt(s.Chaining, blockKey({0xD7, 0xAA, 0x0F, 0x6D, 0x30, 0x61, 0x34, 0x4E}), iv,
+                                       Digest(passwordHash, verifierInput));
     const Bytes keyValue = AesEncrypt(s.Chaining, blockKey({0x14, 0x6E, 0x0B, 0xE7, 0xAB, 0xAC, 0xD0, 0xD6}), iv, packageKey);
 
-    const std::string common = " blockSize=\"16\" keyBits=\"" + std::to_string(s.KeyBits) +
-                               "\" hashSize=\"" + std::to_string(Digest(s.Hash, {}).size()) +
-                               "\" cipherAlgorithm=\"AES\" cipherChaining=\"" + s.Chaining + "\" hashAlgorithm=\"" + s.Hash + "\"";
+    auto common = [&](int bits, const std::string& hash) {
+        return " blockSize=\"16\" keyBits=\"" + std::to_string(bits) + "\" hashSize=\"" +
+               std::to_string(Digest(hash, {}).size()) + "\" cipherAlgorithm=\"AES\" cipherChaining=\"" + s.Chaining +
+               "\" hashAlgorithm=\"" + hash + "\"";
+    };
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
         "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
         "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
-        "<keyData saltSize=\"16\"" + common + " saltValue=\"" + Base64(keyDataSalt) + "\"/>"
+        "<keyData saltSize=\"16\"" + common(s.KeyBits, s.Hash) + " saltValue=\"" + Base64(keyDataSalt) + "\"/>"
         "<dataIntegrity encryptedHmacKey=\"AAAAAAAAAAAAAAAAAAAAAA==\" encryptedHmacValue=\"AAAAAAAAAAAAAAAAAAAAAA==\"/>"
         "<keyEncryptors><keyEncryptor uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
-        "<p:encryptedKey spinCount=\"" + std::to_string(s.SpinCount) + "\" saltSize=\"16\"" + common +
+        "<p:encryptedKey spinCount=\"" + std::to_string(s.SpinCount) + "\" saltSize=\"16\"" + common(passwordBits, passwordHash) +
         " saltValue=\"" + Base64(passwordSalt) + "\" encryptedVerifierHashInput=\"" + Base64(hashInput) +
         "\" encryptedVerifierHashValue=\"" + Base64(hashValue) + "\" encryptedKeyValue=\"" + Base64(keyValue) +
         "\"/></keyEncryptor></keyEncryptors></encryption>";

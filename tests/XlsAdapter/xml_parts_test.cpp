@@ -85,7 +85,7 @@ TEST(XmlParts, HostileParts) {
         TZippyReader zip;
         auto part = HostilePart(zip, "h_billion_laughs.zip");
         TXmlReader xml(*part);
-        EXPECT_EQ(testutil::ErrorOf([&] { xml.Read(); }), "Invalid XML file.");  // no document types at all
+        EXPECT_EQ(testutil::ErrorOf([&] { xml.Read(); }), "The XML declares a DTD, which is not read.");  // no document types at all
     }
     {
         TZippyReader zip;

@@ -96,7 +96,8 @@ TEST(XlsWorkbookImport, WindowOpensWorkbooksAndReportsUnreadableOnes) {
     const std::pair<std::string, std::string> cases[] = {
         {std::string(TABULOR_FIXTURES) + "/crypto/rc4_other.xls",
          "Invalid password to open or create a file."},
-        {box.Write("bad.xls", "junk"), "The file is not on any on the formats supported by"},
+        {box.Write("bad.xls", "junk"),
+         "The file is not in any of the supported formats (Excel 5 or newer, Pocket Excel, text or xlsx)."},
     };
     for (const auto& [bad, reason] : cases) {
         host.boxes.clear();

@@ -136,7 +136,6 @@ TEST(EncryptedPackageHostile, AgileDescription) {
                                                                     "encryptedVerifierHashInput", bytes(16)),
          "54"},
         {"verifier input not Base64", set(pk, "encryptedVerifierHashInput", "jKjF*e5B"), "54"},
-        {"keyData 128 bits, password key 256", set(kd, "keyBits", "128"), "54"},
         {"key of 64 bits", SetAttribute(set(kd, "keyBits", "64"), pk, "keyBits", "64"), "54"},
         {"block size 8", set(kd, "blockSize", "8"), "54"},
         {"cipher RC4", set(kd, "cipherAlgorithm", "RC4"), "54"},
@@ -148,13 +147,13 @@ TEST(EncryptedPackageHostile, AgileDescription) {
              const std::size_t k = xml.find("<keyData"), d = xml.find("<dataIntegrity"), e = xml.find("<keyEncryptors");
              return xml.substr(0, k) + xml.substr(d, e - d) + xml.substr(k, d - k) + xml.substr(e);
          }(),
-         "Invalid XML file."},
+         "Invalid XML file in stream EncryptionInfo."},
         {"no keyEncryptors", [&] {
              const std::size_t s = xml.find("<keyEncryptors>"), e = xml.find("</keyEncryptors>");
              return xml.substr(0, s) + xml.substr(e + 16);
          }(),
-         "Invalid XML file."},
-        {"cut in the middle", xml.substr(0, xml.size() / 2), "Invalid XML file."},
+         "Invalid XML file in stream EncryptionInfo."},
+        {"cut in the middle", xml.substr(0, xml.size() / 2), "Invalid XML file in stream EncryptionInfo."},
         {"wrong verifier: no password opens it", set(pk, "encryptedVerifierHashInput", bytes(16)), "52"},
     };
     for (const Case& c : cases) EXPECT_EQ(Outcome(with(c.text), package), c.expected) << c.what;

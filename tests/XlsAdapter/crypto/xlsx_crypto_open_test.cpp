@@ -9,6 +9,7 @@
 #include "Core/Exceptions.h"
 #include "Core/Stream.h"
 #include "XlsAdapter/XlsFile.h"
+#include "xlsx_crypto_test_util.h"
 
 using namespace tabulor;
 
@@ -77,4 +78,32 @@ TEST(EncryptedXlsxOpen, ValuesAsOpenpyxlReadsThem) {
 TEST(EncryptedXlsxOpen, OtherPasswordsAreRefusedWithTheirNumber) {
     for (const std::string name : {"oct_agile_other", "oct_standard_other", "lo_standard_other"})
         EXPECT_EQ(OpenError(kDir + name + ".xlsx"), 52) << name;
+}
+
+TEST(EncryptedXlsxOpen, AgileKeysOfDifferentSizesOpen) {
+    // The package key (keyData) and the password key each have their own size and hash; writers
+    // such as the one of the "60320-protected" workbook make them differ.
+    const std::vector<std::uint8_t> plainPackage = testutil::FileBytes(kDir + "plain.xlsx");
+    struct Case {
+        int packageBits;
+        const char* packageHash;
+        int passwordBits;
+        const char* passwordHash;
+    };
+    const Case cases[] = {{256, "SHA512", 128, "SHA512"}, {128, "SHA1", 256, "SHA512"}, {192, "SHA256", 128, "SHA1"}};
+    for (const Case& c : cases) {
+        cryptotest::TAgileSettings settings;
+        settings.KeyBits = c.packageBits;
+        settings.Hash = c.packageHash;
+        settings.PasswordKeyBits = c.passwordBits;
+        settings.PasswordHash = c.passwordHash;
+        settings.SpinCount = 1000;
+        TMemoryStream stream(cryptotest::MakeAgileFile(cryptotest::MakeAgilePackage(plainPackage, settings)));
+        TXlsFile file;
+        file.OpenStream(stream, TXlsFile::kDetect);
+        EXPECT_TRUE(file.WasDecrypted()) << c.packageBits << " " << c.passwordBits;
+        // openpyxl on plain.xlsx: B121 is 150, C121 "row 120".
+        EXPECT_EQ(file.GetCellValueNoXF(121, 2).AsNumber(), 150.0) << c.packageBits << " " << c.passwordBits;
+        EXPECT_EQ(file.GetCellValueNoXF(121, 3).AsString().Value, u"row 120");
+    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,31 @@ TEST(EncryptedPackage, AgileSettingsTheFixtureToolsDoNotWrite) {
         const Bytes other = cryptotest::MakeAgileFile(cryptotest::MakeAgilePackage(plain, settings));
         TEncryptionData data(settings.Password);
         EXPECT_EQ(Decrypt(other, &data), plain) << c.hash << " " << c.bits << " " << c.chaining;
+    }
+}
+
+TEST(EncryptedPackage, AgileKeysOfDifferentSizesOpenWithTheirPassword) {
+    // As the "60320-protected" workbook: a 256-bit package key under a 128-bit password key
+    // (and the other way round), opened through the password handler with "Test001!!".
+    Bytes plain(2 * 4096 + 77);
+    for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = std::uint8_t(i * 29 + (i >> 7));
+    for (const auto& [packageBits, passwordBits] : {std::pair{256, 128}, std::pair{128, 256}}) {
+        cryptotest::TAgileSettings settings;
+        settings.KeyBits = packageBits;
+        settings.PasswordKeyBits = passwordBits;
+        settings.SpinCount = 100;
+        settings.Password = u"Test001!!";
+        const Bytes file = cryptotest::MakeAgileFile(cryptotest::MakeAgilePackage(plain, settings));
+        TEncryptionData data;
+        int asked = 0;
+        data.SetOnPassword([&] {
+            ++asked;
+            return std::u16string(u"Test001!!");
+        });
+        EXPECT_EQ(Decrypt(file, &data), plain) << packageBits << " " << passwordBits;
+        EXPECT_EQ(asked, 1);
+        TEncryptionData wrong(u"Test001!");
+        EXPECT_EQ(AdapterErrorOf([&] { Decrypt(file, &wrong); }), 52) << packageBits << " " << passwordBits;
     }
 }
 

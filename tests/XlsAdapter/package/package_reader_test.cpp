@@ -60,10 +60,11 @@ TEST(PackageReader, ContentTypesAndRelationships) {
     TPackageReader& p = pkg.package;
     EXPECT_EQ(p.GetContentType(u"/xl/workbook.xml"), u"wb/main");           // the override wins
     EXPECT_EQ(p.GetContentType(u"/xl/Workbook.xml"), u"application/xml");   // overrides match exactly
-    EXPECT_EQ(ErrorOf([&] { p.GetContentType(u"/xl/data.bin"); }), "File doesn't have a valid content-type");
+    EXPECT_EQ(ErrorOf([&] { p.GetContentType(u"/xl/data.bin"); }),
+              "File doesn't have a valid content-type: part /xl/data.bin has none in [Content_Types].xml.");
     EXPECT_TRUE(p.HasPart(u"/xl/styles.xml"));
     EXPECT_FALSE(p.HasPart(u"/xl/missing.xml"));
-    EXPECT_EQ(ErrorOf([&] { p.GetPart(u"/xl/missing.xml"); }), "Key not found in uDictionary");
+    EXPECT_EQ(ErrorOf([&] { p.GetPart(u"/xl/missing.xml"); }), "The package has no part /xl/missing.xml.");
 
     EXPECT_EQ(p.GetPackageRelationshipTarget(u"urn:office"), u"/xl/workbook.xml");
     EXPECT_EQ(p.GetPackageRelationshipTarget(u"urn:none"), u"");
@@ -71,7 +72,10 @@ TEST(PackageReader, ContentTypesAndRelationships) {
 
     auto wb = p.GetPart(u"/xl/workbook.xml");
     EXPECT_EQ(wb->ContentType(), u"wb/main");
-    EXPECT_EQ(ErrorOf([&] { wb->GetRelationshipById(u"rId1"); }), "Key not found in uDictionary");  // <Relationships/>
+    EXPECT_EQ(ErrorOf([&] { wb->GetRelationshipById(u"rId1"); }),
+              "Part /xl/workbook.xml has no relationship with the id \"rId1\".");  // <Relationships/>
+    EXPECT_EQ(ErrorOf([&] { p.GetRelationshipById(u"", u"rId9"); }),
+              "The package has no relationship with the id \"rId9\".");
     auto styles = p.GetPart(u"/xl/styles.xml");
     auto t1 = styles->GetRelationshipsByType(u"t1");
     ASSERT_EQ(t1.size(), 2u);  // in document order
@@ -81,16 +85,19 @@ TEST(PackageReader, ContentTypesAndRelationships) {
     auto data = p.GetPart(u"/xl/styles.xml");  // a second reader of the same part
     std::uint8_t buffer[16];
     EXPECT_EQ(data->Stream().Read(buffer, sizeof buffer), 9u);
-    EXPECT_EQ(ErrorOf([&] { p.GetPart(u"/xl/data.bin"); }), "File doesn't have a valid content-type");
+    EXPECT_EQ(ErrorOf([&] { p.GetPart(u"/xl/data.bin"); }),
+              "File doesn't have a valid content-type: part /xl/data.bin has none in [Content_Types].xml.");
 }
 
 TEST(PackageReader, BrokenPackages) {
     const std::pair<const char*, const char*> cases[] = {
-        {"bad_rels_child.zip", "Invalid file."},
-        {"dup_default.zip", "Duplicated key in uDictionary"},
-        {"bad_types_root.zip", "Invalid file."},
-        {"no_content_types.zip", "Key not found in uDictionary"},
-        {"dup_rel_id.zip", "Duplicated key in uDictionary"},
+        // Each says what is wrong and in which part.
+        {"bad_rels_child.zip",
+         "Invalid file: part _rels/.rels has an element \"Foo\" where only \"Relationship\" elements belong."},
+        {"dup_default.zip", "Part [Content_Types].xml gives the extension \"xml\" a content type twice."},
+        {"bad_types_root.zip", "Invalid file: part [Content_Types].xml has the root element \"Typez\", not \"Types\"."},
+        {"no_content_types.zip", "The package has no part [Content_Types].xml, which every package has."},
+        {"dup_rel_id.zip", "Part _rels/.rels has the relationship id \"x\" twice."},
     };
     for (const auto& [name, error] : cases) {
         OpenPackage pkg(kContainerFixtures + "package/" + name);

@@ -280,7 +280,8 @@ TEST(OpenXmlReader, RelatedPartsAndBinaryParts) {
     EXPECT_EQ(r.CurrentPartName(), u"/xl/worksheets/s.xml");
     ASSERT_TRUE(r.NextTag());
     EXPECT_EQ(r.Token(), xt_worksheet);
-    EXPECT_EQ(ErrorOfText([&] { r.OpenMainRelatedPartById(u"rId9"); }), "Key not found in uDictionary");
+    EXPECT_EQ(ErrorOfText([&] { r.OpenMainRelatedPartById(u"rId9"); }),
+              "Part /xl/workbook.xml has no relationship with the id \"rId9\".");
 
     OpenMain(r);
     std::vector<std::uint8_t> bytes;

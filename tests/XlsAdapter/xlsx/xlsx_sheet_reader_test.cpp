@@ -183,14 +183,17 @@ TEST(XlsxSheets, PrintOrientation) {
     }
 }
 
-TEST(XlsxSheets, PrinterSettingsPartMissingIsReaderError85) {
+// The printer settings are neither read nor kept: a sheet whose printer settings part is
+// missing still opens, its page setup read from the element.
+TEST(XlsxSheets, PrinterSettingsPartMissingDoesNotFailTheSheet) {
     const std::string rels =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"" + testutil::kRelTypes + "printerSettings\" Target=\"../printerSettings/p1.bin\"/>"
         "</Relationships>";
     TXlsFile file;
     EXPECT_EQ(AdapterError([&] { OpenSheet(file, "<sheetData/><pageSetup orientation=\"landscape\" r:id=\"rId1\"/>", "", {{"1", rels}}); }),
-              85);
+              0);
+    EXPECT_TRUE(file.GetPrintLandscape());
 }
 
 TEST(XlsxSheets, ZoomViewsAndColumns) {

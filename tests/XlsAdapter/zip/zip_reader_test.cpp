@@ -68,7 +68,7 @@ TEST(ZipReader, NamesAndDirectory) {
     EXPECT_FALSE(zip.reader.HasEntry(u"dir\\back.txt"));
     EXPECT_TRUE(zip.reader.HasEntry(u"cp437_\u00fc.txt"));
     EXPECT_FALSE(zip.reader.HasEntry(u"STORED.BIN"));  // exact, case-sensitive
-    EXPECT_EQ(ErrorOf([&] { zip.reader.GetStream(u"missing"); }), "Key not found in uDictionary");
+    EXPECT_EQ(ErrorOf([&] { zip.reader.GetStream(u"missing"); }), "The zip file has no entry \"missing\".");
     const TZipFileInfo& stored = files.GetItemsByName(u"stored.bin");
     EXPECT_EQ(stored.CompressionMethod, 0);
     EXPECT_EQ(stored.UncompressedSize, 5000u);
@@ -77,7 +77,7 @@ TEST(ZipReader, NamesAndDirectory) {
 TEST(ZipReader, EmptyArchiveOpensAndFindsNothing) {
     OpenZip zip("empty.zip");
     EXPECT_EQ(zip.reader.Files().Count(), 0u);
-    EXPECT_EQ(ErrorOf([&] { zip.reader.GetStream(u"x"); }), "Key not found in uDictionary");
+    EXPECT_EQ(ErrorOf([&] { zip.reader.GetStream(u"x"); }), "The zip file has no entry \"x\".");
 }
 
 TEST(ZipReader, StoredStreamSeeksWithinItsData) {

@@ -1,0 +1,162 @@
+// What a script reads when the program refuses a workbook: the file, the advice and the reader's
+// own reason in words (never a library's name, an exception class or a dictionary error), a
+// non-zero status and no output file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = TABULOR_FIXTURES;
+
+struct TRun {
+    int status = -1;
+    std::string err;
+};
+
+// Runs the program headless in a sandbox; addressSpace > 0 caps its memory (bytes).
+TRun RunTabulor(const fs::path& root, const std::vector<std::string>& args, rlim_t addressSpace = 0)
+{
+    int errPipe[2];
+    EXPECT_EQ(::pipe(errPipe), 0);
+    const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "LC_ALL=C", "TZ=UTC",
+                                          "HOME=" + root.string(),
+                                          "XDG_CONFIG_HOME=" + (root / "config").string(),
+                                          "XDG_RUNTIME_DIR=" + (root / "runtime").string(),
+                                          "PATH=/usr/bin:/bin"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(errPipe[1], 2);
+        ::close(errPipe[0]);
+        if (::chdir(root.c_str()) != 0)
+            std::_Exit(120);
+        if (addressSpace > 0) {
+            struct rlimit as {addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &as);
+        }
+        ::alarm(120);
+        std::vector<char*> argv{const_cast<char*>(TABULOR_EXE)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const auto& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        ::execve(TABULOR_EXE, argv.data(), envp.data());
+        std::_Exit(121);
+    }
+    ::close(errPipe[1]);
+    TRun r;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(errPipe[0], buf, sizeof buf)) > 0;)
+        r.err.append(buf, static_cast<std::size_t>(n));
+    ::close(errPipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+class WorkbookRefusals : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tabulor_refusals_XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+        fs::create_directories(root_ / "config");
+        fs::create_directories(root_ / "runtime");
+        fs::permissions(root_ / "runtime", fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // A fixture under another name, as a user might have saved it.
+    std::string CopyAs(const std::string& fixture, const std::string& name) const
+    {
+        fs::copy_file(kFixtures + "/" + fixture, root_ / name);
+        return (root_ / name).string();
+    }
+    std::string Out() const { return (root_ / "out.dcv").string(); }
+
+    fs::path root_;
+};
+
+TEST_F(WorkbookRefusals, EachSaysWhatTheFileIsAndWhere)
+{
+    const std::string advice = "Check the excel file version. ";
+    const struct {
+        std::string file, says;
+    } cases[] = {
+        {CopyAs("refusals/binary.xlsb", "book.xlsb"),
+         "A binary workbook (.xlsb) is not read. Save it as .xlsx or .xls to convert it."},
+        {CopyAs("refusals/document.docx", "report.xlsx"), "The package is a word-processing document, not a workbook."},
+        {CopyAs("refusals/presentation.pptx", "slides.xlsx"), "The package is a presentation, not a workbook."},
+        {CopyAs("corpus/sheetjs/sheet_visibility_strict.xlsx", "strict.xlsx"),
+         "Strict Open XML is not read. Save the workbook as .xlsx (not strict) or .xls to convert it."},
+        {CopyAs("refusals/dtd.xlsx", "dtd.xlsx"), "Part /xl/workbook.xml declares a DTD, which is not read."},
+        {CopyAs("refusals/bad_rels.xlsx", "rels.xlsx"),
+         "Invalid file: part xl/_rels/workbook.xml.rels has an element \"Foo\" where only \"Relationship\" elements "
+         "belong."},
+        {CopyAs("refusals/dup_content_type.xlsx", "types.xlsx"),
+         "Part [Content_Types].xml gives the extension \"xml\" a content type twice."},
+        {CopyAs("refusals/missing_sheet.xlsx", "sheet.xlsx"),
+         "doesn't contain the part \"/xl/worksheets/sheet9.xml\"."},
+    };
+    for (const auto& c : cases) {
+        const TRun r = RunTabulor(root_, {c.file, "-c", "-dcv:" + Out()});
+        EXPECT_EQ(r.status, 1) << c.file << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.file + ": " + advice), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.file << ": wants " << c.says << "\n" << r.err;
+        for (const char* never : {"VevaRuz", "uDictionary", "File invalid", "Invalid XML file."})
+            EXPECT_EQ(r.err.find(never), std::string::npos) << never << " in\n" << r.err;
+        EXPECT_FALSE(fs::exists(Out())) << c.file;
+    }
+}
+
+TEST_F(WorkbookRefusals, AWorkbookTooBigForTheMemorySaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit this case sets";
+#else
+    // 16 million numbers; with 300 MB of address space the reader runs out of memory where
+    // plain.xlsx still opens.
+    const std::string big = CopyAs("refusals/big.xlsx", "big.xlsx");
+    const TRun r = RunTabulor(root_, {big, "-c", "-dcv:" + Out()}, rlim_t{300} << 20);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(big + ": Not enough memory to read " + big), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Check the excel file version"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Out()));
+
+    const std::string small = CopyAs("xlsxcrypto/plain.xlsx", "small.xlsx");
+    const TRun s = RunTabulor(root_, {small, "-c", "-dcv:" + Out()}, rlim_t{300} << 20);
+    // Opened: headless it stops only for want of the rows to convert.
+    EXPECT_NE(s.err.find("No rows to convert"), std::string::npos) << s.err;
+#endif
+}
+
+TEST_F(WorkbookRefusals, AMissingConnectionsPartDoesNotStopTheConversion)
+{
+    const std::string book = CopyAs("refusals/missing_connections.xlsx", "connections.xlsx");
+    const TRun r =
+        RunTabulor(root_, {book, "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2", "-rws:1,2,a", "-dcv:" + Out()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // plain.xlsx holds 120 data rows: 4 header records and 120 rows of 8 + 4 bytes, one channel
+    // block, the summary block and 4 zero bytes.
+    ASSERT_TRUE(fs::exists(Out())) << r.err;
+    EXPECT_EQ(fs::file_size(Out()), (4u + 120u) * 12u + 1024u + 1024u + 4u);
+}
+
+}  // namespace
