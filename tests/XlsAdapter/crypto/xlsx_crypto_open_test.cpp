@@ -9,7 +9,7 @@
 #include "Core/Exceptions.h"
 #include "Core/Stream.h"
 #include "XlsAdapter/XlsFile.h"
-#include "xlsx_crypto_test_util.h"
+#include "XlsAdapter/xlsx_crypto_test_util.h"
 
 using namespace tabulor;
 
