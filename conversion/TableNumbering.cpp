@@ -12,9 +12,10 @@ void NumberGridRows(TDataGrid& grid)
         grid.SetCellInt(0, i, i);
 }
 
-void NumberTableHeaders(TDataGrid& grid)
+void NumberTableHeaders(TDataGrid& grid, bool rows)
 {
-    NumberGridRows(grid);
+    if (rows)
+        NumberGridRows(grid);
     if (grid.RowCount() < 1)
         return;
     // The last cell first: the header row then takes its whole width at once instead of

@@ -173,7 +173,7 @@ void LoadPreviewIntoGrid(TDataGrid& grid, const TTextLines& preview, const TText
         grid.ClearAll();
         throw;
     }
-    NumberTableHeaders(grid);
+    NumberTableHeaders(grid, options.numberRows);
 }
 
 }  // namespace tabulor

@@ -61,6 +61,8 @@ struct TTextLoadOptions {
     std::function<void(int)> progress;
     // Threads of the parse: 0 every core, 1 the one-core run (see TCsvLoadOptions).
     int threads = 0;
+    // The row numbers of column 0; a run that nobody watches goes without them.
+    bool numberRows = true;
 };
 
 // Prepares the preview text (UTF-8, lines ended by LF, CR LF or CR) and fills the grid with it:

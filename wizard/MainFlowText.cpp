@@ -33,6 +33,7 @@ void TMainFlow::TextStep()
     options.descriptionLines =
         (descDlg_.HasDescriptions() && descDlg_.lineno >= 0) ? descDlg_.lineno : 0;
     options.progress = [this](int percent) { host_.ProgressPosition(percent); };
+    options.numberRows = host_.Interactive();
     host_.ProgressStart(100);
     try {
         // The grid shares the preview's buffer: the text is held once, however often Continue
