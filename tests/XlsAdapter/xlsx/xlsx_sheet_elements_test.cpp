@@ -94,7 +94,9 @@ TEST(XlsxSheetElements, AgreeWithWhatOpenpyxlReadsBack) {
         const auto& kind = kinds.at(want[0]);
         EXPECT_EQ(link.Kind, kind.first) << want[0];
         EXPECT_EQ(Utf8(link.Text), kind.second) << want[0];
-        if (!want[1].empty() && kind.first != THyperlinkKind::UncFile) EXPECT_EQ(Utf8(link.Text), want[1]);
+        if (!want[1].empty() && kind.first != THyperlinkKind::UncFile) {
+            EXPECT_EQ(Utf8(link.Text), want[1]);
+        }
         EXPECT_EQ(Utf8(link.Location), want[2]);
         EXPECT_EQ(Utf8(link.Tooltip), want[3]);
         EXPECT_EQ(Utf8(link.Display), want[4]);
