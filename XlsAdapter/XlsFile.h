@@ -153,6 +153,8 @@ public:
     const std::string& GetActiveFileName() const { return fileName_; }
     // Whether the file just opened was encrypted (and opened with the default password).
     bool WasDecrypted() const { return decrypted_; }
+    // The record model of the workbook last opened, for what the queries above do not answer.
+    const TWorkbookGlobals& Globals() const { return workbook_.Globals(); }
 
 private:
     bool TryOpenXls(TStream& stream, bool detect);

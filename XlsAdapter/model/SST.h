@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -68,6 +69,11 @@ class TSST {
   int32_t IndexCount() const { return FIndexList ? static_cast<int32_t>(FIndexList->size()) : 0; }
   size_t IndexCapacity() const { return FIndexList ? FIndexList->capacity() : 0; }
 
+  // Children of an XLSX shared-strings part other than its strings, kept as XML text for
+  // writing back.
+  void AddFutureStorage(std::u16string element) { FFutureStorage.push_back(std::move(element)); }
+  const std::vector<std::u16string>& FutureStorage() const { return FFutureStorage; }
+
  private:
   struct Hash {
     size_t operator()(const TSSTEntry* e) const { return static_cast<uint32_t>(e->Str.Hash); }
@@ -78,6 +84,7 @@ class TSST {
   // The entry equal to the given one (which is then dropped), or the given one, now owned.
   TSSTEntry* Intern(std::unique_ptr<TSSTEntry> entry);
   void FreeEntries();
+  std::vector<std::u16string> FFutureStorage;
 
   std::unordered_set<TSSTEntry*, Hash, Equal> FEntries;
   std::unique_ptr<std::vector<TSSTEntry*>> FIndexList;

@@ -1,6 +1,9 @@
 #include "XlsAdapter/model/WorkbookGlobals.h"
 
+#include <algorithm>
+
 #include "Core/Messages.h"
+#include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/RecordLoader.h"
 #include "XlsAdapter/model/XFExt.h"
@@ -32,7 +35,34 @@ enum : int32_t {
   kWriteProt = 0x0086,
   kWriteAccess = 0x005C,
   kFileSharing = 0x005B,
+  // Kept one of each
+  kBookBool = 0x00DA,
+  kBookExt = 0x0863,
+  kCountry = 0x008C,
+  kExcel9File = 0x01C0,
+  kOleSize = 0x00DE,
+  kWOpt = 0x080B,
+  kRecalcId = 0x01C1,
+  kMtrSettings = 0x089A,
+  kForceFullCalculation = 0x08A3,
+  kCompressPictures = 0x089B,
+  kCompat12 = 0x088C,
+  kGuidTypeLib = 0x0897,
+  kClrtClient = 0x105C,
+  kObNoMacros = 0x01BD,
 };
+
+// A future record: its id and no flags in the 12-byte header, then 32-bit fields.
+std::unique_ptr<TxBaseRecord> FutureRecord(int32_t id, std::initializer_list<uint32_t> fields) {
+  TRecordBytes body(12 + 4 * fields.size(), 0);
+  SetWordChecked(body, 0, static_cast<uint16_t>(id));
+  size_t pos = 12;
+  for (uint32_t field : fields) {
+    for (int b = 0; b < 4; ++b) body[pos + b] = static_cast<uint8_t>(field >> (8 * b));
+    pos += 4;
+  }
+  return std::make_unique<TxBaseRecord>(id, std::move(body));
+}
 
 bool BoolWord(const TBaseRecord& r) {
   const auto* raw = dynamic_cast<const TxBaseRecord*>(&r);
@@ -150,6 +180,22 @@ void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {
     case kObProj:
       FObProj = std::move(record);
       return;
+    case kBookBool:
+    case kBookExt:
+    case kCountry:
+    case kExcel9File:
+    case kOleSize:
+    case kWOpt:
+    case kRecalcId:
+    case kMtrSettings:
+    case kForceFullCalculation:
+    case kCompressPictures:
+    case kCompat12:
+    case kGuidTypeLib:
+    case kClrtClient:
+    case kObNoMacros:
+      SetKeptRecord(std::move(record));
+      return;
     case kCodeName:
       FCodeName = std::move(record);
       return;
@@ -249,6 +295,114 @@ void TWorkbookGlobals::SetActiveSheetIndex(int32_t index) {
 void TWorkbookGlobals::SetFirstVisibleSheet(int32_t index) {
   if (FWindow1.empty()) FWindow1.push_back(TWindow1Record::CreateDefault());
   FWindow1.front()->SetFirstSheetVisible(index);
+}
+
+const TBaseRecord* TWorkbookGlobals::KeptRecord(int32_t id) const {
+  const auto it = FKeptRecords.find(id);
+  return it == FKeptRecords.end() ? nullptr : it->second.get();
+}
+
+void TWorkbookGlobals::SetKeptRecord(std::unique_ptr<TBaseRecord> record) {
+  const int32_t id = record->GetId();
+  FKeptRecords[id] = std::move(record);
+}
+
+void TWorkbookGlobals::DropKeptRecord(int32_t id) { FKeptRecords.erase(id); }
+
+void TWorkbookGlobals::SetCodeName(const std::u16string& name) {
+  if (name.empty()) {
+    FCodeName.reset();
+    return;
+  }
+  const TExcelString text = TExcelString::Create(2, name);
+  TRecordBytes body(static_cast<size_t>(text.TotalSize()));
+  text.CopyToBytes(body, 0);
+  FCodeName = std::make_unique<TxBaseRecord>(kCodeName, std::move(body));
+}
+
+std::u16string TWorkbookGlobals::GetCodeName() const {
+  const auto* raw = dynamic_cast<const TxBaseRecord*>(FCodeName.get());
+  if (!raw) return u"";
+  TExcelString text;
+  TxBaseRecord copy(*raw);  // the reader walks a record it may change
+  TRecordReader reader(copy);
+  text.ReadFromRecords(2, reader);
+  return text.Text;
+}
+
+// BOOKBOOL's option word: bit 0 external link values not saved, bits 5-6 the update-links mode,
+// bit 8 borders of unselected tables hidden. A record loaded from a file keeps its other bits.
+void TWorkbookGlobals::SetBookBoolBits(uint16_t mask, uint16_t bits) {
+  auto& slot = FKeptRecords[kBookBool];
+  auto* record = dynamic_cast<TxBaseRecord*>(slot.get());
+  if (!record) {
+    slot = std::make_unique<TxBaseRecord>(kBookBool, TRecordBytes{0, 0});
+    record = static_cast<TxBaseRecord*>(slot.get());
+  }
+  if (record->DataSize() < 2) record->Data.resize(2, 0);
+  record->SetWord(0, (record->GetWord(0) & ~mask) | (bits & mask));
+}
+
+void TWorkbookGlobals::SetSaveExternalLinkValues(bool value) { SetBookBoolBits(0x0001, value ? 0 : 0x0001); }
+
+void TWorkbookGlobals::SetHideBorderUnselectedTables(bool flag) { SetBookBoolBits(0x0100, flag ? 0x0100 : 0); }
+
+void TWorkbookGlobals::SetUpdateLinks(int32_t mode) {
+  SetBookBoolBits(0x0060, static_cast<uint16_t>(std::clamp(mode, 0, 2) << 5));
+}
+
+void TWorkbookGlobals::SetCalcThreadCount(int32_t count) {
+  if (count < 0) {
+    DropKeptRecord(kMtrSettings);
+    return;
+  }
+  // Multi-threaded calculation on with a count of its own, or off for 0.
+  SetKeptRecord(FutureRecord(kMtrSettings, {count > 0 ? 1u : 0u, count > 0 ? 1u : 0u, static_cast<uint32_t>(count)}));
+}
+
+void TWorkbookGlobals::SetForceFullCalculation(bool flag) {
+  if (flag) SetKeptRecord(FutureRecord(kForceFullCalculation, {1}));
+  else DropKeptRecord(kForceFullCalculation);
+}
+
+void TWorkbookGlobals::SetAutoCompressPictures(bool flag) {
+  if (flag) SetKeptRecord(FutureRecord(kCompressPictures, {1}));
+  else DropKeptRecord(kCompressPictures);
+}
+
+void TWorkbookGlobals::SetCheckCompatibility(bool flag) {
+  if (flag) DropKeptRecord(kCompat12);
+  else SetKeptRecord(FutureRecord(kCompat12, {0}));
+}
+
+// BOOKEXT: the future-record header, its size (22), the flags word (bit 1 pivot field list
+// hidden, bit 2 filter privacy), then a byte with bit 0 solutions prompted and bit 1 ink shown,
+// and a byte with bit 0 items published and bit 1 pivot chart filter shown.
+void TWorkbookGlobals::SetBookExt(const TBookExtFlags& flags) {
+  auto& slot = FKeptRecords[kBookExt];
+  auto* record = dynamic_cast<TxBaseRecord*>(slot.get());
+  if (!record || record->DataSize() < 22) {
+    auto made = FutureRecord(kBookExt, {22, 0});
+    made->Data.resize(22, 0);
+    record = made.get();
+    slot = std::move(made);
+  }
+  const auto set = [&](size_t pos, uint8_t bit, bool on) {
+    record->Data[pos] = static_cast<uint8_t>(on ? (record->Data[pos] | bit) : (record->Data[pos] & ~bit));
+  };
+  set(16, 0x02, flags.HidePivotFieldList);
+  set(16, 0x04, flags.FilterPrivacy);
+  set(20, 0x01, flags.PromptedSolutions);
+  set(20, 0x02, flags.ShowInkAnnotation);
+  set(21, 0x01, flags.PublishItems);
+  set(21, 0x02, flags.ShowPivotChartFilter);
+}
+
+void TWorkbookGlobals::SetRecalcId(int64_t build) {
+  TRecordBytes body(8, 0);
+  SetWordChecked(body, 0, static_cast<uint16_t>(kRecalcId));
+  for (int b = 0; b < 4; ++b) body[4 + b] = static_cast<uint8_t>(static_cast<uint64_t>(build) >> (8 * b));
+  SetKeptRecord(std::make_unique<TxBaseRecord>(kRecalcId, std::move(body)));
 }
 
 void TWorkbookGlobals::SetHasMacros(bool flag) {

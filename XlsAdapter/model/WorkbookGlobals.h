@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ class TWindow1Record final : public TxBaseRecord {
   void SetFirstSheetVisible(int32_t v) { SetWord(12, v); }
   void SetTabRatio(int32_t v) { SetWord(16, v); }
 
+  // Children of an XLSX workbook view, kept as XML text for writing back.
+  std::vector<std::u16string> FutureStorage;
+
  private:
   static int32_t NotZero(int32_t v) { return v == 0 ? 1 : v; }
 };
@@ -77,6 +81,17 @@ class T1904Record final : public TBoolRecord {
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<T1904Record>(Value); }
   std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
                                                 TWorkbookLoader* loader) override;
+};
+
+// How the workbook calculates, as an XLSX workbook states it; kept for writing back.
+struct TCalcOptions {
+  // 0 manual, 1 automatic, 2 automatic except data tables.
+  int32_t Mode = 1;
+  bool CalcOnSave = true;
+  bool Iterate = false;
+  int32_t IterateCount = 100;
+  double IterateDelta = 0.001;
+  bool A1References = true;
 };
 
 // The first section of the workbook stream: what all sheets share.
@@ -156,6 +171,42 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
   bool InInterfaceHeader() const { return FInInterfaceHeader; }
   const TMiscRecordList& OtherRecords() const { return FOtherRecords; }
   const TMiscRecordList& FileEncryptionRecords() const { return FFileEncryptionRecords; }
+  // WRITEPROT, WRITEACCESS and FILESHARING.
+  void AddFileProtectionRecord(std::unique_ptr<TBaseRecord> record) { FFileEncryptionRecords.Add(std::move(record)); }
+  // PROTECT, WINDOWPROTECT, PASSWORD, PROT4REV and PROT4REVPASS.
+  const TMiscRecordList& WorkbookProtection() const { return FWorkbookProtection; }
+  void AddWorkbookProtectionRecord(std::unique_ptr<TBaseRecord> record) { FWorkbookProtection.Add(std::move(record)); }
+
+  // Records the workbook holds one of, kept for writing back (BOOKBOOL, BOOKEXT, RECALCID,
+  // MTRSETTINGS, COMPAT12 and the like): the one loaded last stays. nullptr when absent.
+  const TBaseRecord* KeptRecord(int32_t id) const;
+  void SetKeptRecord(std::unique_ptr<TBaseRecord> record);
+  void DropKeptRecord(int32_t id);
+  // CODENAME; an empty name removes it.
+  void SetCodeName(const std::u16string& name);
+  std::u16string GetCodeName() const;
+  // Fields of BOOKBOOL, created on first use.
+  void SetSaveExternalLinkValues(bool value);
+  void SetHideBorderUnselectedTables(bool flag);
+  // 0 ask, 1 never, 2 always.
+  void SetUpdateLinks(int32_t mode);
+  // A negative count drops MTRSETTINGS.
+  void SetCalcThreadCount(int32_t count);
+  void SetForceFullCalculation(bool flag);
+  void SetAutoCompressPictures(bool flag);
+  void SetCheckCompatibility(bool flag);
+  // Flags of BOOKEXT, created when missing.
+  struct TBookExtFlags {
+    bool HidePivotFieldList = false;
+    bool FilterPrivacy = false;
+    bool PromptedSolutions = false;
+    bool ShowInkAnnotation = true;
+    bool PublishItems = false;
+    bool ShowPivotChartFilter = false;
+  };
+  void SetBookExt(const TBookExtFlags& flags);
+  // A new RECALCID with that calculation engine build replaces the one held.
+  void SetRecalcId(int64_t build);
   // The external-sheet entries formulas refer to by index.
   TExternSheetList& ExternSheets() { return FExternSheets; }
 
@@ -166,13 +217,20 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
   bool UsesElfs = false;
   bool PrecisionAsDisplayed = false;
   int32_t HideObj = 0;
-  // XLSX elements kept as XML text for writing back, and the connections part.
+  TCalcOptions CalcOptions;
+  // The theme version an XLSX workbook was made with, and the code name of its file version.
+  int32_t DefaultThemeVersion = 0;
+  std::u16string FileVersionCodeName;
+  // XLSX elements kept as XML text for writing back: of the styles, of the workbook part, and the
+  // connections part.
   std::vector<std::u16string> XlsxKept;
+  std::vector<std::u16string> XlsxWorkbookKept;
   std::u16string XlsxConnections;
 
  protected:
   // Where a record goes that did not place itself.
   void KeepRecord(std::unique_ptr<TBaseRecord> record);
+  void SetBookBoolBits(uint16_t mask, uint16_t bits);
 
   TSST FSST;
   TBoundSheetList FBoundSheets;
@@ -195,6 +253,7 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
   TMiscRecordList FWorkbookProtection;
   TMiscRecordList FFileEncryptionRecords;
   TMiscRecordList FOtherRecords;
+  std::map<int32_t, std::unique_ptr<TBaseRecord>> FKeptRecords;
   bool FDates1904 = false;
   bool FInInterfaceHeader = false;
 };

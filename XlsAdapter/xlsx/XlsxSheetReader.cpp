@@ -160,7 +160,7 @@ void TXlsxSheetLoader::LoadSharedStrings() {
                 ReadXlsxRichString(r_, text, runs);
                 sst.AddIndexedString(text, RunBytes(runs));
             } else {
-                r_.SkipElement();
+                sst.AddFutureStorage(r_.ReadElementXml());
             }
         }
     }

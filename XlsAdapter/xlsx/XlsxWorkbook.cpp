@@ -1,9 +1,12 @@
 #include "XlsAdapter/xlsx/XlsxWorkbook.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Core/Messages.h"
 #include "Core/TextConvert.h"
+#include "Core/TextHelpers.h"
+#include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/xlsx/XlsxChildren.h"
 #include "XlsAdapter/xlsx/XlsxStyles.h"
@@ -17,6 +20,22 @@ const std::u16string kRelationshipsNamespace = u"http://schemas.openxmlformats.o
 
 // A window field of 16 bits; values beyond it are held at its ends.
 std::int32_t Word(std::int32_t value) { return std::clamp(value, 0, 0xFFFF); }
+
+// BIFF ids of the protection records an XLSX workbook part gives.
+enum : std::int32_t {
+    kProtect = 0x0012,
+    kPassword = 0x0013,
+    kWindowProtect = 0x0019,
+    kFileSharing = 0x005B,
+    kWriteProt = 0x0086,
+    kProt4Rev = 0x01AF,
+};
+
+std::unique_ptr<TxBaseRecord> WordRecord(std::int32_t id, std::int64_t value) {
+    auto record = std::make_unique<TxBaseRecord>(id, TRecordBytes{0, 0});
+    record->SetWord(0, value & 0xFFFF);
+    return record;
+}
 
 void ReadWorkbookView(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     auto window = TWindow1Record::CreateDefault();
@@ -38,8 +57,8 @@ void ReadWorkbookView(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     window->SetActiveSheet(Word(reader.GetAttributeAsInt(u"activeTab", 0)));
     window->SetFirstSheetVisible(Word(reader.GetAttributeAsInt(u"firstSheet", 0)));
     window->SetTabRatio(Word(reader.GetAttributeAsInt(u"tabRatio", 600)));
+    xlsx::ForEachChild(reader, [&](TXlsxToken) { window->FutureStorage.push_back(reader.ReadElementXml()); });
     globals.AddWindow1(std::move(window));
-    reader.SkipElement();
 }
 
 void ReadSheet(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
@@ -54,35 +73,131 @@ void ReadSheet(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
 }
 
 void ReadWorkbookPr(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
-    globals.SetDates1904(reader.GetAttributeAsBool(u"date1904", false));
+    globals.SetAutoCompressPictures(reader.GetAttributeAsBool(u"autoCompressPictures", true));
     globals.Backup = reader.GetAttributeAsBool(u"backupFile", false);
+    globals.SetCheckCompatibility(reader.GetAttributeAsBool(u"checkCompatibility", false));
+    if (reader.HasAttribute(u"codeName")) globals.SetCodeName(reader.GetAttribute(u"codeName"));
+    globals.SetDates1904(reader.GetAttributeAsBool(u"date1904", false));
+    globals.DefaultThemeVersion = reader.GetAttributeAsInt(u"defaultThemeVersion", 0);
+    TWorkbookGlobals::TBookExtFlags ext;
+    ext.FilterPrivacy = reader.GetAttributeAsBool(u"filterPrivacy", false);
+    ext.HidePivotFieldList = reader.GetAttributeAsBool(u"hidePivotFieldList", false);
+    ext.PromptedSolutions = reader.GetAttributeAsBool(u"promptedSolutions", false);
+    ext.PublishItems = reader.GetAttributeAsBool(u"publishItems", false);
+    ext.ShowInkAnnotation = reader.GetAttributeAsBool(u"showInkAnnotation", true);
+    ext.ShowPivotChartFilter = reader.GetAttributeAsBool(u"showPivotChartFilter", false);
+    globals.SetBookExt(ext);
     globals.RefreshAll = reader.GetAttributeAsBool(u"refreshAllConnections", false);
+    globals.SetSaveExternalLinkValues(reader.GetAttributeAsBool(u"saveExternalLinkValues", true));
+    globals.SetHideBorderUnselectedTables(!reader.GetAttributeAsBool(u"showBorderUnselectedTables", true));
     const std::u16string objects = reader.GetAttribute(u"showObjects");
     globals.HideObj = objects == u"none" ? 2 : objects == u"placeholders" ? 1 : 0;
+    const std::u16string links = reader.GetAttribute(u"updateLinks");
+    globals.SetUpdateLinks(links == u"always" ? 2 : links == u"never" ? 1 : 0);
+    reader.SkipElement();
+}
+
+void ReadCalcPr(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
+    const std::int64_t calcId = reader.GetAttributeAsInt64(u"calcId", 0);
+    if (calcId != 0) globals.SetRecalcId(calcId);
+    TCalcOptions& calc = globals.CalcOptions;
+    const std::u16string mode = reader.GetAttribute(u"calcMode");
+    if (mode == u"autoNoTable") calc.Mode = 2;
+    else if (mode == u"manual") calc.Mode = 0;
+    calc.CalcOnSave = reader.GetAttributeAsBool(u"calcOnSave", true);
+    globals.SetCalcThreadCount(reader.GetAttributeAsBool(u"concurrentCalc", true)
+                                   ? reader.GetAttributeAsInt(u"concurrentManualCount", -1)
+                                   : 0);
+    globals.SetForceFullCalculation(reader.GetAttributeAsBool(u"forceFullCalc", false));
+    globals.PrecisionAsDisplayed = !reader.GetAttributeAsBool(u"fullPrecision", true);
+    calc.Iterate = reader.GetAttributeAsBool(u"iterate", false);
+    calc.IterateCount = reader.GetAttributeAsInt(u"iterateCount", 100);
+    calc.IterateDelta = reader.GetAttributeAsDouble(u"iterateDelta", 0.001);
+    calc.A1References = reader.GetAttribute(u"refMode") != u"R1C1";
+    reader.SkipElement();
+}
+
+// The reservation password is a 16-bit hash written in hexadecimal; what does not read as one
+// (newer files hash otherwise) still reserves the file, with no hash of this form.
+std::uint16_t ReservationHash(const std::u16string& text) {
+    if (text.empty() || text.size() > 4) return 0;
+    std::uint16_t value = 0;
+    for (char16_t c : text) {
+        const char16_t u = AsciiUpperChar(c);
+        if (u >= u'0' && u <= u'9') value = static_cast<std::uint16_t>(value * 16 + (u - u'0'));
+        else if (u >= u'A' && u <= u'F') value = static_cast<std::uint16_t>(value * 16 + (u - u'A' + 10));
+        else return 0;
+    }
+    return value;
+}
+
+// FILESHARING as the binary file stores it: read-only recommended, the reservation hash and the
+// user's name; a reservation password also makes the file write-protected (WRITEPROT).
+void ReadFileSharing(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
+    const bool readOnly = reader.GetAttributeAsBool(u"readOnlyRecommended", false);
+    const std::u16string* password = reader.FindAttribute(u"reservationPassword");
+    const TExcelString user = TExcelString::Create(2, reader.GetAttribute(u"userName"));
+    TRecordBytes body(4 + static_cast<std::size_t>(user.TotalSize()), 0);
+    body[0] = readOnly ? 1 : 0;
+    const std::uint16_t hash = password ? ReservationHash(*password) : 0;
+    body[2] = static_cast<std::uint8_t>(hash);
+    body[3] = static_cast<std::uint8_t>(hash >> 8);
+    user.CopyToBytes(body, 4);
+    if (password) globals.AddFileProtectionRecord(std::make_unique<TxBaseRecord>(kWriteProt, TRecordBytes{}));
+    globals.AddFileProtectionRecord(std::make_unique<TxBaseRecord>(kFileSharing, std::move(body)));
+    reader.SkipElement();
+}
+
+void ReadFileVersion(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
+    globals.FileVersionCodeName = reader.GetAttribute(u"codeName");
+    globals.SetBOF(TBOFRecord::CreateGlobalsBOF(reader.GetAttributeAsInt(u"lastEdited", 4)));
+    reader.SkipElement();
+}
+
+void ReadWorkbookProtection(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
+    globals.AddWorkbookProtectionRecord(WordRecord(kProtect, reader.GetAttributeAsBool(u"lockStructure", false) ? 1 : 0));
+    if (reader.GetAttributeAsBool(u"lockWindows", false)) globals.AddWorkbookProtectionRecord(WordRecord(kWindowProtect, 1));
+    if (reader.GetAttributeAsBool(u"lockRevision", false)) globals.AddWorkbookProtectionRecord(WordRecord(kProt4Rev, 1));
+    const std::int64_t password = reader.GetAttributeAsHex(u"workbookPassword", 0);
+    if (password != 0) globals.AddWorkbookProtectionRecord(WordRecord(kPassword, password));
     reader.SkipElement();
 }
 
 void ReadWorkbook(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     xlsx::ForEachChild(reader, [&](TXlsxToken name) {
-        if (name == xt_sheets) {
-            xlsx::ForEachChild(reader, [&](TXlsxToken child) {
-                if (child == xt_sheet) ReadSheet(reader, globals);
-                else reader.SkipElement();
-            });
-        } else if (name == xt_bookViews) {
-            xlsx::ForEachChild(reader, [&](TXlsxToken child) {
-                if (child == xt_workbookView) ReadWorkbookView(reader, globals);
-                else reader.SkipElement();
-            });
-        } else if (name == xt_workbookPr) {
-            ReadWorkbookPr(reader, globals);
-        } else if (name == xt_calcPr) {
-            globals.PrecisionAsDisplayed = !reader.GetAttributeAsBool(u"fullPrecision", true);
-            reader.SkipElement();
-        } else {
-            // Names, links, pivot caches, protection and the like: nothing that reading a sheet's
-            // cells needs.
-            reader.SkipElement();
+        switch (name) {
+            case xt_sheets:
+                xlsx::ForEachChild(reader, [&](TXlsxToken child) {
+                    if (child == xt_sheet) ReadSheet(reader, globals);
+                    else reader.SkipElement();
+                });
+                break;
+            case xt_bookViews:
+                xlsx::ForEachChild(reader, [&](TXlsxToken child) {
+                    if (child == xt_workbookView) ReadWorkbookView(reader, globals);
+                    else reader.SkipElement();
+                });
+                break;
+            case xt_workbookPr: ReadWorkbookPr(reader, globals); break;
+            case xt_calcPr: ReadCalcPr(reader, globals); break;
+            case xt_fileSharing: ReadFileSharing(reader, globals); break;
+            case xt_fileVersion: ReadFileVersion(reader, globals); break;
+            case xt_workbookProtection: ReadWorkbookProtection(reader, globals); break;
+            // Views of other users, recovery and web settings, smart tags: dropped. Names, links
+            // and pivot caches serve formulas and pivot tables, which nothing here reads.
+            case xt_customWorkbookViews:
+            case xt_fileRecoveryPr:
+            case xt_functionGroups:
+            case xt_oleSize:
+            case xt_smartTagPr:
+            case xt_smartTagTypes:
+            case xt_webPublishing:
+            case xt_webPublishObjects:
+            case xt_definedNames:
+            case xt_externalReferences:
+            case xt_pivotCaches: reader.SkipElement(); break;
+            // Anything else (extensions of later versions) is kept for writing back.
+            default: globals.XlsxWorkbookKept.push_back(reader.ReadElementXml());
         }
     });
 }
