@@ -1,6 +1,8 @@
 // Opens an .xls file and renders the display text of every cell of every sheet's used range, as
 // the workbook preview does; prints the best time of a few runs and, for reference, the time
-// python3-xlrd takes to open the same file and read every row's values.
+// python3-xlrd takes to open the same file and read every row's values. Then the grid import of
+// the opened workbook: every sheet into the preview's tabs, and each sheet into the data grid as
+// Continue does (where a sheet's merged ranges and outline rows are taken over).
 // Run by hand: build/release/bench/bench_xls FILE.xls [runs]
 // The reference file of the goal: 65,000 rows x 20 columns (a date-time and 19 numbers with
 // formats) made by LibreOffice from the workbook that bench/make_bench_xls.py writes.
@@ -9,11 +11,70 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "Core/Utf.h"
 
 #include "OpenAndRender.h"
+#include "gridimport/GridExcelImport.h"
 
 using namespace tabulor;
 using namespace tabulor::bench;
+
+namespace {
+
+class TTabs : public IGridWorkbook {
+public:
+    std::vector<TDataGrid> grids;
+    void ClearSheets() override { grids.clear(); }
+    TDataGrid& AddSheet(const std::string&) override { return grids.emplace_back(); }
+    void SelectSheet(std::int32_t) override {}
+    std::int32_t SheetCount() const override { return static_cast<std::int32_t>(grids.size()); }
+};
+
+template <class Work>
+double Best(int runs, Work work) {
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        work();
+        best = std::min(best, Seconds(t0, Clock::now()));
+    }
+    return best;
+}
+
+void TimeGridImports(const std::string& path, int runs) {
+    TXlsFile file;
+    file.Open(path);
+    TGridExcelImport preview;
+    preview.ImportOptions = TImportOptions::Wizard();
+    const double all = Best(runs, [&] {
+        TTabs tabs;
+        preview.SetGridWorkbook(&tabs);
+        preview.ImportFromFile(file);
+    });
+    std::printf("grid import of every sheet into the preview's tabs: %.3f s (best of %d)\n", all, runs);
+    for (std::int32_t s = 1; s <= file.SheetCount(); ++s) {
+        file.SetActiveSheet(s);
+        const std::size_t merged = file.MergedRanges().size();
+        const std::string name = Utf16ToUtf8(file.GetActiveSheetName());
+        TGridExcelImport data;
+        data.ImportOptions = TImportOptions::Wizard();
+        data.ImportOptions.IgnoreNumericFormat = true;
+        std::int32_t rows = 0, cols = 0;
+        const double one = Best(runs, [&] {
+            TDataGrid grid;
+            data.SetDataGrid(&grid);
+            data.ImportFromFile(file);
+            rows = grid.RowCount() - 1;
+            cols = grid.ColCount() - 1;
+        });
+        std::printf("  sheet \"%s\" into the data grid (%d rows x %d columns, %zu merged ranges): %.3f s\n",
+                    name.c_str(), rows, cols, merged, one);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -33,6 +94,8 @@ int main(int argc, char** argv) {
     }
     std::printf("tabulor: open + render %zu cells (%zu text units): %.3f s, of which open %.3f s (best of %d)\n",
                 cells, units, best, bestOpen, runs);
+
+    TimeGridImports(path, runs);
 
     const std::string reference = "/usr/bin/python3 -c \"import xlrd\nb = xlrd.open_workbook('" + path +
                                   "')\nfor s in b.sheets():\n    for r in range(s.nrows): s.row_values(r)\"";

@@ -9,6 +9,7 @@
 #include "Core/Utf.h"
 #include "XlsAdapter/XlsFile.h"
 #include "gridimport/GridCellText.h"
+#include "gridimport/MergedRangeFinder.h"
 
 namespace tabulor {
 
@@ -94,21 +95,29 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
     const std::int32_t colShift = loc.GridStartCol() - loc.XlsStartCol();
 
     // Cells covered by a merged range but not its top-left one stay empty; the range itself,
-    // clipped to the grid, goes to the merge handler.
+    // clipped to the grid, goes to the merge handler. When ranges overlap, the first one holding
+    // a cell is the cell's range.
     const std::vector<TXlsCellRange> merges = file.MergedRanges();
-    auto covered = [&merges](std::int32_t r, std::int32_t c) {
-        for (const TXlsCellRange& m : merges)
-            if (r >= m.Top && r <= m.Bottom && c >= m.Left && c <= m.Right) return !(r == m.Top && c == m.Left);
-        return false;
+    TMergedRangeFinder coveredFinder(merges);
+    auto covered = [&merges, &coveredFinder](std::int32_t r, std::int32_t c) {
+        const std::int32_t i = coveredFinder.RangeAt(r, c);
+        return i >= 0 && !(r == merges[static_cast<std::size_t>(i)].Top && c == merges[static_cast<std::size_t>(i)].Left);
     };
-    if (OnMerge) {
-        // In the order a reader of the grid meets them: by top-left cell, row by row.
-        std::vector<TXlsCellRange> ordered = merges;
-        std::sort(ordered.begin(), ordered.end(), [](const TXlsCellRange& a, const TXlsCellRange& b) {
-            return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
+    if (OnMerge && !merges.empty()) {
+        // In the order a reader of the grid meets them: by top-left cell, row by row. A range
+        // reaches the grid only from its own top-left cell, so of two ranges over that cell only
+        // the first counts.
+        std::vector<std::int32_t> ordered(merges.size());
+        for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = static_cast<std::int32_t>(i);
+        std::sort(ordered.begin(), ordered.end(), [&merges](std::int32_t a, std::int32_t b) {
+            const TXlsCellRange &x = merges[static_cast<std::size_t>(a)], &y = merges[static_cast<std::size_t>(b)];
+            return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
         });
-        for (const TXlsCellRange& m : ordered) {
+        TMergedRangeFinder topLeftFinder(merges);
+        for (const std::int32_t i : ordered) {
+            const TXlsCellRange& m = merges[static_cast<std::size_t>(i)];
             if (m.Top < loc.XlsStartRow() || m.Left < loc.XlsStartCol() || m.Top > lastRow || m.Left > lastCol) continue;
+            if (topLeftFinder.RangeAt(m.Top, m.Left) != i) continue;
             TGridMerge merge;
             merge.Col = m.Left + colShift;
             merge.Row = m.Top + rowShift;
