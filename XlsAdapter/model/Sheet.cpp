@@ -5,6 +5,7 @@
 #include "Core/Messages.h"
 #include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/RecordLoader.h"
+#include "XlsAdapter/model/SheetList.h"
 #include "XlsAdapter/model/SheetSettings.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/model/XFRecords.h"
@@ -415,8 +416,7 @@ void TVrzUnsupportedSheet::LoadFromStream(TBaseRecordLoader& loader, std::unique
 
 // ---- The section loop ----
 
-void LoadBiffSections(TBaseRecordLoader& loader, TWorkbookGlobals& globals,
-                      std::vector<std::unique_ptr<TSheet>>& sheets) {
+void LoadBiffSections(TBaseRecordLoader& loader, TWorkbookGlobals& globals, TSheetList& sheets) {
   loader.ReadHeader();
   while (!loader.Eof() && loader.RecordHeader.Id != 0) {
     const int32_t id = loader.RecordHeader.Id;
@@ -434,14 +434,14 @@ void LoadBiffSections(TBaseRecordLoader& loader, TWorkbookGlobals& globals,
         else if (type == TBOFRecord::kMacroSheet) sheet = std::make_unique<TMacroSheet>(&globals);
         else sheet = std::make_unique<TVrzUnsupportedSheet>(&globals);
         TSheet* raw = sheet.get();
-        sheets.push_back(std::move(sheet));
+        sheets.Add(std::move(sheet));
         raw->LoadFromStream(loader, std::move(bof));
       }
     } else if (id != TEOFRecord::kId) {
       RaiseAdapterError(XlsErr::ExcelInvalid);
     }
     const int32_t bound = globals.SheetCount();
-    if (bound > 0 && static_cast<int32_t>(sheets.size()) >= bound) break;
+    if (bound > 0 && sheets.Count() >= bound) break;
   }
 }
 

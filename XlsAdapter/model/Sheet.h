@@ -15,6 +15,7 @@ namespace tabulor {
 
 class TWorkbookGlobals;
 class TDimensionsRecord;
+class TSheetList;
 
 // The records of one custom view (between USERSVIEWBEGIN and USERSVIEWEND).
 struct TCustomView {
@@ -206,7 +207,6 @@ class TVrzUnsupportedSheet final : public TSheet {
 
 // Reads a BIFF stream section by section: the globals, then one sheet per sheet BOF, appended
 // to sheets. Stops at the stream's end, at a record id 0, or once every bound sheet is read.
-void LoadBiffSections(TBaseRecordLoader& loader, TWorkbookGlobals& globals,
-                      std::vector<std::unique_ptr<TSheet>>& sheets);
+void LoadBiffSections(TBaseRecordLoader& loader, TWorkbookGlobals& globals, TSheetList& sheets);
 
 }  // namespace tabulor

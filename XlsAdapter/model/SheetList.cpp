@@ -25,6 +25,11 @@ TSheet& TSheetList::operator[](std::int64_t index) const {
   return *sheet;
 }
 
+void TSheetList::Insert(std::int64_t index, std::unique_ptr<TSheet> sheet) {
+  if (index < 0 || index > Count()) RaiseRangeError(u"sheet list index");
+  sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(index), std::move(sheet));
+}
+
 void TSheetList::Set(std::int64_t index, std::unique_ptr<TSheet> sheet) { sheets_[Checked(index)] = std::move(sheet); }
 
 void TSheetList::Delete(std::int64_t index) {

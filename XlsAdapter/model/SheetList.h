@@ -18,12 +18,17 @@ class TSheetList {
 
   // Appends a sheet; returns its index.
   std::int32_t Add(std::unique_ptr<TSheet> sheet);
+  // Puts a sheet before index (Count() appends).
+  void Insert(std::int64_t index, std::unique_ptr<TSheet> sheet);
   std::int32_t Count() const { return static_cast<std::int32_t>(sheets_.size()); }
+  bool Empty() const { return sheets_.empty(); }
   // Sheet i (range-checked).
   TSheet& operator[](std::int64_t index) const;
   // Replaces sheet i; the sheet that was there is freed.
   void Set(std::int64_t index, std::unique_ptr<TSheet> sheet);
   void Delete(std::int64_t index);
+  // Frees every sheet.
+  void Clear() { sheets_.clear(); }
   // Sheet i of this list takes over the contents of sheet i of the other, for every i of this list.
   void TakeContentsFrom(TSheetList& other);
 

@@ -10,7 +10,8 @@ TWorkbook::~TWorkbook() = default;
 
 void TWorkbook::Clear() {
     // Sheets refer to the globals: they go first.
-    sheets_.clear();
+    sheets_.reset();
+    sheets_ = std::make_unique<TSheetList>();
     globals_ = std::make_unique<TWorkbookGlobals>();
     globals_->CreateXFMap();
     loaded_ = false;
@@ -20,14 +21,14 @@ void TWorkbook::LoadFromBiff(TBaseRecordLoader& loader) {
     loaded_ = false;
     // Fills 0 and 1 exist before the first XF names a fill, so that the file's fill numbering holds.
     globals_->Fills().EnsureDefaultFills();
-    LoadBiffSections(loader, *globals_, sheets_);
-    if (sheets_.empty()) RaiseAdapterError(XlsErr::ExcelInvalid);
+    LoadBiffSections(loader, *globals_, *sheets_);
+    if (sheets_->Empty()) RaiseAdapterError(XlsErr::ExcelInvalid);
     FinishLoad();
 }
 
 void TWorkbook::LoadFromParts(TWorkbookPartsLoader& loader) {
     loaded_ = false;
-    loader.LoadParts(*globals_, sheets_);
+    loader.LoadParts(*globals_, *sheets_);
     // A package lists its fills itself; only one that lists fewer than two gets the reserved ones.
     globals_->Fills().EnsureDefaultFills();
     FinishLoad();
@@ -36,7 +37,7 @@ void TWorkbook::LoadFromParts(TWorkbookPartsLoader& loader) {
 void TWorkbook::FinishLoad() {
     // Cells hold their strings now; the file's string numbering is of no further use.
     globals_->SST().ClearIndexList();
-    for (auto& sheet : sheets_) sheet->NormalizeRowRecords();
+    for (std::int32_t i = 0; i < sheets_->Count(); ++i) (*sheets_)[i].NormalizeRowRecords();
     // Cells have their mapped XF numbers: the map served its purpose.
     globals_->FreeXFMap();
     loaded_ = true;
@@ -48,14 +49,14 @@ void TWorkbook::InsertEmptySheets(std::int32_t count) {
         sheet->FixMissingRecords();
         sheet->SetBOF(TBOFRecord::CreateForSheetType(0));
         sheet->SetEOF(std::make_unique<TEOFRecord>());
-        sheets_.insert(sheets_.begin() + (sheets_.empty() ? 0 : 1), std::move(sheet));
+        sheets_->Insert(sheets_->Empty() ? 0 : 1, std::move(sheet));
     }
 }
 
 void TWorkbook::TakeContentsFrom(TWorkbook& other) {
-    if (other.SheetCount() > SheetCount()) RaiseAdapterError(XlsErr::InternalError);
+    if (other.SheetCount() != SheetCount()) RaiseAdapterError(XlsErr::InternalError);
     globals_->TakeContentsFrom(*other.globals_);
-    for (std::int32_t i = 0; i < other.SheetCount(); ++i) Sheet(i).TakeContentsFrom(other.Sheet(i));
+    sheets_->TakeContentsFrom(*other.sheets_);
     loaded_ = true;
 }
 
@@ -64,10 +65,10 @@ std::int32_t TWorkbook::FindSheet(const std::u16string& name) const {
 }
 
 void TWorkbook::SetActiveSheetIndex(std::int32_t index0) {
-    for (auto& sheet : sheets_) sheet->SetSelected(false);
+    for (std::int32_t i = 0; i < sheets_->Count(); ++i) (*sheets_)[i].SetSelected(false);
     globals_->SetFirstVisibleSheet(0);
     globals_->SetActiveSheetIndex(index0);
-    if (index0 >= 0 && index0 < SheetCount()) sheets_[static_cast<std::size_t>(index0)]->SetSelected(true);
+    if (index0 >= 0 && index0 < SheetCount()) (*sheets_)[index0].SetSelected(true);
 }
 
 }  // namespace tabulor

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/SheetList.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 
 namespace tabulor {
@@ -17,7 +18,7 @@ class TBaseRecordLoader;
 class TWorkbookPartsLoader {
 public:
     virtual ~TWorkbookPartsLoader() = default;
-    virtual void LoadParts(TWorkbookGlobals& globals, std::vector<std::unique_ptr<TSheet>>& sheets) = 0;
+    virtual void LoadParts(TWorkbookGlobals& globals, TSheetList& sheets) = 0;
 };
 
 class TWorkbook {
@@ -27,9 +28,10 @@ public:
 
     TWorkbookGlobals& Globals() { return *globals_; }
     const TWorkbookGlobals& Globals() const { return *globals_; }
-    std::int32_t SheetCount() const { return static_cast<std::int32_t>(sheets_.size()); }
-    TSheet& Sheet(std::int32_t index0) { return *sheets_.at(static_cast<std::size_t>(index0)); }
-    const TSheet& Sheet(std::int32_t index0) const { return *sheets_.at(static_cast<std::size_t>(index0)); }
+    std::int32_t SheetCount() const { return sheets_->Count(); }
+    TSheet& Sheet(std::int32_t index0) { return (*sheets_)[index0]; }
+    const TSheet& Sheet(std::int32_t index0) const { return (*sheets_)[index0]; }
+    const TSheetList& Sheets() const { return *sheets_; }
     bool Loaded() const { return loaded_; }
 
     // New empty globals and sheet list; the XF map for the next load.
@@ -43,15 +45,15 @@ public:
     void SetActiveSheetIndex(std::int32_t index0);
     // Inserts empty worksheets after the first sheet.
     void InsertEmptySheets(std::int32_t count);
-    // Takes over the globals and the sheet contents of another loaded workbook, which must not
-    // hold more sheets than this one.
+    // Takes over the globals and the sheet contents of another loaded workbook, which must hold
+    // as many sheets as this one.
     void TakeContentsFrom(TWorkbook& other);
 
 private:
     void FinishLoad();
 
     std::unique_ptr<TWorkbookGlobals> globals_;
-    std::vector<std::unique_ptr<TSheet>> sheets_;
+    std::unique_ptr<TSheetList> sheets_;
     bool loaded_ = false;
 };
 

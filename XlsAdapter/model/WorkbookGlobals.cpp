@@ -244,7 +244,8 @@ void TWorkbookGlobals::FixMissingRecords() {
   if (FWindow1.empty()) FWindow1.push_back(TWindow1Record::CreateDefault());
   FCellXFs.EnsureDefaultXF(*this);
   FStyleXFs.EnsureNormalStyle(FStyles);
-  if (FFonts.Count() == 0) FFonts.AddFontRecord(TFontRecord::CreateFromFont(TVrzFont::Default()));
+  // A font the file did not name: a font the workbook adds later must get a record of its own.
+  if (FFonts.Count() == 0) FFonts.AddFontRecord(TFontRecord::CreateFromFontEx(TVrzFont::Default(), false));
 }
 
 void TWorkbookGlobals::GetCellFormat(int32_t xf, TVrzFormat& format) const {

@@ -6,7 +6,7 @@
 
 namespace tabulor {
 
-void TXlsxPackageLoader::LoadParts(TWorkbookGlobals& globals, std::vector<std::unique_ptr<TSheet>>& sheets) {
+void TXlsxPackageLoader::LoadParts(TWorkbookGlobals& globals, TSheetList& sheets) {
     macroEnabled_ = LoadXlsxGlobals(reader_, globals).MacroEnabled;
     TXlsxSheetLoader loader(reader_, globals);
     loader.LoadSharedStrings();

@@ -12,7 +12,7 @@ class TXlsxPackageLoader final : public TWorkbookPartsLoader {
 public:
     explicit TXlsxPackageLoader(TOpenXmlReader& reader) : reader_(reader) {}
 
-    void LoadParts(TWorkbookGlobals& globals, std::vector<std::unique_ptr<TSheet>>& sheets) override;
+    void LoadParts(TWorkbookGlobals& globals, TSheetList& sheets) override;
     bool MacroEnabled() const { return macroEnabled_; }
 
 private:

@@ -167,10 +167,8 @@ void TXlsxSheetLoader::LoadSharedStrings() {
     r_.ClosePart();
 }
 
-void TXlsxSheetLoader::LoadSheet(const std::u16string& relationshipId, std::vector<std::unique_ptr<TSheet>>& sheets) {
-    sheetName_ = globals_.SheetCount() > static_cast<std::int32_t>(sheets.size())
-                     ? globals_.GetSheetName(static_cast<std::int32_t>(sheets.size()))
-                     : std::u16string();
+void TXlsxSheetLoader::LoadSheet(const std::u16string& relationshipId, TSheetList& sheets) {
+    sheetName_ = globals_.SheetCount() > sheets.Count() ? globals_.GetSheetName(sheets.Count()) : std::u16string();
     std::u16string_view id(relationshipId);
     while (!id.empty() && id.front() <= u' ') id.remove_prefix(1);
     while (!id.empty() && id.back() <= u' ') id.remove_suffix(1);
@@ -185,7 +183,7 @@ void TXlsxSheetLoader::LoadSheet(const std::u16string& relationshipId, std::vect
     // A part that holds no element gives an empty worksheet, so sheets keep their places.
     if (!sheet) sheet = std::make_unique<TWorkSheet>(&globals_);
     sheet->FixMissingRecords();
-    sheets.push_back(std::move(sheet));
+    sheets.Add(std::move(sheet));
 }
 
 std::unique_ptr<TSheet> TXlsxSheetLoader::ReadSheetPart() {

@@ -15,6 +15,7 @@
 #include "Core/CellValue.h"
 #include "XlsAdapter/model/BaseRecords.h"
 #include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/SheetList.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/xlsx/OpenXmlReader.h"
 
@@ -33,7 +34,7 @@ public:
     void LoadSharedStrings();
     // Appends one sheet and reads its part; an empty id appends an empty worksheet. The sheet is
     // completed (FixMissingRecords) before it is appended.
-    void LoadSheet(const std::u16string& relationshipId, std::vector<std::unique_ptr<TSheet>>& sheets);
+    void LoadSheet(const std::u16string& relationshipId, TSheetList& sheets);
 
 private:
     // The range of an array or data-table formula and what its value cells become.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/SheetList.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/biff_stream_loader.h"
 #include "XlsAdapter/record_test_util.h"
@@ -22,7 +23,7 @@ const TRecordBytes kNumberA1 = Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 
 
 struct Book {
   TWorkbookGlobals globals;
-  std::vector<std::unique_ptr<TSheet>> sheets;
+  TSheetList sheets;
 };
 
 std::unique_ptr<Book> LoadStream(std::vector<uint8_t> stream) {
@@ -67,22 +68,22 @@ TEST(Sections, SheetsOfEveryKind) {
     PutRecord(s, 0x000A, kEof);
   }
   auto book = LoadStream(s);
-  ASSERT_EQ(book->sheets.size(), 4u);
-  EXPECT_EQ(book->sheets[0]->SheetType(), 0);
-  EXPECT_EQ(book->sheets[1]->SheetType(), 3);
-  EXPECT_EQ(book->sheets[2]->SheetType(), 1);
-  EXPECT_EQ(book->sheets[3]->SheetType(), 4);
-  EXPECT_EQ(book->sheets[0]->Cells().Count(), 1);
-  EXPECT_EQ(book->sheets[1]->Cells().Count(), 1);
-  EXPECT_EQ(book->sheets[3]->Cells().Count(), 0);  // kept unread
-  EXPECT_EQ(book->sheets[3]->OtherRecords().Count(), 2);
-  for (const auto& sheet : book->sheets) {
-    EXPECT_NE(sheet->GetBOF(), nullptr);
-    EXPECT_NE(sheet->GetEOF(), nullptr);
-    EXPECT_EQ(sheet->GetDefaultRowHeight(), 255);
+  ASSERT_EQ(book->sheets.Count(), 4);
+  EXPECT_EQ(book->sheets[0].SheetType(), 0);
+  EXPECT_EQ(book->sheets[1].SheetType(), 3);
+  EXPECT_EQ(book->sheets[2].SheetType(), 1);
+  EXPECT_EQ(book->sheets[3].SheetType(), 4);
+  EXPECT_EQ(book->sheets[0].Cells().Count(), 1);
+  EXPECT_EQ(book->sheets[1].Cells().Count(), 1);
+  EXPECT_EQ(book->sheets[3].Cells().Count(), 0);  // kept unread
+  EXPECT_EQ(book->sheets[3].OtherRecords().Count(), 2);
+  for (int i = 0; i < book->sheets.Count(); ++i) {
+    EXPECT_NE(book->sheets[i].GetBOF(), nullptr);
+    EXPECT_NE(book->sheets[i].GetEOF(), nullptr);
+    EXPECT_EQ(book->sheets[i].GetDefaultRowHeight(), 255);
   }
-  EXPECT_TRUE(book->sheets[2]->GetPrintLandscape());
-  EXPECT_FALSE(book->sheets[0]->GetPrintLandscape());
+  EXPECT_TRUE(book->sheets[2].GetPrintLandscape());
+  EXPECT_FALSE(book->sheets[0].GetPrintLandscape());
 }
 
 TEST(Sections, ReadingStopsOnceEveryBoundSheetIsRead) {
@@ -96,7 +97,7 @@ TEST(Sections, ReadingStopsOnceEveryBoundSheetIsRead) {
   }
   PutRecord(s, 0x003D, TRecordBytes(18));  // never reached
   auto book = LoadStream(s);
-  EXPECT_EQ(book->sheets.size(), 3u);
+  EXPECT_EQ(book->sheets.Count(), 3);
   EXPECT_EQ(book->globals.SheetCount(), 3);
   EXPECT_EQ(book->globals.GetSheetName(2), u"C");
 }
@@ -106,7 +107,7 @@ TEST(Sections, WhatMayStandBetweenSections) {
   PutRecord(s, 0x000A, kEof);  // a stray EOF is skipped
   PutRecord(s, 0x0809, Bof(0x10));
   PutRecord(s, 0x000A, kEof);
-  EXPECT_EQ(LoadStream(s)->sheets.size(), 1u);
+  EXPECT_EQ(LoadStream(s)->sheets.Count(), 1);
   s = Globals();
   PutRecord(s, 0x003D, TRecordBytes(18));  // WINDOW1 outside every section
   EXPECT_EQ(ReaderErrorOf([&] { LoadStream(s); }), 4);
@@ -115,7 +116,7 @@ TEST(Sections, WhatMayStandBetweenSections) {
   PutRecord(s, 0x0000, {});
   PutRecord(s, 0x0809, Bof(0x10));
   PutRecord(s, 0x000A, kEof);
-  EXPECT_EQ(LoadStream(s)->sheets.size(), 0u);
+  EXPECT_EQ(LoadStream(s)->sheets.Count(), 0);
 }
 
 TEST(Sections, BofInsideTheGlobalsIsInvalid) {
@@ -143,11 +144,11 @@ TEST(Sections, EmbeddedSubstreamsAreSkippedWhole) {
   PutRecord(s, 0x0809, Bof(0x10));
   PutRecord(s, 0x000A, kEof);
   auto book = LoadStream(s);
-  ASSERT_EQ(book->sheets.size(), 2u);
-  const TCellList& cells = book->sheets[0]->Cells();
+  ASSERT_EQ(book->sheets.Count(), 2);
+  const TCellList& cells = book->sheets[0].Cells();
   EXPECT_EQ(cells.Count(), 2);
   EXPECT_EQ(cells.GetRow(0).Count(), 0);
-  EXPECT_EQ(book->sheets[0]->GetZoom(), 100);  // the chart's SCL stayed in the chart
+  EXPECT_EQ(book->sheets[0].GetZoom(), 100);  // the chart's SCL stayed in the chart
   int32_t xf;
   TCellValue value;
   cells.GetValue(1, xf, value, -1, 0);
@@ -166,11 +167,11 @@ TEST(Sections, StreamsThatEndEarly) {
   PutRecord(s, 0x0809, Bof(0x20));  // an embedded chart cut off
   PutRecord(s, 0x0203, kNumberA1);
   book = LoadStream(s);
-  EXPECT_EQ(book->sheets.size(), 1u);
+  EXPECT_EQ(book->sheets.Count(), 1);
   s = Globals();
   PutRecord(s, 0x0809, Bof(0x99));  // an unsupported sheet cut off
   PutRecord(s, 0x0809, Bof(0x20));
-  EXPECT_EQ(LoadStream(s)->sheets.size(), 1u);
+  EXPECT_EQ(LoadStream(s)->sheets.Count(), 1);
 }
 
 TEST(Sections, SizeNeedsBothEnds) {
