@@ -94,6 +94,7 @@ class TSheet : public TBaseSection {
   TPageSetup& PageSetup() { return FPageSetup; }
   const TPageSetup& PageSetup() const { return FPageSetup; }
   TSheetGlobals& SheetGlobals() { return FSheetGlobals; }
+  const TSheetGlobals& SheetGlobals() const { return FSheetGlobals; }
   TColumnInfoList& ColumnInfo() { return FColumnInfo; }
   const TColumnInfoList& ColumnInfo() const { return FColumnInfo; }
   const TDimensionsRecord* Dimensions() const { return FDimensions.get(); }

@@ -155,6 +155,8 @@ class TWindow {
   std::optional<TPaneSplit> Split;
   std::vector<TPaneSelection> PaneSelections;
   bool ZoomToFit = false;
+  // Children of an XLSX sheet's views that no reader knows (extensions), as their XML.
+  std::vector<std::u16string> KeptXml;
   std::unique_ptr<TWindow2Record> Window2;
   std::unique_ptr<TBaseRecord> Plv;
   std::unique_ptr<TSCLRecord> Scl;
@@ -169,6 +171,7 @@ class TWindow {
     Pane = std::move(other.Pane);
     Split = other.Split;
     PaneSelections = std::move(other.PaneSelections);
+    KeptXml = std::move(other.KeptXml);
   }
 };
 

@@ -52,6 +52,7 @@ public:
     // An id the part has no relationship for is an error that names both.
     const TRelationship& GetRelationshipById(const std::u16string& id) const;
     std::vector<TRelationship> GetRelationshipsByType(const std::u16string& type) const;
+    const TRelationshipSet& Relationships() const { return relationships_; }
 
 private:
     std::u16string partName_;

@@ -241,12 +241,13 @@ std::u16string TOpenXmlReader::GetRelationshipTarget(const std::u16string& id) c
 // ---- Binary parts ----
 
 bool TOpenXmlReader::ReadPartBytes(const std::u16string& partName, std::size_t leading, std::vector<std::uint8_t>& bytes,
-                                   std::u16string& contentType) {
+                                   std::u16string& contentType, TPartUse use) {
     std::lock_guard<std::recursive_mutex> hold(archiveLock_);
     bytes.clear();
     contentType.clear();
     if (!package_->HasPart(partName)) {
-        if (!recovery_ && (errorActions_ & ErrorOnMissingPart)) RaiseAdapterError(XlsErr::MissingPart, fileName_, partName);
+        if (use == TPartUse::Needed && !recovery_ && (errorActions_ & ErrorOnMissingPart))
+            RaiseAdapterError(XlsErr::MissingPart, fileName_, partName);
         ReportMissingPart(partName);
         return false;
     }
@@ -266,22 +267,30 @@ bool TOpenXmlReader::ReadPartBytes(const std::u16string& partName, std::size_t l
 
 bool TOpenXmlReader::ReadPartBytesFromTarget(const std::u16string& sourcePart, const std::u16string& target,
                                              std::size_t leading, std::vector<std::uint8_t>& bytes,
-                                             std::u16string& contentType) {
+                                             std::u16string& contentType, TPartUse use) {
     bytes.clear();
     contentType.clear();
     if (target == u"NULL") return false;
-    return ReadPartBytes(ResolveTarget(sourcePart, target), leading, bytes, contentType);
+    return ReadPartBytes(ResolveTarget(sourcePart, target), leading, bytes, contentType, use);
 }
 
 bool TOpenXmlReader::ReadRelatedPartBytesById(const std::u16string& id, std::size_t leading,
-                                              std::vector<std::uint8_t>& bytes, std::u16string& contentType) {
+                                              std::vector<std::uint8_t>& bytes, std::u16string& contentType,
+                                              TPartUse use) {
     if (!part_) RaiseNoPartOpen(id);
+    if (use == TPartUse::KeptOnly) {
+        bytes.clear();
+        contentType.clear();
+        const TRelationship* relationship = part_->Relationships().Find(id);
+        return relationship && ReadPartBytesFromTarget(part_->PartName(), relationship->Target, leading, bytes, contentType, use);
+    }
     return ReadPartBytesFromTarget(part_->PartName(), part_->GetRelationshipById(id).Target, leading, bytes, contentType);
 }
 
 bool TOpenXmlReader::ReadRelatedPartBytesFromAttribute(const std::u16string& attribute, std::size_t leading,
-                                                       std::vector<std::uint8_t>& bytes, std::u16string& contentType) {
-    return ReadRelatedPartBytesById(GetRelationshipAttribute(attribute), leading, bytes, contentType);
+                                                       std::vector<std::uint8_t>& bytes, std::u16string& contentType,
+                                                       TPartUse use) {
+    return ReadRelatedPartBytesById(GetRelationshipAttribute(attribute), leading, bytes, contentType, use);
 }
 
 bool TOpenXmlReader::ReadMainRelatedPartBytesByType(const std::u16string& type, std::size_t leading,

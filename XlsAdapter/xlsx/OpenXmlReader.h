@@ -110,15 +110,19 @@ public:
     // Binary parts. The whole content of the part with `leading` zero bytes in front, and its
     // content type; false with nothing when the target is "NULL" or, under the recovery flag or
     // without the missing-part error action, when the package lacks the part (reported through
-    // the trace); otherwise a missing part is reader error 85.
+    // the trace); otherwise a missing part is reader error 85. A part only kept for writing back
+    // (TPartUse::KeptOnly) is just absent when the package lacks it, and so is one whose
+    // relationship id the current part does not have.
     bool ReadRelatedPartBytesById(const std::u16string& id, std::size_t leading, std::vector<std::uint8_t>& bytes,
-                                  std::u16string& contentType);
+                                  std::u16string& contentType, TPartUse use = TPartUse::Needed);
     bool ReadRelatedPartBytesFromAttribute(const std::u16string& attribute, std::size_t leading,
-                                           std::vector<std::uint8_t>& bytes, std::u16string& contentType);
+                                           std::vector<std::uint8_t>& bytes, std::u16string& contentType,
+                                           TPartUse use = TPartUse::Needed);
     bool ReadMainRelatedPartBytesByType(const std::u16string& type, std::size_t leading, std::vector<std::uint8_t>& bytes,
                                         std::u16string& contentType);
     bool ReadPartBytesFromTarget(const std::u16string& sourcePart, const std::u16string& target, std::size_t leading,
-                                 std::vector<std::uint8_t>& bytes, std::u16string& contentType);
+                                 std::vector<std::uint8_t>& bytes, std::u16string& contentType,
+                                 TPartUse use = TPartUse::Needed);
 
     // ---- Walking the current part ----
     // The next start or end tag, mark-up compatibility resolved; false at the end.
@@ -192,7 +196,7 @@ private:
     bool EnterFallback();
     bool IsMarkupFallback();
     bool ReadPartBytes(const std::u16string& partName, std::size_t leading, std::vector<std::uint8_t>& bytes,
-                       std::u16string& contentType);
+                       std::u16string& contentType, TPartUse use);
     [[noreturn]] static void RaiseInvalid();
 
     // Held by every read of the archive while a read-ahead thread may be inflating a part.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 
 #include "Core/DateTimeParser.h"
 #include "Core/ErrorInfo.h"
@@ -614,7 +615,7 @@ void TXlsxSheetLoader::ReadSheetViews(TSheet& sheet) {
     TXlsxElementLoop children(r_);
     while (children.Next()) {
         if (r_.Token() == xt_sheetView) ReadSheetView(sheet);
-        else r_.SkipElement();
+        else sheet.Window().KeptXml.push_back(r_.ReadElementXml());
     }
 }
 
@@ -656,9 +657,11 @@ void TXlsxSheetLoader::ReadSheetView(TSheet& sheet) {
     window.PaneSelections.clear();
     TXlsxElementLoop children(r_);
     while (children.Next()) {
-        if (r_.Token() == xt_pane) ReadPane(*w2, window);
-        else if (r_.Token() == xt_selection) ReadSelection(window);
-        else r_.SkipElement();
+        const TXlsxToken child = r_.Token();
+        if (child == xt_pane) ReadPane(*w2, window);
+        else if (child == xt_selection) ReadSelection(window);
+        else if (child == xt_pivotSelection) r_.SkipElement();  // serves pivot tables, which nothing here reads
+        else window.KeptXml.push_back(r_.ReadElementXml());
     }
     window.Window2 = std::move(w2);
 }
@@ -770,8 +773,14 @@ void TXlsxSheetLoader::ReadPageSetup(TSheet& sheet) {
         if (dpi >= 0 && dpi <= 2147483646) setup.SetWord(at, std::min<std::int64_t>(dpi, 65535));
     }
     setup.SetOptions(options);
-    // The printer settings part (r:id) is neither read nor kept: whether the package has it
-    // does not matter to the sheet.
+    // The printer settings part is kept as the binary file keeps it, in a PLS record (a reserved
+    // word, then the printer's own settings); nothing reads it, so a package that lacks it
+    // only lacks the record.
+    constexpr std::int32_t kPlsId = 0x004D;
+    TRecordBytes printer;
+    std::u16string contentType;
+    if (r_.ReadRelatedPartBytesFromAttribute(u"id", 2, printer, contentType, TPartUse::KeptOnly))
+        sheet.PageSetup().Pls = std::make_unique<TxBaseRecord>(kPlsId, std::move(printer));
     r_.FinishElement();
 }
 
@@ -786,9 +795,18 @@ void TXlsxSheetLoader::ReadPageMargins(TSheet& sheet) {
     r_.FinishElement();
 }
 
+// Centering goes into the page setup; headings and grid lines become the PRINTHEADERS,
+// PRINTGRIDLINES and GRIDSET records the binary file keeps among the sheet's records.
 void TXlsxSheetLoader::ReadPrintOptions(TSheet& sheet) {
     sheet.PageSetup().HCenter = r_.GetAttributeAsBool(u"horizontalCentered", false);
     sheet.PageSetup().VCenter = r_.GetAttributeAsBool(u"verticalCentered", false);
+    constexpr std::int32_t kPrintHeadersId = 0x002A, kPrintGridLinesId = 0x002B, kGridSetId = 0x0082;
+    for (const auto& [id, name, defaultValue] : {std::tuple<std::int32_t, const char16_t*, bool>{kPrintHeadersId, u"headings", false},
+                                                 {kPrintGridLinesId, u"gridLines", false},
+                                                 {kGridSetId, u"gridLinesSet", true}}) {
+        const bool on = r_.GetAttributeAsBool(name, defaultValue);
+        sheet.SheetGlobals().Others.Add(std::make_unique<TxBaseRecord>(id, TRecordBytes{on ? std::uint8_t{1} : std::uint8_t{0}, 0}));
+    }
     r_.FinishElement();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Core/CellAddress.h"
+#include "Core/ErrorInfo.h"
 #include "Core/Stream.h"
 #include "Core/TextConvert.h"
 #include "Core/Utf.h"
@@ -244,6 +245,74 @@ TEST(XlsxSheetElements, PaneAndPageLayoutOfOneView) {
     EXPECT_EQ(plv->GetWord(12), 90);
     EXPECT_EQ(plv->GetWord(14), 1);
     EXPECT_FALSE(window.Window2->GetSelected());
+}
+
+// Print options become the binary form's PRINTHEADERS, PRINTGRIDLINES and GRIDSET records; the
+// printer settings part is kept whole in a PLS record after its reserved word, and a package
+// without it (or a pageSetup whose id names nothing) only lacks the record; a view's children
+// that no reader knows stay with the window.
+TEST(XlsxSheetElements, PrintOptionsPrinterSettingsAndKeptViewChildren) {
+    const std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" + testutil::kRelTypes + "printerSettings\" Target=\"../printerSettings/p1.bin\"/>"
+        "</Relationships>";
+    const std::string body =
+        "<sheetViews><sheetView><pivotSelection pane=\"topLeft\"/><extLst><ext uri=\"{view}\"/></extLst></sheetView>"
+        "<extLst><ext uri=\"{views}\"/></extLst></sheetViews><sheetData/>"
+        "<printOptions headings=\"1\" gridLines=\"true\"/><pageSetup orientation=\"landscape\" r:id=\"rId1\"/>";
+    auto record = [](const TSheet& sheet, std::int32_t id) -> const TxBaseRecord* {
+        const TMiscRecordList& others = sheet.SheetGlobals().Others;
+        for (std::int32_t i = 0; i < others.Count(); ++i)
+            if (others[i]->GetId() == id) return dynamic_cast<const TxBaseRecord*>(others[i]);
+        return nullptr;
+    };
+    testutil::TTestWorkbook wb;
+    wb.Sheets = {testutil::WorksheetXml(body)};
+    wb.SheetRels = {{"1", rels}};
+    wb.Extra = {{"xl/printerSettings/p1.bin", std::string("DEVM\0\1", 6)}};
+    TXlsFile file;
+    const TSheet& sheet = OpenPackageSheet(file, wb);
+    for (const auto& [id, word] : {std::pair{0x002A, 1}, {0x002B, 1}, {0x0082, 1}}) {
+        const TxBaseRecord* r = record(sheet, id);
+        ASSERT_NE(r, nullptr) << id;
+        EXPECT_EQ(r->Data, (TRecordBytes{static_cast<std::uint8_t>(word), 0})) << id;
+    }
+    const auto* pls = dynamic_cast<const TxBaseRecord*>(sheet.PageSetup().Pls.get());
+    ASSERT_NE(pls, nullptr);
+    EXPECT_EQ(pls->GetId(), 0x004D);
+    EXPECT_EQ(pls->Data, (TRecordBytes{0, 0, 'D', 'E', 'V', 'M', 0, 1}));
+    ASSERT_EQ(sheet.Window().KeptXml.size(), 2u);
+    EXPECT_NE(sheet.Window().KeptXml[0].find(u"{view}"), std::u16string::npos);
+    EXPECT_NE(sheet.Window().KeptXml[1].find(u"{views}"), std::u16string::npos);
+    EXPECT_TRUE(file.GetPrintLandscape());
+
+    // Without the part: the sheet opens, the missing part is reported, there is no PLS record.
+    std::vector<std::u16string> reports;
+    VevaRuzTrace::OnError = [&](const TVevaRuzErrorInfo& info) { reports.push_back(info.Message); };
+    testutil::TTestWorkbook missing = wb;
+    missing.Extra.clear();
+    TXlsFile withoutPart;
+    const TSheet& bare = OpenPackageSheet(withoutPart, missing);
+    VevaRuzTrace::OnError = nullptr;
+    EXPECT_EQ(bare.PageSetup().Pls, nullptr);
+    EXPECT_TRUE(withoutPart.GetPrintLandscape());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(Utf8(reports[0]).find("printerSettings/p1.bin"), std::string::npos) << Utf8(reports[0]);
+
+    // An id the sheet's relationships do not have names nothing to keep.
+    testutil::TTestWorkbook dangling = wb;
+    dangling.SheetRels.clear();
+    TXlsFile withoutId;
+    EXPECT_EQ(OpenPackageSheet(withoutId, dangling).PageSetup().Pls, nullptr);
+
+    // printOptions without attributes: headings and grid lines off, grid lines set.
+    testutil::TTestWorkbook plain;
+    plain.Sheets = {testutil::WorksheetXml("<sheetData/><printOptions/>")};
+    TXlsFile defaults;
+    const TSheet& d = OpenPackageSheet(defaults, plain);
+    EXPECT_EQ(record(d, 0x002A)->GetWord(0), 0);
+    EXPECT_EQ(record(d, 0x002B)->GetWord(0), 0);
+    EXPECT_EQ(record(d, 0x0082)->GetWord(0), 1);
 }
 
 // The same workbook saved by LibreOffice in both forms answers the reading API alike.
