@@ -364,6 +364,13 @@ std::int32_t TXlsFile::GetRowOutlineLevel(std::int32_t row) const {
     return SheetAt(activeSheet_).GetRowOutlineLevel(row - 1);
 }
 
+bool TXlsFile::GetRowHidden(std::int32_t row) const {
+    CheckOpen();
+    CheckRowCol(row, 1);
+    const TCellList& cells = SheetAt(activeSheet_).Cells();
+    return cells.HasRowRecord(row - 1) && cells.GetRow(row - 1).RowRecord()->IsHidden();
+}
+
 TUIColor TXlsFile::GetColorPalette(int index) const {
     if (index < 1 || index > ColorPaletteCount)
         RaiseCoreError(CoreErr::ValueNotInRange, u"ColorPaletteIndex", index, 1, ColorPaletteCount);

@@ -144,6 +144,8 @@ public:
     void ForEachCellOfRow(std::int32_t row,
                           const std::function<void(std::int32_t, const TCellValue&, std::int32_t)>& visit) const;
     std::int32_t GetRowOutlineLevel(std::int32_t row) const;
+    // Whether the row's ROW record hides it; false without one.
+    bool GetRowHidden(std::int32_t row) const;
     // Palette entry 1 to 56: the file's PALETTE record, or the default colours.
     TUIColor GetColorPalette(int index) const override;
 

@@ -75,6 +75,7 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
         grid->SetRowCount(rows);
         grid->SetColCount(cols);
     }
+    if (ImportOptions.PrintOptions) grid->Layout().PrintLandscape = file.GetPrintLandscape();
 
     // Rows and columns of formatted blank cells after the data are not part of the sheet.
     const std::int32_t rows = file.GetUsedRowCountOfSheet(file.GetActiveSheet());
@@ -95,7 +96,7 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
     const std::int32_t colShift = loc.GridStartCol() - loc.XlsStartCol();
 
     // Cells covered by a merged range but not its top-left one stay empty; the range itself,
-    // clipped to the grid, goes to the merge handler. When ranges overlap, the first one holding
+    // clipped to the grid, becomes merged grid cells. When ranges overlap, the first one holding
     // a cell is the cell's range.
     const std::vector<TXlsCellRange> merges = file.MergedRanges();
     TMergedRangeFinder coveredFinder(merges);
@@ -103,29 +104,7 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
         const std::int32_t i = coveredFinder.RangeAt(r, c);
         return i >= 0 && !(r == merges[static_cast<std::size_t>(i)].Top && c == merges[static_cast<std::size_t>(i)].Left);
     };
-    if (OnMerge && !merges.empty()) {
-        // In the order a reader of the grid meets them: by top-left cell, row by row. A range
-        // reaches the grid only from its own top-left cell, so of two ranges over that cell only
-        // the first counts.
-        std::vector<std::int32_t> ordered(merges.size());
-        for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = static_cast<std::int32_t>(i);
-        std::sort(ordered.begin(), ordered.end(), [&merges](std::int32_t a, std::int32_t b) {
-            const TXlsCellRange &x = merges[static_cast<std::size_t>(a)], &y = merges[static_cast<std::size_t>(b)];
-            return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
-        });
-        TMergedRangeFinder topLeftFinder(merges);
-        for (const std::int32_t i : ordered) {
-            const TXlsCellRange& m = merges[static_cast<std::size_t>(i)];
-            if (m.Top < loc.XlsStartRow() || m.Left < loc.XlsStartCol() || m.Top > lastRow || m.Left > lastCol) continue;
-            if (topLeftFinder.RangeAt(m.Top, m.Left) != i) continue;
-            TGridMerge merge;
-            merge.Col = m.Left + colShift;
-            merge.Row = m.Top + rowShift;
-            merge.Width = std::min(m.Right, lastCol) - m.Left + 1;
-            merge.Height = std::min(m.Bottom, lastRow) - m.Top + 1;
-            if (merge.Width > 1 || merge.Height > 1) OnMerge(merge);
-        }
-    }
+    MergeGridCells(merges, *grid, lastRow, lastCol);
 
     const bool plainNumbers = ImportOptions.IgnoreNumericFormat;
     // Buffers reused from cell to cell: a sheet has millions of them.
@@ -158,6 +137,63 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
         });
         if (OnProgress)
             OnProgress(TExportProgressEventArgs{progressSheet_, sheetCount_, r - loc.XlsStartRow(), lastRow - loc.XlsStartRow()});
+    }
+    if (ImportOptions.Outlines) AddOutlineNodes(file, *grid, lastRow);
+}
+
+void TGridExcelImport::MergeGridCells(const std::vector<TXlsCellRange>& merges, TDataGrid& grid, std::int32_t lastRow,
+                                      std::int32_t lastCol) const {
+    if (merges.empty()) return;
+    const TLocationOptions& loc = LocationOptions;
+    // By top-left cell, row by row, as the grid keeps them. A range reaches the grid only from its
+    // own top-left cell, so of two ranges over that cell only the first counts.
+    std::vector<std::int32_t> ordered(merges.size());
+    for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = static_cast<std::int32_t>(i);
+    std::sort(ordered.begin(), ordered.end(), [&merges](std::int32_t a, std::int32_t b) {
+        const TXlsCellRange &x = merges[static_cast<std::size_t>(a)], &y = merges[static_cast<std::size_t>(b)];
+        return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
+    });
+    TMergedRangeFinder topLeftFinder(merges);
+    std::vector<TGridMerge>& merged = grid.Layout().Merges;
+    for (const std::int32_t i : ordered) {
+        const TXlsCellRange& m = merges[static_cast<std::size_t>(i)];
+        if (m.Top < loc.XlsStartRow() || m.Left < loc.XlsStartCol() || m.Top > lastRow || m.Left > lastCol) continue;
+        if (topLeftFinder.RangeAt(m.Top, m.Left) != i) continue;
+        TGridMerge merge;
+        merge.Col = m.Left + loc.GridStartCol() - loc.XlsStartCol();
+        merge.Row = m.Top + loc.GridStartRow() - loc.XlsStartRow();
+        merge.Width = std::min(m.Right, lastCol) - m.Left + 1;
+        merge.Height = std::min(m.Bottom, lastRow) - m.Top + 1;
+        if (merge.Width > 1 || merge.Height > 1) merged.push_back(merge);
+    }
+}
+
+void TGridExcelImport::AddOutlineNodes(const TXlsFile& file, TDataGrid& grid, std::int32_t lastRow) const {
+    const std::int32_t first = LocationOptions.XlsStartRow();
+    if (lastRow < first) return;
+    // The rows' levels once, rather than once for each of the seven levels.
+    std::vector<std::uint8_t> levels(static_cast<std::size_t>(lastRow - first + 1));
+    bool any = false;
+    for (std::int32_t r = first; r <= lastRow; ++r) {
+        levels[static_cast<std::size_t>(r - first)] = static_cast<std::uint8_t>(file.GetRowOutlineLevel(r));
+        any = any || levels[static_cast<std::size_t>(r - first)] != 0;
+    }
+    if (!any) return;
+    auto level = [&levels, first](std::int32_t r) { return levels[static_cast<std::size_t>(r - first)]; };
+    std::vector<TGridNode>& nodes = grid.Layout().Nodes;
+    for (std::uint8_t l = 1; l <= 7; ++l) {
+        for (std::int32_t a = first; a <= lastRow;) {
+            if (level(a) != l) {
+                ++a;
+                continue;
+            }
+            std::int32_t end = a;  // one past the group's last row
+            bool hidden = true;    // every row of the group: the spreadsheet shows it collapsed
+            for (; end <= lastRow && level(end) >= l; ++end) hidden = hidden && file.GetRowHidden(end);
+            // The node is the row above the group, numbered as in the file.
+            nodes.push_back(TGridNode{a - 1, end - a + 1, hidden});
+            a = end;
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "Core/CellAddress.h"
 
 #include "platform/DataGrid.h"
 
@@ -70,15 +73,9 @@ public:
     virtual std::int32_t SheetCount() const = 0;
 };
 
-// A merged range as grid cells (0-based grid column and row, width and height in cells).
-struct TGridMerge {
-    std::int32_t Col = 0, Row = 0, Width = 1, Height = 1;
-};
-
 class TGridExcelImport {
 public:
     using ProgressHandler = std::function<void(const TExportProgressEventArgs&)>;
-    using MergeHandler = std::function<void(const TGridMerge&)>;
 
     // Setting one target clears the other.
     void SetDataGrid(TDataGrid* grid) {
@@ -93,9 +90,6 @@ public:
     TImportOptions ImportOptions;
     TLocationOptions LocationOptions;
     ProgressHandler OnProgress;
-    // Grid cells that a merged range covers, clipped to the grid. The grid of this system shows
-    // no merges; a view that can would merge them.
-    MergeHandler OnMerge;
 
     // Zoom for sizes; outside 10 to 400 it is 0, each sheet's own zoom.
     std::int32_t Zoom() const { return zoom_; }
@@ -106,11 +100,17 @@ public:
     void Import(const std::string& fileName, const std::u16string& sheetName = {});
     void ImportFromFile(TXlsFile& file);
     void ImportSheets(TXlsFile& file);
-    // Copies the file's active sheet into the target grid.
+    // Copies the file's active sheet into the target grid: its cells' texts, and into the grid's
+    // layout its merged ranges, outline groups and print orientation.
     void ImportSheet(TXlsFile& file);
 
 private:
     TDataGrid* TargetGrid() const;
+    // The ranges whose top-left cell lies in the sheet rows and columns imported, clipped to them.
+    void MergeGridCells(const std::vector<TXlsCellRange>& merges, TDataGrid& grid, std::int32_t lastRow,
+                        std::int32_t lastCol) const;
+    // A node for each run of rows at an outline level from 1 to 7, at the row above the run.
+    void AddOutlineNodes(const TXlsFile& file, TDataGrid& grid, std::int32_t lastRow) const;
 
     TDataGrid* dataGrid_ = nullptr;
     IGridWorkbook* gridWorkbook_ = nullptr;

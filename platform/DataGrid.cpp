@@ -304,6 +304,7 @@ void TDataGrid::InsertRows(int at, int count)
         throw std::out_of_range("Row insertion out of range");
     rows_.insert(rows_.begin() + at, static_cast<std::size_t>(count), Row{});
     rowCount_ += count;
+    layout_.InsertRows(at, count);
 }
 
 void TDataGrid::RemoveRows(int at, int count)
@@ -328,6 +329,7 @@ void TDataGrid::RemoveRows(int at, int count)
     }
     rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
     rowCount_ -= count;
+    layout_.RemoveRows(at, count);
     CompactIfWasteful();
 }
 
@@ -339,6 +341,7 @@ void TDataGrid::InsertCols(int at, int count)
     if (count == 0)
         return;
     colCount_ += count;
+    layout_.InsertCols(at, count);
     for (Row& r : rows_) {
         if (Width(r) <= static_cast<std::uint32_t>(at))
             continue;
@@ -378,6 +381,7 @@ void TDataGrid::RemoveCols(int at, int count)
         r.width -= to - from;
     }
     colCount_ -= count;
+    layout_.RemoveCols(at, count);
     CompactIfWasteful();
 }
 
@@ -392,6 +396,7 @@ void TDataGrid::ClearAll()
     textBytes_ = wastedText_ = 0;
     rowCount_ = colCount_ = 0;
     pinned_ = 0;
+    layout_.Clear();
 }
 
 void TDataGrid::CompactIfWasteful()

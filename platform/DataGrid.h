@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/GridLayout.h"
+
 namespace tabulor {
 
 class TDataGrid {
@@ -41,8 +43,13 @@ public:
     void InsertCols(int at, int count);
     void RemoveCols(int at, int count);
 
-    // Empties every cell and sets both counts to 0.
+    // Empties every cell and sets both counts to 0; the layout goes too.
     void ClearAll();
+
+    // Merged cells, outline nodes and print orientation; they follow inserted and removed rows
+    // and columns.
+    TGridLayout& Layout() { return layout_; }
+    const TGridLayout& Layout() const { return layout_; }
 
     // Bulk loading: hands a text block to the grid, which keeps it alive; cells can then refer to
     // a span of it with SetCellSpan instead of copying the bytes. Returns the block's handle, which
@@ -145,6 +152,7 @@ private:
     std::size_t textBytes_ = 0;
     std::size_t wastedText_ = 0;
     int pinned_ = 0;
+    TGridLayout layout_;
 };
 
 }  // namespace tabulor

@@ -114,9 +114,8 @@ TEST(GridExcelImport, MergedRangesAreClippedToTheGrid) {
     TGridExcelImport import;
     import.ImportOptions = TImportOptions::Wizard();
     import.SetDataGrid(&grid);
-    std::vector<TGridMerge> merges;
-    import.OnMerge = [&](const TGridMerge& m) { merges.push_back(m); };
     import.Import(Xls("formats_gn.xls"), u"Merged");
+    const std::vector<TGridMerge>& merges = grid.Layout().Merges;
     EXPECT_EQ(grid.RowCount(), 6);
     EXPECT_EQ(grid.ColCount(), 5);
     ASSERT_EQ(merges.size(), 2u);

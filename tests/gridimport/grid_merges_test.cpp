@@ -63,7 +63,7 @@ std::vector<std::uint8_t> SheetWithMerges(const std::vector<TNumberCell>& cells,
 
 struct TImported {
     TDataGrid grid;
-    std::vector<TGridMerge> merges;
+    const std::vector<TGridMerge>& merges() const { return grid.Layout().Merges; }
 };
 
 void ImportIntoDataGrid(const std::vector<std::uint8_t>& bytes, TImported& out) {
@@ -74,7 +74,6 @@ void ImportIntoDataGrid(const std::vector<std::uint8_t>& bytes, TImported& out) 
     import.ImportOptions = TImportOptions::Wizard();
     import.ImportOptions.IgnoreNumericFormat = true;
     import.SetDataGrid(&out.grid);
-    import.OnMerge = [&out](const TGridMerge& m) { out.merges.push_back(m); };
     import.ImportFromFile(file);
 }
 
@@ -90,8 +89,8 @@ TEST(GridMerges, OverlappingRangesTheFirstOneWins) {
         for (std::uint16_t c = 0; c < 4; ++c) cells.push_back({r, c, 10.0 * (r + 1) + (c + 1)});
     TImported got;
     ImportIntoDataGrid(SheetWithMerges(cells, {{{0, 1, 0, 1}}, {{1, 2, 1, 2}}}), got);
-    ASSERT_EQ(got.merges.size(), 1u);
-    EXPECT_EQ(std::tuple(got.merges[0].Col, got.merges[0].Row, got.merges[0].Width, got.merges[0].Height),
+    ASSERT_EQ(got.merges().size(), 1u);
+    EXPECT_EQ(std::tuple(got.merges()[0].Col, got.merges()[0].Row, got.merges()[0].Width, got.merges()[0].Height),
               std::tuple(1, 1, 2, 2));
     const char* expected[4][4] = {
         {"11", "", "13", "14"},
@@ -112,8 +111,8 @@ TEST(GridMerges, RangesThatHoldNoCellOrOneAreLeftOut) {
     ImportIntoDataGrid(SheetWithMerges(cells, {{{0, 0, 2, 0}, {2, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 20000, 30000}},
                                                {{1, 1, 0, 1}}}),
                        got);
-    ASSERT_EQ(got.merges.size(), 1u);
-    EXPECT_EQ(std::tuple(got.merges[0].Col, got.merges[0].Row, got.merges[0].Width, got.merges[0].Height),
+    ASSERT_EQ(got.merges().size(), 1u);
+    EXPECT_EQ(std::tuple(got.merges()[0].Col, got.merges()[0].Row, got.merges()[0].Width, got.merges()[0].Height),
               std::tuple(1, 2, 2, 1));
     EXPECT_EQ(got.grid.Cell(1, 1), "1");
     EXPECT_EQ(got.grid.Cell(2, 1), "2");
@@ -139,7 +138,7 @@ TEST(GridMerges, ASheetOfMergedRowsImportsInTheTimeOfOneWithout) {
     auto best = [](const std::vector<std::uint8_t>& bytes, TImported& got) {
         double seconds = 1e9;
         for (int run = 0; run < 3; ++run) {
-            got = TImported();
+            got.grid.ClearAll();
             const auto t0 = std::chrono::steady_clock::now();
             ImportIntoDataGrid(bytes, got);
             seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -148,8 +147,8 @@ TEST(GridMerges, ASheetOfMergedRowsImportsInTheTimeOfOneWithout) {
     };
     TImported withRanges, without;
     const double mergedSeconds = best(merged, withRanges), plainSeconds = best(plain, without);
-    ASSERT_EQ(withRanges.merges.size(), kRows);
-    EXPECT_EQ(std::tuple(withRanges.merges[64999].Col, withRanges.merges[64999].Row, withRanges.merges[64999].Width),
+    ASSERT_EQ(withRanges.merges().size(), kRows);
+    EXPECT_EQ(std::tuple(withRanges.merges()[64999].Col, withRanges.merges()[64999].Row, withRanges.merges()[64999].Width),
               std::tuple(1, 65000, 2));
     EXPECT_EQ(withRanges.grid.Cell(1, 65000), "64999");
     EXPECT_EQ(withRanges.grid.Cell(2, 65000), "");

@@ -1,5 +1,10 @@
 #include "wizard/ui/GridModel.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+
 #include "platform/DataGrid.h"
 
 namespace tabulor {
@@ -76,6 +81,32 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
     grid_->SetCell(GridCol(index), GridRow(index), std::string_view(utf8.constData(), size_t(utf8.size())));
     emit dataChanged(index, index, {role});
     return true;
+}
+
+void ShowGridLayout(QTableView& view, const TGridLayout& layout)
+{
+    view.clearSpans();
+    QHeaderView* rows = view.verticalHeader();
+    if (rows->hiddenSectionCount() > 0)
+        for (int r = 0; r < rows->count(); ++r)
+            view.setRowHidden(r, false);
+    const int modelRows = view.model() ? view.model()->rowCount() : 0;
+    const int modelCols = view.model() ? view.model()->columnCount() : 0;
+    // Model cell (r, c) is grid cell (c + 1, r + 1): the fixed header row and column are no
+    // cells of the view, so a merge reaching into them loses that part.
+    for (const TGridMerge& m : layout.Merges) {
+        const int top = std::max(m.Row - 1, 0), left = std::max(m.Col - 1, 0);
+        const int bottom = std::min(m.Row - 1 + m.Height, modelRows), right = std::min(m.Col - 1 + m.Width, modelCols);
+        if (bottom - top >= 1 && right - left >= 1 && (bottom - top > 1 || right - left > 1))
+            view.setSpan(top, left, bottom - top, right - left);
+    }
+    // A node's group is the rows below the node's row: grid rows Row + 1 to Row + Span - 1.
+    for (const TGridNode& n : layout.Nodes) {
+        if (!n.Collapsed)
+            continue;
+        for (int r = std::max(n.Row, 0); r < std::min(n.Row + n.Span - 1, modelRows); ++r)
+            view.setRowHidden(r, true);
+    }
 }
 
 }  // namespace tabulor

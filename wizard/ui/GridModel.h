@@ -1,9 +1,12 @@
 #pragma once
 #include <QAbstractTableModel>
 
+class QTableView;
+
 namespace tabulor {
 
 class TDataGrid;
+class TGridLayout;
 
 // A view of the grid storage: no copy of the cells, so a million rows show at once. Grid row 0
 // and column 0 are never cells of the view: model cell (r, c) is grid cell (c + 1, r + 1), the
@@ -34,5 +37,9 @@ private:
     TDataGrid* grid_;
     bool fixedHeaders_;
 };
+
+// Shows a grid's layout in a view of its TGridModel: merged cells as spans, and the rows of a
+// collapsed outline node hidden. What an earlier layout spanned or hid is shown plainly again.
+void ShowGridLayout(QTableView& view, const TGridLayout& layout);
 
 }  // namespace tabulor

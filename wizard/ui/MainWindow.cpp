@@ -581,6 +581,7 @@ void TMainWindow::GridChanged(bool sizeColumns)
     if (headless_)
         return;
     gridModel_->Reload();
+    ShowGridLayout(*gridView_, flow_->grid().Layout());
     if (sizeColumns)
         SizeColumnsFromSample(gridView_);
 }
@@ -660,6 +661,7 @@ void TMainWindow::WorkbookChanged()
         view->setModel(model);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->verticalHeader()->setDefaultSectionSize(22);
+        ShowGridLayout(*view, sheet.grid.Layout());
         if (!headless_)
             SizeColumnsFromSample(view);
         sheetModels_.push_back(model);
