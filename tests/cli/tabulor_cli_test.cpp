@@ -495,6 +495,29 @@ TEST_F(Cli, Excel95AndPocketExcelFilesConvertLikeXls)
     EXPECT_FALSE(fs::exists(Out("never.dcv")));
 }
 
+// A formula's cached result reaches the ".dcv" file as it was saved: the stored numbers, nothing
+// for a result never stored or stored in a form no formula holds (the workbook still converts),
+// and a text result named as text. No 0 stands in for any of them.
+TEST_F(Cli, XlsxFormulaResultsReachTheDcvAsSaved)
+{
+    const std::string file = kFixtures + "/xlsx_sheets/formula_results_column.xlsx";
+    TRun r = Run({file, "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2", "-rws:1,2,a", "-dcv:" + Out("results.dcv")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("tabulor: warning: " + file + ": column 2: 1 value is not a number and was written as "
+                         "missing (first at line 5: 'String1')\n"),
+              std::string::npos) << r.err;
+    TDcv dcv{Slurp(Out("results.dcv"))};
+    ASSERT_EQ(dcv.Rows(), 9);
+    EXPECT_EQ(dcv.Value(0, 0), 2.5f);
+    for (int row = 1; row <= 7; ++row) {
+        const float v = dcv.Value(row, 0);
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        EXPECT_EQ(bits, 0xFEA58275u) << "row " << row + 2;
+    }
+    EXPECT_EQ(dcv.Value(8, 0), 7.0f);
+}
+
 TEST_F(Cli, XlsxAndXlsmFilesConvertLikeXls)
 {
     // measurements.xlsx is LibreOffice's conversion of the table of measurements.xls; as .xlsm

@@ -183,7 +183,7 @@ TEST(XlsxSheets, PrintOrientation) {
     }
 }
 
-// The printer settings are neither read nor kept: a sheet whose printer settings part is
+// The printer settings are only kept, never read: a sheet whose printer settings part is
 // missing still opens, its page setup read from the element.
 TEST(XlsxSheets, PrinterSettingsPartMissingDoesNotFailTheSheet) {
     const std::string rels =
