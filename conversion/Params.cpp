@@ -8,11 +8,12 @@ namespace {
 struct KnownKey {
     std::string_view key;
     TParamFlag flag;
+    bool takesValue;
 };
 constexpr KnownKey kKnownKeys[] = {
-    {"-c", pfContinue}, {"-sep", pfSeparator}, {"-dtf", pfDateTimeFormat},
-    {"-sdc", pfDataColumns}, {"-rws", pfRows}, {"-dcv", pfOutput},
-    {"-m", pfPlotvue}, {"-e", pfExit}, {"-f", pfFolder},
+    {"-c", pfContinue, false},      {"-sep", pfSeparator, true}, {"-dtf", pfDateTimeFormat, true},
+    {"-sdc", pfDataColumns, true},  {"-rws", pfRows, true},      {"-dcv", pfOutput, true},
+    {"-m", pfPlotvue, false},       {"-e", pfExit, false},       {"-f", pfFolder, false},
 };
 
 }  // namespace
@@ -25,8 +26,9 @@ void TParams::Parse(const std::vector<std::string>& args)
         std::size_t colon = arg.find(':');
         std::string key = colon == std::string::npos ? arg : arg.substr(0, colon);
         std::string value = colon == std::string::npos ? std::string() : arg.substr(colon + 1);
+        // "-dtf:" says no more than a missing "-dtf": both are told to give the value.
         for (const KnownKey& k : kKnownKeys)
-            if (k.key == key)
+            if (k.key == key && (!k.takesValue || !value.empty()))
                 param_flags |= k.flag;
         items_.push_back({std::move(key), t_paramItem{std::move(value)}});
     }
@@ -37,7 +39,7 @@ void TParams::Parse(const std::vector<std::string>& args)
 std::string TParams::GetParamValue(std::string_view key) const
 {
     for (const auto& [k, item] : items_)
-        if (SameTextAscii(k, key))
+        if (SameTextAscii(k, key) && !item.value.empty())
             return item.value;
     return {};
 }

@@ -31,7 +31,9 @@ public:
     // than two. "-f" clears "-m", since a folder run never opens the viewer.
     void Parse(const std::vector<std::string>& args);
 
-    // The value of the first option whose key matches ignoring ASCII case; empty when none.
+    // The value of the first option whose key matches ignoring ASCII case and that has one;
+    // empty when none. An option that needs a value ("-dtf", "-sdc", "-rws", "-sep", "-dcv") sets
+    // its flag only when it has one.
     std::string GetParamValue(std::string_view key) const;
 
     bool Has(TParamFlag flag) const { return (param_flags & flag) != 0; }

@@ -31,6 +31,17 @@ TEST(Params, CaseOfKeysAndWindowsPaths)
     EXPECT_EQ(p.GetParamValue("-dcv"), "D:\\out\\x.dcv");
 }
 
+// An option that needs a value and has none counts as not given, so that a run names it; a later
+// one with a value still counts.
+TEST(Params, OptionsWithoutTheirValueAreNotGiven)
+{
+    TParams p;
+    p.Parse({"in.csv", "-c", "-dtf:", "-sdc", "-rws:", "-sep:", "-dcv:", "-dcv:/out/x.dcv", "-e:"});
+    EXPECT_EQ(p.param_flags, pfContinue | pfOutput | pfExit);
+    EXPECT_EQ(p.GetParamValue("-dtf"), "");
+    EXPECT_EQ(p.GetParamValue("-dcv"), "/out/x.dcv");
+}
+
 TEST(Params, SingleArgumentIsNotParsed)
 {
     TParams p;
