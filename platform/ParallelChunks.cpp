@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -98,8 +99,18 @@ void RunChunks(std::size_t chunks, int threads,
     {
         std::vector<std::jthread> pool;
         pool.reserve(static_cast<std::size_t>(threads));
-        for (int w = 0; w < threads; ++w)
-            pool.emplace_back(work, w);
+        // A system that starts no more threads (its limit, or no memory for a stack) has the
+        // work done by those that started: a worker left waiting for chunks nobody reports
+        // would never end.
+        try {
+            for (int w = 0; w < threads; ++w)
+                pool.emplace_back(work, w);
+        } catch (const std::system_error&) {
+            std::lock_guard lock(mutex);
+            running -= threads - static_cast<int>(pool.size());
+        }
+        if (pool.empty())
+            return RunChunks(chunks, 1, task, done, window);
         std::unique_lock lock(mutex);
         for (;;) {
             std::size_t prefix = reported;

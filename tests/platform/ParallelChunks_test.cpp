@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace tabulor {
 namespace {
@@ -78,6 +82,50 @@ TEST(ParallelChunks, AFailingReportStopsTheWorkersAndIsRaised)
         }, 2), std::runtime_error);
         EXPECT_LT(ran.load(), 100);
     }
+}
+
+// The process's address space may grow by `room` bytes only while it lives: a thread's stack of
+// 8 MB does not fit in less.
+class TAddressSpaceCap {
+public:
+    explicit TAddressSpaceCap(std::size_t room)
+    {
+        ::getrlimit(RLIMIT_AS, &saved_);
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit cap = saved_;
+        cap.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + room;
+        ::setrlimit(RLIMIT_AS, &cap);
+    }
+    ~TAddressSpaceCap() { ::setrlimit(RLIMIT_AS, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// Threads that cannot be started leave the work to those that did, or to the calling thread:
+// every chunk still runs once and the run ends.
+TEST(ParallelChunks, ThreadsThatCannotStartLeaveTheWorkToTheOthers)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap this test sets";
+#else
+    for (std::size_t room : {std::size_t{1} << 20, std::size_t{20} << 20}) {
+        const std::size_t chunks = 100;
+        std::vector<std::atomic<int>> runs(chunks);
+        std::size_t reported = 0;
+        {
+            TAddressSpaceCap cap(room);
+            RunChunks(chunks, 8, [&](int, std::size_t c) {
+                ++runs[c];
+                return true;
+            }, [&](std::size_t n) { reported = n; }, 2);
+        }
+        for (std::size_t c = 0; c < chunks; ++c)
+            ASSERT_EQ(runs[c].load(), 1) << c << ", room " << room;
+        EXPECT_EQ(reported, chunks);
+    }
+#endif
 }
 
 }  // namespace
