@@ -264,8 +264,11 @@ void TMainFlow::OpenFile(const std::string& file)
             state_.page = pgTextPreview;
             Changed();
             // The reader's own reason beside the advice; a workbook too big for the memory is
-            // no matter of its version.
+            // no matter of its version. A reader that ran past the end of a record or a stream
+            // met a damaged file: its byte counts follow the cause a user can act on.
             std::string why = e.what();
+            if (!why.empty() && (dynamic_cast<const ERangeError*>(&e) || dynamic_cast<const EReadError*>(&e)))
+                why = "The file is damaged or cut short (" + why + ").";
             if (dynamic_cast<const std::bad_alloc*>(&e))
                 ReportFailure(NotEnoughMemoryText());
             else

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ TEST_F(WorkbookRefusals, EachSaysWhatTheFileIsAndWhere)
          "belong."},
         {CopyAs("refusals/dup_content_type.xlsx", "types.xlsx"),
          "Part [Content_Types].xml gives the extension \"xml\" a content type twice."},
+        {CopyAs("refusals/no_content_type.xlsx", "untyped.xlsx"),
+         "File doesn't have a valid content-type: part /xl/workbook.xml has none in [Content_Types].xml."},
         {CopyAs("refusals/missing_sheet.xlsx", "sheet.xlsx"),
          "doesn't contain the part \"/xl/worksheets/sheet9.xml\"."},
     };
@@ -121,6 +124,38 @@ TEST_F(WorkbookRefusals, EachSaysWhatTheFileIsAndWhere)
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.file << ": wants " << c.says << "\n" << r.err;
         for (const char* never : {"VevaRuz", "uDictionary", "File invalid", "Invalid XML file."})
             EXPECT_EQ(r.err.find(never), std::string::npos) << never << " in\n" << r.err;
+        EXPECT_FALSE(fs::exists(Out())) << c.file;
+    }
+}
+
+// A reader that runs past the end of a record or of the stream says that the file is damaged,
+// then its own byte counts; nothing is written.
+TEST_F(WorkbookRefusals, ADamagedWorkbookSaysSo)
+{
+    auto damaged = [&](const std::string& fixture, const std::string& name, std::size_t at, char byte) {
+        const std::string path = CopyAs(fixture, name);
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(at));
+        f.put(byte);
+        return path;
+    };
+    const std::string cutPxl = CopyAs("pxl/measurements.pxl", "cut.pxl");
+    fs::resize_file(cutPxl, fs::file_size(cutPxl) / 2);
+    const struct {
+        std::string file, says;
+    } cases[] = {
+        // One byte of a record's length field changed (found by mutating the corpus file).
+        {damaged("corpus/sheetjs/BlankSheetTypes.xls", "field.xls", 7419, 40),
+         "The file is damaged or cut short (field of 10256 bytes at 24 outside a body of 65 bytes)."},
+        {damaged("corpus/sheetjs/number_format.xls", "range.xls", 15969, char(166)),
+         "The file is damaged or cut short (Byte range outside the array)."},
+        {cutPxl, "The file is damaged or cut short (Stream read error)."},
+    };
+    for (const auto& c : cases) {
+        const TRun r = RunTabulor(root_, {c.file, "-c", "-dtf:1YYYY-MM-DD", "-sdc:2", "-rws:0,1,a", "-dcv:" + Out()});
+        EXPECT_EQ(r.status, 1) << c.file << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.file + ": Check the excel file version. " + c.says), std::string::npos)
+            << c.file << ": wants " << c.says << "\n" << r.err;
         EXPECT_FALSE(fs::exists(Out())) << c.file;
     }
 }
