@@ -78,6 +78,7 @@ protected:
             "XDG_CONFIG_HOME=" + (root_ / "config").string(),
             "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
             "PATH=/usr/bin:/bin"};
+        env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
         for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* v = std::getenv(keep))
                 env.push_back(std::string(keep) + "=" + v);
@@ -148,6 +149,7 @@ protected:
     std::string Sample() const { return kRepo + "/samples/measurements.csv"; }
 
     fs::path root_;
+    std::vector<std::string> extraEnv_;  // added to the environment of each run
 };
 
 // A ".dcv" file read back by its layout: R at 0, the row count at 4, the channels at 8, records
@@ -187,6 +189,7 @@ TEST_F(Cli, GoodRunsWriteFilesThatReadBack)
     TRun r = Run(SampleArgs(Sample(), Out("*")));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "tabulor: wrote " + Out("measurements.dcv") + "\n");
+    EXPECT_EQ(r.err, "tabulor: information: File measurements.dcv saved.\n");
     TDcv text{Slurp(Out("measurements.dcv"))};
     ASSERT_GT(text.b.size(), 1000u);
     EXPECT_EQ(text.Rows(), 8);
@@ -349,6 +352,9 @@ TEST_F(Cli, FailuresSayWhyAndExitNonZero)
         {"no -dtf", without(good, "-dtf"), 1,
          {sample + ": No date-time format: give -dtf:FORMAT (e.g. \"-dtf:1DD.MM.YYYY HH:NN:SS\")"}},
         {"no -sdc", without(good, "-sdc"), 1, {sample + ": No data columns: give -sdc:COLUMNS"}},
+        {"-dtf: without its value", with(good, "-dtf:", ""), 1, {sample + ": No date-time format: give -dtf:"}},
+        {"-sdc: without its value", with(good, "-sdc:", ""), 1, {sample + ": No data columns: give -sdc:"}},
+        {"-dcv: without its value", with(good, "-dcv:", ""), 1, {sample + ": No output file: give -dcv:PATH"}},
         {"a UTF-16 file without byte order mark", input(with(good, "-rws:", "0,1,a"), utf16), 1,
          {utf16 + ": Line: 1  '2\\04\\0.\\01\\02\\0.\\02\\00\\02\\00\\0 \\01\\00\\0:\\0",
           "\\0.000' is not a valid date and time"}},
@@ -437,6 +443,19 @@ TEST_F(Cli, LimitsAndKillsLeaveNothingBehind)
             fs::remove(Out("big.dcv"));
         }
     }
+}
+
+// A run without a display builds no widget: not one Qt library is loaded (the dynamic loader
+// names each library it opens).
+TEST_F(Cli, ARunWithoutADisplayLoadsNoQtLibrary)
+{
+    extraEnv_ = {"LD_DEBUG=libs"};
+    TRun r = Run(SampleArgs(Sample(), Out("*")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("calling init: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("libstdc++"), std::string::npos);
+    for (const char* library : {"libQt6", "libxcb", "libX11", "libwayland", "libGL"})
+        EXPECT_EQ(r.err.find(library), std::string::npos) << library;
 }
 
 // Options of a run apply to it alone: the window's next start keeps its own settings.
