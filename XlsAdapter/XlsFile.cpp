@@ -90,7 +90,8 @@ bool TXlsFile::TryOpenXls(TStream& stream, bool detect) {
     activeSheet_ = 0;
     decrypted_ = false;
     formatOfXF_.clear();
-    decrypted_ = LoadXlsWorkbook(ole, biff8, workbook_);
+    MutableDocumentProperties().Clear();
+    decrypted_ = LoadXlsWorkbook(ole, biff8, workbook_, &Protection());
     FinishOpen();
     fileFormat_ = kXls;
     return true;
@@ -98,7 +99,7 @@ bool TXlsFile::TryOpenXls(TStream& stream, bool detect) {
 
 bool TXlsFile::TryOpenXlsx(TStream& stream, bool detect) {
     const std::int64_t start = stream.Position();
-    TEncryptionData encryption;
+    TEncryptionData encryption = Protection().NewEncryptionData();
     TOpenXmlReader reader(stream, true, false, TOpenXmlReader::ErrorOnMissingPart, Utf8ToUtf16(openingName_),
                           &encryption, detect);
     if (reader.NotAPackage()) {
@@ -109,8 +110,8 @@ bool TXlsFile::TryOpenXlsx(TStream& stream, bool detect) {
     decrypted_ = false;
     formatOfXF_.clear();
     workbook_.Clear();
-    TXlsxPackageLoader loader(reader);
-    workbook_.LoadFromParts(loader);
+    TXlsxPackageLoader loader(reader, &MutableDocumentProperties());
+    workbook_.LoadFromParts(loader, &Protection(), reader.Decrypted() ? &encryption.Password() : nullptr);
     const bool macros = loader.MacroEnabled();
     decrypted_ = reader.Decrypted();
     FinishOpen();

@@ -14,6 +14,8 @@
 #include "Core/NumFmtCompiled.h"
 #include "Core/NumFmtWorkbook.h"
 #include "Core/Stream.h"
+#include "XlsAdapter/crypto/Protection.h"
+#include "XlsAdapter/model/DocumentProperties.h"
 #include "XlsAdapter/model/Workbook.h"
 
 namespace tabulor {
@@ -31,7 +33,18 @@ struct TCellText {
 // File-independent operations over the virtual reading API.
 class TExcelFile : public INumFmtWorkbook {
 public:
+    TExcelFile() : protection_(this) {}
     ~TExcelFile() override = default;
+    TExcelFile(const TExcelFile&) = delete;
+    TExcelFile& operator=(const TExcelFile&) = delete;
+
+    // The password that opens an encrypted file (empty: the default one) and the handler asked
+    // for another when it fails; after an encrypted file opened, the password that opened it.
+    TProtection& Protection() { return protection_; }
+    const TProtection& Protection() const { return protection_; }
+    // The properties of the document last opened (an XLSX package's core, extended and custom
+    // properties; none for other files).
+    const TDocumentProperties& DocumentProperties() const { return documentProperties_; }
 
     // Opens a file, its type detected from its bytes.
     void Open(const std::string& fileName) { OpenFile(fileName, 0); }
@@ -74,6 +87,13 @@ public:
     TRichString GetStringFromCellNoXF(std::int32_t row, std::int32_t col) const {
         return GetStringFromCell(row, col, -1).Text;
     }
+
+protected:
+    TDocumentProperties& MutableDocumentProperties() { return documentProperties_; }
+
+private:
+    TProtection protection_;
+    TDocumentProperties documentProperties_;
 };
 
 class TXlsFile final : public TExcelFile {
@@ -148,6 +168,9 @@ public:
     bool GetRowHidden(std::int32_t row) const;
     // Palette entry 1 to 56: the file's PALETTE record, or the default colours.
     TUIColor GetColorPalette(int index) const override;
+    // The palette version (raised each time any palette entry is set) for a workbook with a
+    // palette of its own, 0 for one that shows the default colours.
+    std::int32_t GetPaletteVersion() const { return workbook_.Globals().WorkbookPaletteVersion(); }
 
     // The record model behind the answers, for what a workbook keeps that this API does not return.
     const TWorkbook& Workbook() const { return workbook_; }

@@ -2,14 +2,14 @@
 
 #include "XlsAdapter/biff5/Xls95RecordLoader.h"
 #include "XlsAdapter/biff8/XlsRecordLoader.h"
-#include "XlsAdapter/crypto/XlsEncryption.h"
+#include "XlsAdapter/crypto/Protection.h"
 
 namespace tabulor {
 
-bool LoadXlsWorkbook(TOle2File& ole, bool biff8, TWorkbook& workbook) {
+bool LoadXlsWorkbook(TOle2File& ole, bool biff8, TWorkbook& workbook, TProtection* protection) {
     workbook.Clear();
     TWorkbookGlobals& globals = workbook.Globals();
-    TEncryptionData encryption;
+    TEncryptionData encryption = protection ? protection->NewEncryptionData() : TEncryptionData();
     if (!biff8) {
         TXls95RecordLoader loader(ole, encryption, globals);
         workbook.LoadFromBiff(loader);
@@ -17,7 +17,7 @@ bool LoadXlsWorkbook(TOle2File& ole, bool biff8, TWorkbook& workbook) {
         return false;
     }
     TXlsRecordLoader loader(ole, encryption, &globals.SST(), globals.XFMap(), &globals.Fills(), &globals.Borders());
-    workbook.LoadFromBiff(loader);
+    workbook.LoadFromBiff(loader, protection, &encryption);
     return loader.Decrypted();
 }
 

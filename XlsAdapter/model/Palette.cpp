@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "Core/Messages.h"
 #include "XlsAdapter/model/RecordBytes.h"
@@ -39,7 +40,28 @@ void CheckPosition(std::int32_t position) {
     RaiseAdapterError(XlsErr::PropertyIndexOutOfRange, position, u"Palette Color Index", 0, kPaletteSize - 1);
 }
 
+// sRGB component (0..255) to linear light.
+double Linear(std::uint8_t component) {
+  const double c = component / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double LabF(double t) {
+  constexpr double kEpsilon = 216.0 / 24389.0, kKappa = 24389.0 / 27.0;
+  return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16.0) / 116.0;
+}
+
 }  // namespace
+
+TLabColor TLabColor::FromColor(const TUIColor& color) {
+  const double r = Linear(color.R()), g = Linear(color.G()), b = Linear(color.B());
+  // sRGB to XYZ, each divided by the D65 white point's coordinate.
+  const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
+  const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+  const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
+  const double fx = LabF(x), fy = LabF(y), fz = LabF(z);
+  return TLabColor{116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+}
 
 std::int32_t PaletteVersion() { return static_cast<std::int32_t>(g_paletteVersion.load()); }
 
@@ -62,6 +84,7 @@ void TPaletteRecord::ReadColors() {
   for (int i = 0; i < kPaletteSize; ++i) {
     colors_[i] = TUIColor::FromArgbValue(0xFF000000u | (Data[2 + 4 * i] << 16) | (Data[3 + 4 * i] << 8) | Data[4 + 4 * i]);
     colorSet_.insert(colors_[i].ToArgb());
+    labColors_[i] = TLabColor::FromColor(colors_[i]);
   }
 }
 
@@ -75,6 +98,11 @@ TUIColor TPaletteRecord::GetColor(std::int32_t position) const {
   return colors_[position];
 }
 
+TLabColor TPaletteRecord::GetLabColor(std::int32_t position) const {
+  CheckPosition(position);
+  return labColors_[position];
+}
+
 void TPaletteRecord::SetColor(std::int32_t position, const TUIColor& color) {
   if (position < 0 || position >= kPaletteSize) RaiseAdapterError(XlsErr::TooManyEntries, position, kPaletteSize - 1);
   std::size_t at = 2 + 4 * static_cast<std::size_t>(position);
@@ -85,6 +113,7 @@ void TPaletteRecord::SetColor(std::int32_t position, const TUIColor& color) {
   Data[at + 2] = color.B();
   colors_[position] = TUIColor::FromRgb(color.R(), color.G(), color.B());
   colorSet_.insert(colors_[position].ToArgb());
+  labColors_[position] = TLabColor::FromColor(colors_[position]);
   g_paletteVersion.fetch_add(1);
 }
 

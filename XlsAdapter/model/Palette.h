@@ -13,6 +13,15 @@ namespace tabulor {
 constexpr std::int32_t kPaletteRecordId = 0x0092;
 constexpr std::int32_t kPaletteSize = 56;
 
+// A colour in the CIE L*a*b* space (D65 white): how far apart two colours look is the distance
+// between their values, which finds the palette entry nearest to a colour.
+struct TLabColor {
+  double L = 0;
+  double A = 0;
+  double B = 0;
+  static TLabColor FromColor(const TUIColor& color);
+};
+
 // PALETTE: the 56 colours that BIFF8 colour indexes 8..63 denote. The body is always 226 bytes:
 // the count (56) and 56 entries of red, green, blue and a reserved byte.
 class TPaletteRecord : public TxBaseRecord {
@@ -25,6 +34,7 @@ class TPaletteRecord : public TxBaseRecord {
   // Positions 0..55; others raise adapter error 31.
   std::uint32_t GetColorValue(std::int32_t position) const;
   TUIColor GetColor(std::int32_t position) const;
+  TLabColor GetLabColor(std::int32_t position) const;
   // Positions 0..55; others raise adapter error 1. Raises the palette version.
   void SetColor(std::int32_t position, const TUIColor& color);
   bool ContainsColor(const TUIColor& color) const { return colorSet_.count(color.ToArgb()) != 0; }
@@ -36,6 +46,7 @@ class TPaletteRecord : public TxBaseRecord {
  private:
   void ReadColors();
   std::array<TUIColor, kPaletteSize> colors_{};
+  std::array<TLabColor, kPaletteSize> labColors_{};
   std::unordered_multiset<std::uint32_t> colorSet_;
 };
 

@@ -1,6 +1,8 @@
 #include "XlsAdapter/model/Workbook.h"
 
 #include "Core/Messages.h"
+#include "XlsAdapter/crypto/Protection.h"
+#include "XlsAdapter/crypto/XlsEncryption.h"
 #include "XlsAdapter/model/RecordLoader.h"
 
 namespace tabulor {
@@ -17,29 +19,34 @@ void TWorkbook::Clear() {
     loaded_ = false;
 }
 
-void TWorkbook::LoadFromBiff(TBaseRecordLoader& loader) {
+void TWorkbook::LoadFromBiff(TBaseRecordLoader& loader, TProtection* protection, const TEncryptionData* encryption) {
     loaded_ = false;
     // Fills 0 and 1 exist before the first XF names a fill, so that the file's fill numbering holds.
     globals_->Fills().EnsureDefaultFills();
     LoadBiffSections(loader, *globals_, *sheets_);
     if (sheets_->Empty()) RaiseAdapterError(XlsErr::ExcelInvalid);
-    FinishLoad();
+    // A FILEPASS record gave the context its engine: the stream was decrypted.
+    const bool decrypted = encryption && encryption->Engine();
+    FinishLoad(protection, decrypted ? &encryption->Password() : nullptr);
 }
 
-void TWorkbook::LoadFromParts(TWorkbookPartsLoader& loader) {
+void TWorkbook::LoadFromParts(TWorkbookPartsLoader& loader, TProtection* protection,
+                              const std::u16string* decryptedWith) {
     loaded_ = false;
     loader.LoadParts(*globals_, *sheets_);
     // A package lists its fills itself; only one that lists fewer than two gets the reserved ones.
     globals_->Fills().EnsureDefaultFills();
-    FinishLoad();
+    FinishLoad(protection, decryptedWith);
 }
 
-void TWorkbook::FinishLoad() {
+void TWorkbook::FinishLoad(TProtection* protection, const std::u16string* decryptedWith) {
     // Cells hold their strings now; the file's string numbering is of no further use.
     globals_->SST().ClearIndexList();
     for (std::int32_t i = 0; i < sheets_->Count(); ++i) (*sheets_)[i].NormalizeRowRecords();
     // Cells have their mapped XF numbers: the map served its purpose.
     globals_->FreeXFMap();
+    // The file keeps the password that opened it (one a password handler gave, say).
+    if (protection && decryptedWith) protection->SetOpenPassword(*decryptedWith);
     loaded_ = true;
 }
 

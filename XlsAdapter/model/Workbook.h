@@ -13,6 +13,8 @@
 namespace tabulor {
 
 class TBaseRecordLoader;
+class TEncryptionData;
+class TProtection;
 
 // A loader of a package format: fills the globals, then appends the sheets in the workbook's order.
 class TWorkbookPartsLoader {
@@ -36,10 +38,15 @@ public:
 
     // New empty globals and sheet list; the XF map for the next load.
     void Clear();
-    // Reads every section of a BIFF stream. A stream that holds no sheet is reader error 4.
-    void LoadFromBiff(TBaseRecordLoader& loader);
-    // Reads the parts of a package through its loader.
-    void LoadFromParts(TWorkbookPartsLoader& loader);
+    // Reads every section of a BIFF stream. A stream that holds no sheet is reader error 4. When
+    // the loader decrypted the stream, the password of `encryption` that opened it goes to
+    // `protection`.
+    void LoadFromBiff(TBaseRecordLoader& loader, TProtection* protection = nullptr,
+                      const TEncryptionData* encryption = nullptr);
+    // Reads the parts of a package through its loader; decryptedWith: the password that opened
+    // an encrypted package (nullptr for a plain one), which goes to `protection`.
+    void LoadFromParts(TWorkbookPartsLoader& loader, TProtection* protection = nullptr,
+                       const std::u16string* decryptedWith = nullptr);
     // 0-based index of the sheet of that name (case ignored), -1 when there is none.
     std::int32_t FindSheet(const std::u16string& name) const;
     void SetActiveSheetIndex(std::int32_t index0);
@@ -50,7 +57,7 @@ public:
     void TakeContentsFrom(TWorkbook& other);
 
 private:
-    void FinishLoad();
+    void FinishLoad(TProtection* protection, const std::u16string* decryptedWith);
 
     std::unique_ptr<TWorkbookGlobals> globals_;
     std::unique_ptr<TSheetList> sheets_;

@@ -50,6 +50,7 @@ enum : int32_t {
   kGuidTypeLib = 0x0897,
   kClrtClient = 0x105C,
   kObNoMacros = 0x01BD,
+  kTheme = 0x0896,
 };
 
 // A future record: its id and no flags in the 12-byte header, then 32-bit fields.
@@ -198,6 +199,9 @@ void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {
       return;
     case kCodeName:
       FCodeName = std::move(record);
+      return;
+    case kTheme:
+      FThemeRecord = std::move(record);
       return;
     case kProtect:
     case kWindowProtect:

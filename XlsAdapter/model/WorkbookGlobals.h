@@ -16,6 +16,7 @@
 #include "XlsAdapter/model/SST.h"
 #include "XlsAdapter/model/Sections.h"
 #include "XlsAdapter/model/StyleRecords.h"
+#include "XlsAdapter/model/Theme.h"
 #include "XlsAdapter/model/XFRecords.h"
 #include "XlsAdapter/model/DxfRecords.h"
 
@@ -119,10 +120,15 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
   TPatternList& Fills() override { return FFills; }
   // Palette entry 0..55: the file's PALETTE, or the default colours.
   TUIColor GetPaletteColor(int32_t index) const;
-  // The colours XFEXT records resolve against: palette entries 1..56; the reading path keeps no
-  // theme part, so a theme slot has no colour.
+  // The colours XFEXT records and theme colours resolve against: palette entries 1..56 and the
+  // theme's colours 0..11.
   TUIColor GetColorPalette(int32_t index) const override;
-  TUIColor GetThemeColor(int32_t) const override { return TUIColor::Empty(); }
+  TUIColor GetThemeColor(int32_t index) const override { return FTheme.GetColor(index); }
+  // The workbook theme: the file's, else the default one.
+  const TTheme& GetTheme() const { return FTheme; }
+  TTheme& GetTheme() { return FTheme; }
+  // The THEME record of a BIFF file, kept for writing back (nullptr when the file has none).
+  const TBaseRecord* ThemeRecord() const { return FThemeRecord.get(); }
   const IColorSource* Colors() const override { return this; }
   int32_t WorkbookPaletteVersion() const override;
   const TPaletteRecord* Palette() const { return FPalette.get(); }
@@ -238,6 +244,8 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
   TFontRecordList FFonts;
   TFormatRecordList FFormats;
   std::unique_ptr<TPaletteRecord> FPalette;
+  TTheme FTheme;
+  std::unique_ptr<TBaseRecord> FThemeRecord;
   std::unique_ptr<TBiff8XFMap> FOwnedXFMap;
   TBiff8XFMap* FXFMap = nullptr;
   TXFRecordList FStyleXFs;

@@ -6,17 +6,21 @@
 
 namespace tabulor {
 
+class TDocumentProperties;
 class TOpenXmlReader;
 
 class TXlsxPackageLoader final : public TWorkbookPartsLoader {
 public:
-    explicit TXlsxPackageLoader(TOpenXmlReader& reader) : reader_(reader) {}
+    // properties, when given, receives the package's document properties.
+    explicit TXlsxPackageLoader(TOpenXmlReader& reader, TDocumentProperties* properties = nullptr)
+        : reader_(reader), properties_(properties) {}
 
     void LoadParts(TWorkbookGlobals& globals, TSheetList& sheets) override;
     bool MacroEnabled() const { return macroEnabled_; }
 
 private:
     TOpenXmlReader& reader_;
+    TDocumentProperties* properties_;
     bool macroEnabled_ = false;
 };
 

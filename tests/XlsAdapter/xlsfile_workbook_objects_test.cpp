@@ -1,11 +1,15 @@
 // What the workbook object holds beside its cells, read through TXlsFile from real and hand-made
-// files: the sheet list, the fonts a file leaves out.
+// files: the sheet list, the fonts a file leaves out, the palette version, the protection, the
+// document properties and the theme.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Core/Stream.h"
+#include "Core/Utf.h"
 #include "XlsAdapter/XlsFile.h"
 #include "xls_test_util.h"
 
@@ -67,4 +71,147 @@ TEST(XlsFileWorkbookObjects, TheLoadedSheetsAreTheWorkbooksSheetList) {
     const TSheetList& sheets = xls.Workbook().Sheets();
     ASSERT_EQ(sheets.Count(), xls.GetSheetListCount());
     for (std::int32_t i = 0; i < sheets.Count(); ++i) EXPECT_EQ(&sheets[i], &xls.Workbook().Sheet(i));
+}
+
+TEST(XlsFileWorkbookObjects, PaletteVersionIsReportedForWorkbooksWithAPaletteOfTheirOwn) {
+    // openpyxl writes indexedColors, which set the palette entries one by one.
+    TXlsFile xlsx;
+    xlsx.Open(std::string(TABULOR_FIXTURES) + "/records/records_input.xlsx");
+    EXPECT_NE(xlsx.GetPaletteVersion(), 0);
+    EXPECT_EQ(xlsx.GetPaletteVersion(), PaletteVersion());
+    // Gnumeric writes a PALETTE record; LibreOffice leaves it out.
+    TXlsFile withPalette;
+    withPalette.Open(XlsFixture("formats_gn.xls"));
+    EXPECT_EQ(withPalette.GetPaletteVersion(), PaletteVersion());
+    TXlsFile defaultColours;
+    defaultColours.Open(XlsFixture("formats_lo.xls"));
+    EXPECT_EQ(defaultColours.GetPaletteVersion(), 0);
+}
+
+// ---- Protection: the password that opens an encrypted file ----
+
+namespace {
+
+std::string Fixture(const std::string& relative) { return std::string(TABULOR_FIXTURES) + "/" + relative; }
+
+}  // namespace
+
+TEST(XlsFileWorkbookObjects, ThePasswordAHandlerGaveIsKeptByTheFilesProtection) {
+    // Sheet names as the writers were told them (make_encrypted_xls.py; plain.xlsx by openpyxl).
+    const std::pair<const char*, const char16_t*> files[] = {{"crypto/rc4_other.xls", u"Sheet1"},
+                                                             {"xlsxcrypto/oct_standard_other.xlsx", u"Data"}};
+    for (const auto& [file, sheet] : files) {
+        TXlsFile xls;
+        int asked = 0;
+        TExcelFile* askedFor = nullptr;
+        xls.Protection().SetOnPassword([&](TOnPasswordEventArgs& args) {
+            ++asked;
+            askedFor = args.File;
+            args.Password = u"secret";
+        });
+        xls.Open(Fixture(file));
+        EXPECT_EQ(asked, 1) << file;
+        EXPECT_EQ(askedFor, &xls) << file;
+        EXPECT_TRUE(xls.WasDecrypted()) << file;
+        EXPECT_EQ(xls.Protection().GetOpenPassword(), u"secret") << file;
+        EXPECT_EQ(xls.GetSheetName(1), sheet) << file;
+    }
+}
+
+TEST(XlsFileWorkbookObjects, TheProtectionsPasswordOpensAFileAndTheDefaultNeedsNone) {
+    // Without handler and password, a file with another password stays shut.
+    TXlsFile shut;
+    EXPECT_EQ(ErrorNumber([&] { shut.Open(Fixture("crypto/rc4_other.xls")); }), 52);
+    TXlsFile given;
+    given.Protection().SetOpenPassword(u"secret");
+    given.Open(Fixture("crypto/rc4_other.xls"));
+    EXPECT_TRUE(given.WasDecrypted());
+    EXPECT_EQ(given.Protection().GetOpenPassword(), u"secret");
+    // The default password opens without being asked for; the protection keeps standing for it.
+    for (const char* file : {"crypto/rc4_default.xls", "crypto/xor_default.xls", "xlsxcrypto/oct_agile_default.xlsx"}) {
+        TXlsFile xls;
+        bool asked = false;
+        xls.Protection().SetOnPassword([&](TOnPasswordEventArgs&) { asked = true; });
+        xls.Open(Fixture(file));
+        EXPECT_TRUE(xls.WasDecrypted()) << file;
+        EXPECT_FALSE(asked) << file;
+        EXPECT_EQ(xls.Protection().GetOpenPassword(), u"") << file;
+    }
+}
+
+// ---- Document properties and theme colours, against zipfile + ElementTree and openpyxl ----
+
+namespace {
+
+struct TExpectedRow {
+    std::string Kind, Name, Value, Type;
+};
+
+std::map<std::string, std::vector<TExpectedRow>> ExpectedDocumentParts() {
+    std::ifstream in(Fixture("docprops/expected.tsv"), std::ios::binary);
+    std::map<std::string, std::vector<TExpectedRow>> byFile;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            f.push_back(line.substr(start, tab - start));
+        f.push_back(line.substr(start));
+        if (f.size() == 5) byFile[f[0]].push_back({f[1], f[2], f[3], f[4]});
+    }
+    return byFile;
+}
+
+TPropertySet SetOf(const std::string& kind) {
+    return kind == "core" ? TPropertySet::Core : kind == "extended" ? TPropertySet::Extended : TPropertySet::Custom;
+}
+
+}  // namespace
+
+TEST(XlsFileWorkbookObjects, DocumentPropertiesAndThemeColoursAreThePackages) {
+    const auto expected = ExpectedDocumentParts();
+    ASSERT_EQ(expected.size(), 5u);
+    const std::map<std::string, std::string> paths = {
+        {"custom_properties.xlsx", "corpus/sheetjs/custom_properties.xlsx"},
+        {"author_snowman.xlsx", "corpus/sheetjs/author_snowman.xlsx"},
+        {"Attendance.xlsx", "corpus/sheetjs/Attendance.xlsx"},
+        {"minimal_112.xlsx", "corpus/sheetjs/minimal_112.xlsx"},
+        // The encrypted package holds plain.xlsx.
+        {"plain.xlsx", "xlsxcrypto/oct_agile_default.xlsx"},
+    };
+    for (const auto& [name, rows] : expected) {
+        SCOPED_TRACE(name);
+        TXlsFile xls;
+        xls.Open(Fixture(paths.at(name)));
+        const TDocumentProperties& properties = xls.DocumentProperties();
+        std::size_t propertyRows = 0;
+        for (const TExpectedRow& row : rows) {
+            SCOPED_TRACE(row.Name);
+            if (row.Kind == "theme") {
+                const TUIColor colour = xls.Globals().GetTheme().GetColor(std::stoi(row.Type));
+                EXPECT_EQ(colour.ToArgb(), 0xFF000000u | std::stoul(row.Value, nullptr, 16));
+                // Theme colours of cells resolve against the workbook's theme.
+                EXPECT_EQ(TExcelColor::FromTheme(std::stoi(row.Type)).ToColor(&xls.Globals()).ToArgb(), colour.ToArgb());
+                continue;
+            }
+            ++propertyRows;
+            const TDocumentProperty* p = properties.Find(SetOf(row.Kind), Utf8ToUtf16(row.Name));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->Value, Utf8ToUtf16(row.Value));
+            EXPECT_EQ(p->Type, Utf8ToUtf16(row.Type));
+        }
+        EXPECT_EQ(properties.Items().size(), propertyRows) << "nothing beyond what the package holds";
+    }
+}
+
+TEST(XlsFileWorkbookObjects, AnotherOpenReplacesTheDocumentPropertiesAndTheTheme) {
+    TXlsFile xls;
+    xls.Open(Fixture("corpus/sheetjs/Attendance.xlsx"));
+    EXPECT_FALSE(xls.Globals().GetTheme().IsDefault());
+    xls.Open(Fixture("corpus/sheetjs/custom_properties.xlsx"));
+    EXPECT_EQ(xls.DocumentProperties().Get(TPropertySet::Custom, u"Text Prop"), u"aha!");
+    EXPECT_TRUE(xls.Globals().GetTheme().IsDefault()) << "the package's theme is the default one";
+    xls.Open(XlsFixture("formats_lo.xls"));
+    EXPECT_TRUE(xls.DocumentProperties().Items().empty());
+    EXPECT_TRUE(xls.Globals().GetTheme().IsDefault());
 }

@@ -51,6 +51,33 @@ TEST(Palette, EntriesAndErrors) {
   EXPECT_TRUE(palette.ContainsColor(TUIColor::FromRgb(1, 2, 3)));
 }
 
+// L*a*b* values of the sRGB colours under D65 as the published colour calculators give them
+// (Lindbloom's sRGB matrix and the CIE constants).
+TEST(Palette, LabColorsOfEntries) {
+  TRecordBytes body = TPaletteRecord::Default().Data;
+  TPaletteRecord palette(kPaletteRecordId, body);
+  struct Case {
+    int Position;
+    double L, A, B;
+  } cases[] = {
+      {0, 0.0, 0.0, 0.0},             // black
+      {1, 100.0, 0.0, 0.0},           // white
+      {2, 53.2408, 80.0925, 67.2032},  // red
+      {4, 32.2970, 79.1875, -107.8602},  // blue
+      {15, 53.5850, 0.0, 0.0},          // 808080
+  };
+  for (const Case& c : cases) {
+    const TLabColor lab = palette.GetLabColor(c.Position);
+    EXPECT_NEAR(lab.L, c.L, 0.02) << c.Position;
+    EXPECT_NEAR(lab.A, c.A, 0.02) << c.Position;
+    EXPECT_NEAR(lab.B, c.B, 0.02) << c.Position;
+  }
+  palette.SetColor(1, TUIColor::FromRgb(255, 0, 0));
+  EXPECT_NEAR(palette.GetLabColor(1).A, 80.0925, 0.02) << "a set entry has its new L*a*b* value";
+  EXPECT_EQ(testing::ReaderErrorOf([&] { palette.GetLabColor(56); }), 31);
+  EXPECT_EQ(testing::ReaderErrorOf([&] { palette.GetLabColor(-1); }), 31);
+}
+
 // The palette of each fixture (its PALETTE record, else the default) as xlrd reads it.
 TEST(Palette, RealFilesAgreeWithXlrd) {
   for (const char* name : {"lo_records", "gnumeric_records", "xf_class", "formula_test_sjmachin"}) {
