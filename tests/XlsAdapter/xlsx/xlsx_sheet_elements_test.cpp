@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Core/CellAddress.h"
@@ -148,6 +150,156 @@ TEST(XlsxSheetElements, AgreeWithWhatOpenpyxlReadsBack) {
     EXPECT_EQ(window.PaneSelections.back().ActiveRow, 0);
     EXPECT_EQ(file.GetSheetZoom(), std::stoi(one("zoom")[0]));
     EXPECT_EQ(file.GetPrintLandscape(), one("orientation")[0] == "landscape");
+}
+
+// The print setup, print options, breaks, panes, selections, hyperlinks, auto filter and
+// protection of workbooks written by openpyxl, LibreOffice and the spreadsheet itself, against
+// what openpyxl reads from each (settings_openpyxl.expected.tsv, make_settings_oracle.py).
+TEST(XlsxSheetElements, SettingsAgreeWithWhatOpenpyxlReads) {
+    std::map<std::string, std::unique_ptr<TXlsFile>> files;
+    auto open = [&](const std::string& name) -> TXlsFile& {
+        auto& file = files[name];
+        if (!file) {
+            file = std::make_unique<TXlsFile>();
+            const bool own = name.rfind("elements_", 0) == 0;
+            file->Open((own ? kDir : std::string(TABULOR_CORPUS) + "/sheetjs/") + name);
+        }
+        return *file;
+    };
+    auto number = [](const std::string& text) { return text.empty() ? 0.0 : std::stod(text); };
+    auto paneNumber = [](const std::string& name) {
+        return name == "bottomRight" ? 0 : name == "topRight" ? 1 : name == "bottomLeft" ? 2 : 3;
+    };
+    auto word = [](const TSheet& sheet, std::int32_t id) {
+        const TMiscRecordList& others = sheet.SheetGlobals().Others;
+        for (std::int32_t i = 0; i < others.Count(); ++i)
+            if (others[i]->GetId() == id) return static_cast<int>(dynamic_cast<const TxBaseRecord&>(*others[i]).GetWord(0));
+        return -1;
+    };
+    // Per sheet: what the oracle lists of the things a sheet may have or not.
+    std::map<std::string, std::map<std::string, std::vector<std::vector<std::string>>>> listed;
+    for (auto row : testing::ReadTsvRows(kDir + "settings_openpyxl.expected.tsv")) {
+        row.resize(9);
+        const std::string where = row[0] + " sheet " + row[1];
+        SCOPED_TRACE(where + " " + row[2]);
+        const TSheet& sheet = open(row[0]).Workbook().Sheet(std::stoi(row[1]) - 1);
+        const std::string& key = row[2];
+        const std::vector<std::string> v(row.begin() + 3, row.end());
+        listed[where][key].push_back(v);
+        if (key == "margins") {
+            const TPageSetup& p = sheet.PageSetup();
+            const double got[] = {p.LeftMargin, p.RightMargin, p.TopMargin, p.BottomMargin, p.Setup->GetHeaderMargin(),
+                                  p.Setup->GetFooterMargin()};
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], number(v[i]), 1e-12) << "margin " << i;
+        } else if (key == "setup") {
+            const TSetupRecord& setup = *sheet.PageSetup().Setup;
+            EXPECT_EQ(setup.GetWord(0), std::stoi(v[0])) << "paper size";
+            EXPECT_EQ(setup.GetWord(2), std::stoi(v[1])) << "scale";
+            EXPECT_EQ(setup.GetWord(6), std::stoi(v[2])) << "fit to width";
+            EXPECT_EQ(setup.GetWord(8), std::stoi(v[3])) << "fit to height";
+        } else if (key == "orientation") {
+            EXPECT_EQ(sheet.GetPrintLandscape(), v[0] == "landscape");
+        } else if (key == "print") {
+            EXPECT_EQ(word(sheet, 0x002A), std::stoi(v[0])) << "headings";
+            EXPECT_EQ(word(sheet, 0x002B), std::stoi(v[1])) << "grid lines";
+            EXPECT_EQ(word(sheet, 0x0082), std::stoi(v[2])) << "grid lines set";
+            EXPECT_EQ(sheet.PageSetup().HCenter, v[3] == "1");
+            EXPECT_EQ(sheet.PageSetup().VCenter, v[4] == "1");
+        } else if (key == "fitToPage") {
+            EXPECT_EQ(sheet.Properties().FitToPage, v[0] == "1");
+        } else if (key == "pane") {
+            ASSERT_TRUE(sheet.Window().Split.has_value());
+            const TPaneSplit& split = *sheet.Window().Split;
+            EXPECT_EQ(split.XSplit, static_cast<int>(number(v[0])));
+            EXPECT_EQ(split.YSplit, static_cast<int>(number(v[1])));
+            TCellAddress topLeft;
+            ASSERT_TRUE(TCellAddress::TryParse(Utf8ToUtf16(v[2]), topLeft));
+            EXPECT_EQ(split.TopRow, topLeft.Row - 1);
+            EXPECT_EQ(split.LeftCol, topLeft.Col - 1);
+            EXPECT_EQ(split.ActivePane, paneNumber(v[3]));
+            EXPECT_EQ(sheet.Window().Window2->GetOptions() & 0x108, v[4] == "frozen" ? 0x108 : 0);
+        }
+    }
+    // What a sheet holds of each kind, in order, against the oracle's lines of that kind.
+    for (const auto& [name, file] : files) {
+        for (std::int32_t s = 0; s < file->SheetCount(); ++s) {
+            const std::string where = name + " sheet " + std::to_string(s + 1);
+            SCOPED_TRACE(where);
+            auto& want = listed[where];
+            const TSheet& sheet = file->Workbook().Sheet(s);
+            auto lines = [&](const std::string& key) {
+                std::vector<std::string> out;
+                for (auto v : want[key]) {
+                    while (!v.empty() && v.back().empty()) v.pop_back();
+                    std::string line;
+                    for (const auto& f : v) line += f + "|";
+                    out.push_back(line);
+                }
+                return out;
+            };
+            auto join = [](std::initializer_list<std::string> fields) {
+                std::vector<std::string> v(fields);
+                while (!v.empty() && v.back().empty()) v.pop_back();
+                std::string line;
+                for (const auto& f : v) line += f + "|";
+                return line;
+            };
+            EXPECT_EQ(sheet.Window().Split.has_value(), !want["pane"].empty());
+            std::vector<std::string> breaks;
+            for (const auto& [key, list] : {std::pair<std::string, const std::vector<TPageBreak>*>{"rowBreak", &sheet.PageBreaks().Horizontal},
+                                            {"colBreak", &sheet.PageBreaks().Vertical}}) {
+                std::vector<std::string> manual;
+                for (const std::string& line : lines(key))
+                    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "1|") == 0) manual.push_back(line);
+                std::vector<std::string> got;
+                for (const TPageBreak& b : *list) got.push_back(join({std::to_string(b.Id), std::to_string(b.Min), "1"}));
+                EXPECT_EQ(got, manual) << key;
+            }
+            std::vector<std::string> links;
+            for (const THyperlink& link : sheet.Hyperlinks()) {
+                const std::u16string target = link.Kind == THyperlinkKind::UncFile ? u"file:///" + link.Text : link.Text;
+                links.push_back(join({RangeText(link.Range), Utf8(target), Utf8(link.Location), Utf8(link.Display)}));
+            }
+            EXPECT_EQ(links, lines("hyperlink"));
+            std::vector<std::string> filter;
+            if (sheet.AutoFilter().Range) filter.push_back(join({RangeText(*sheet.AutoFilter().Range)}));
+            EXPECT_EQ(filter, lines("autoFilter"));
+            std::vector<std::string> protection;
+            const TSheetProtection& sp = sheet.SheetProtection();
+            if (sp.HasOptions && sp.Options[kProtectContents]) {
+                char hex[8] = "";
+                if (sp.PasswordHash) std::snprintf(hex, sizeof hex, "%04X", *sp.PasswordHash);
+                protection.push_back(join({hex}));
+            }
+            std::vector<std::string> wantProtection = lines("protection");
+            for (auto& line : wantProtection)
+                std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::toupper(c); });
+            EXPECT_EQ(protection, wantProtection);
+            // Selections by pane. The sheet keeps an active cell or range the file leaves out as
+            // "not given"; openpyxl reads it as the schema's default, the first cell, and so does a
+            // view without any selection.
+            std::vector<std::string> selections;
+            const char* paneNames[] = {"bottomRight", "topRight", "bottomLeft", "topLeft"};
+            for (const TPaneSelection& sel : sheet.Window().PaneSelections) {
+                std::string sqref;
+                for (const TExcelRange& r : sel.Ranges) sqref += (sqref.empty() ? "" : " ") + RangeText(r);
+                if (sqref.empty()) sqref = "A1";
+                const std::string active =
+                    sel.ActiveRow < 0 ? "A1" : Utf8(TCellAddress::ColumnLetters(sel.ActiveCol + 1) + IntToText(sel.ActiveRow + 1));
+                selections.push_back(join({paneNames[sel.Pane & 3], active, sqref}));
+            }
+            if (selections.empty()) selections.push_back(join({"topLeft", "A1", "A1"}));
+            std::vector<std::string> wantSelections = lines("selection");
+            std::sort(selections.begin(), selections.end());
+            std::sort(wantSelections.begin(), wantSelections.end());
+            EXPECT_EQ(selections, wantSelections);
+        }
+    }
+    EXPECT_EQ(files.size(), 8u);
+    // The spreadsheet's own printer settings (220 bytes) kept after the record's reserved word.
+    const auto* pls = dynamic_cast<const TxBaseRecord*>(open("internal_link.xlsx").Workbook().Sheet(0).PageSetup().Pls.get());
+    ASSERT_NE(pls, nullptr);
+    EXPECT_EQ(pls->Data.size(), 2u + 220u);
 }
 
 TEST(XlsxSheetElements, SmallPackagesStateWhatTheSheetKeeps) {
