@@ -1,5 +1,8 @@
 #include "XlsAdapter/model/MergedCells.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "Core/Exceptions.h"
 #include "Core/SheetLimits.h"
 
@@ -53,6 +56,40 @@ TExcelRange CellMergedBounds(const TRangeList<TMergedCells>& list, std::int32_t 
   TExcelRange bounds{row, row, col, col, false};
   for (std::int32_t i = 0; i < list.Count(); ++i)
     if (list[static_cast<std::size_t>(i)].GetMergedBounds(row, col, bounds)) break;
+  return bounds;
+}
+
+std::vector<TExcelRange> MergedBoundsAlongRow(const TRangeList<TMergedCells>& list, std::int32_t row,
+                                              std::int32_t firstCol, std::int32_t lastCol) {
+  if (lastCol < firstCol) return {};
+  const std::size_t count = static_cast<std::size_t>(std::int64_t(lastCol) - firstCol + 1);
+  std::vector<TExcelRange> bounds(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t col = firstCol + static_cast<std::int32_t>(i);
+    bounds[i] = TExcelRange{row, row, col, col, false};
+  }
+  // Ranges in list order; each gives its bounds to the cells of the row that no earlier range
+  // took. unclaimed[i] leads to the first cell from i on that is not taken yet (or count), so
+  // every cell is taken once however the ranges overlap.
+  std::vector<std::size_t> unclaimed(count + 1);
+  for (std::size_t i = 0; i <= count; ++i) unclaimed[i] = i;
+  auto next = [&unclaimed](std::size_t i) {
+    std::size_t root = i;
+    while (unclaimed[root] != root) root = unclaimed[root];
+    while (unclaimed[i] != root) i = std::exchange(unclaimed[i], root);
+    return root;
+  };
+  for (std::int32_t e = 0; e < list.Count(); ++e) {
+    for (const TExcelRange& range : list[static_cast<std::size_t>(e)].RangeValuesList.Ranges) {
+      if (row < range.R1 || row > range.R2 || range.C2 < firstCol || range.C1 > lastCol || range.C1 > range.C2) continue;
+      const std::size_t from = static_cast<std::size_t>(std::max(range.C1, firstCol) - firstCol);
+      const std::size_t to = static_cast<std::size_t>(std::min(range.C2, lastCol) - firstCol);
+      for (std::size_t i = next(from); i <= to; i = next(i)) {
+        bounds[i] = range;
+        unclaimed[i] = i + 1;
+      }
+    }
+  }
   return bounds;
 }
 

@@ -98,6 +98,10 @@ class TRangeList {
 // The merged range holding a cell, searched entry by entry: the first one found wins. A cell in
 // no range answers itself.
 TExcelRange CellMergedBounds(const TRangeList<TMergedCells>& list, std::int32_t row, std::int32_t col);
+// The same for each cell of a row from firstCol to lastCol (element 0 is firstCol's), found in one
+// pass over the ranges: asking cell by cell costs the columns times the ranges.
+std::vector<TExcelRange> MergedBoundsAlongRow(const TRangeList<TMergedCells>& list, std::int32_t row,
+                                              std::int32_t firstCol, std::int32_t lastCol);
 
 // MERGEDCELLS: a count and 8 bytes per range (first row, last row, first column, last column).
 class TCellMergingRecord : public TxBaseRecord {

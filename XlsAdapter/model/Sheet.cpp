@@ -351,8 +351,9 @@ void TSheet::SetProtectionOptions(const TProtectionOptions& options) {
 void TSheet::SetAutoFilter(const TExcelRange& range) {
   FAutoFilter.FilterColumns.clear();
   const int32_t first = std::min(range.C1, range.C2), last = std::max(range.C1, range.C2);
+  const std::vector<TExcelRange> row = MergedBoundsAlongRow(FMergedCells, range.R1, first, last);
   for (int32_t col = first; col <= last;) {
-    const TExcelRange bounds = CellMergedBounds(range.R1, col);
+    const TExcelRange& bounds = row[static_cast<size_t>(col - first)];
     if (bounds.C1 == col) {
       FAutoFilter.FilterColumns.emplace_back(bounds.C1, bounds.C2);
       col = std::max(bounds.C2, col) + 1;
