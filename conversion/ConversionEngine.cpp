@@ -119,7 +119,8 @@ public:
     {
         const t_expar& e = e_;
         int used = e.datetimecol > 0 ? e.datetimecol : e.timecol > 0 ? e.timecol : e.datecol;
-        if (TrimBlanks(grid_.Cell(used, r)).empty())
+        double number;
+        if (!grid_.CellNumber(used, r, number) && TrimBlanks(grid_.Cell(used, r)).empty())
             return false;
 
         double stamp;
@@ -156,16 +157,21 @@ public:
 
         std::memcpy(rec, &stamp, 8);
         for (std::size_t j = 0; j < columns_.size(); ++j) {
-            std::string_view text = TrimBlanks(grid_.Cell(columns_[j], r));
             float value;
-            double number;
             std::uint32_t bits = kMissingValueBits;
-            if (text.find(',') != std::string_view::npos) {
-                scratch.assign(text);
-                std::replace(scratch.begin(), scratch.end(), ',', '.');
-                text = scratch;
+            // A workbook's number is in the grid as the double it was: nothing to read.
+            std::string_view text;
+            bool isNumber = grid_.CellNumber(columns_[j], r, number);
+            if (!isNumber) {
+                text = TrimBlanks(grid_.Cell(columns_[j], r));
+                if (text.find(',') != std::string_view::npos) {
+                    scratch.assign(text);
+                    std::replace(scratch.begin(), scratch.end(), ',', '.');
+                    text = scratch;
+                }
+                isNumber = TryReadNumber(text, number);
             }
-            if (TryReadNumber(text, number)) {
+            if (isNumber) {
                 value = static_cast<float>(number);
                 if (std::isinf(value))
                     throw EWizardError(kFloatOverflow);

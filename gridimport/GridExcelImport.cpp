@@ -2,16 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "Core/NumFmtCompiled.h"
 #include "Core/Utf.h"
 #include "XlsAdapter/XlsFile.h"
+#include "XlsAdapter/model/SST.h"
 #include "gridimport/GridCellText.h"
 #include "gridimport/MergedRangeFinder.h"
 
 namespace tabulor {
+
+namespace {
+
+// A string of the shared-string table in the format of one XF.
+struct TSharedTextKey {
+    const TSSTEntry* entry;
+    std::int32_t xf;
+    bool operator==(const TSharedTextKey&) const = default;
+    struct Hash {
+        std::size_t operator()(const TSharedTextKey& k) const {
+            return std::hash<const void*>()(k.entry) ^ (static_cast<std::size_t>(k.xf) * 0x9E3779B97F4A7C15u);
+        }
+    };
+};
+
+}  // namespace
 
 TImportOptions TImportOptions::Wizard() {
     TImportOptions o;
@@ -110,17 +129,39 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
     // Buffers reused from cell to cell: a sheet has millions of them.
     TNumFmtOutput shown;
     std::string text;
-    TNumberChars digits;
+    // A string of the shared-string table that several cells show goes into the grid once for
+    // each format it is shown in, and its cells refer to it: one long text in many cells would
+    // otherwise fill the memory with copies.
+    std::unordered_map<TSharedTextKey, int, TSharedTextKey::Hash> sharedTexts;
+    const TCellList& cells = file.Workbook().Sheet(file.GetActiveSheet() - 1).Cells();
+    TCellValue value;
     for (std::int32_t r = loc.XlsStartRow(); r <= lastRow; ++r) {
-        file.ForEachCellOfRow(r, [&](std::int32_t c, const TCellValue& value, std::int32_t xf) {
-            if (c < loc.XlsStartCol() || c > lastCol || value.IsEmpty()) return;
-            if (!merges.empty() && covered(r, c)) return;
-            // A plain number whose format can show no date or time goes in as its shortest
-            // text: what its format would show is never used, so it is not rendered.
+        const TCellAndRowRecordList* line = r <= cells.Count() ? &cells.GetRow(r - 1) : nullptr;
+        for (std::int32_t i = 0; line && i < line->Count(); ++i) {
+            const TCell& cell = line->GetItem(i);
+            const std::int32_t c = cell.GetCol() + 1, xf = cell.GetXF();
+            if (c < loc.XlsStartCol() || c > lastCol) continue;
+            if (!merges.empty() && covered(r, c)) continue;
+            const TSSTEntry* entry = cell.IsInlineNumber() || cell.IsRK() ? nullptr : cell.GetSSTEntry();
+            if (entry && entry->Refs > 1) {
+                auto [known, fresh] = sharedTexts.try_emplace(TSharedTextKey{entry, xf}, -1);
+                if (fresh) {
+                    cell.GetValue(cells, value);
+                    file.RenderCell(value, xf, shown);
+                    GridTextInto(shown.Text, text);
+                    known->second = grid->AddSharedText(text);
+                }
+                grid->SetCellShared(c + colShift, r + rowShift, known->second);
+                continue;
+            }
+            cell.GetValue(cells, value);
+            if (value.IsEmpty()) continue;
+            // A plain number whose format can show no date or time goes in as a number: what
+            // its format would show is never used, so it is not rendered.
             if (plainNumbers && value.IsNumber() && std::isfinite(value.Number) &&
                 !file.NumberFormatOfXF(xf).MayShowDateOrTime()) {
-                grid->SetCell(c + colShift, r + rowShift, ShortestNumberText(value.Number, digits));
-                return;
+                grid->SetCellNumber(c + colShift, r + rowShift, value.Number);
+                continue;
             }
             file.RenderCell(value, xf, shown);
             if (plainNumbers) {
@@ -128,13 +169,13 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
                 if (value.IsFormula()) result = TCellValue::FromFormulaValue(value.AsFormula().Result);
                 const TCellValue& plain = value.IsFormula() ? result : value;
                 if (plain.IsNumber() && !(shown.ShowsDate || shown.ShowsTime) && std::isfinite(plain.AsNumber())) {
-                    grid->SetCell(c + colShift, r + rowShift, ShortestNumberText(plain.AsNumber(), digits));
-                    return;
+                    grid->SetCellNumber(c + colShift, r + rowShift, plain.AsNumber());
+                    continue;
                 }
             }
             GridTextInto(shown.Text, text);
             grid->SetCell(c + colShift, r + rowShift, text);
-        });
+        }
         if (OnProgress)
             OnProgress(TExportProgressEventArgs{progressSheet_, sheetCount_, r - loc.XlsStartRow(), lastRow - loc.XlsStartRow()});
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -10,10 +11,18 @@ namespace tabulor {
 
 // A cell reference packs, from the low bits: 24 bits of length, 8 bits of text block, 32 bits of
 // offset in the block. Longer texts keep their length in 8 bytes just before the text and carry
-// kLongLength. A zero length is an empty cell, whatever the other bits say.
+// kLongLength. A zero length is an empty cell, whatever the other bits say. The last two block
+// numbers name no text block: a number cell carries kNumberBlock and its number's index as the
+// offset, a shared-text cell kSharedBlock and the text's handle; both with a length of 1.
 namespace {
 constexpr std::uint64_t kLongLength = 0xFFFFFF;
-constexpr std::size_t kMaxBlocks = 256;
+constexpr std::size_t kMaxBlocks = 254;
+constexpr std::size_t kSharedBlock = 254;
+constexpr std::size_t kNumberBlock = 255;
+constexpr std::size_t kNumberTextChunk = 1 << 12;
+// Small chunks: a workbook preview holds a grid per sheet, most of them small.
+constexpr std::size_t kNumberChunkBits = 12;
+constexpr std::size_t kNumberChunk = std::size_t{1} << kNumberChunkBits;
 constexpr std::size_t kMaxBlockSize = 0xFFFFFFFFu;
 constexpr std::size_t kMinBlockSize = 1 << 20;
 constexpr std::size_t kCellChunk = 1 << 18;
@@ -26,6 +35,12 @@ std::uint64_t MakeRef(std::size_t block, std::size_t offset, std::size_t length)
 std::size_t RefBlock(std::uint64_t ref) { return (ref >> 24) & 0xFF; }
 std::size_t RefOffset(std::uint64_t ref) { return static_cast<std::size_t>(ref >> 32); }
 std::uint64_t RefShortLength(std::uint64_t ref) { return ref & kLongLength; }
+// A reference to text bytes, not to a number or a shared text.
+bool IsTextRef(std::uint64_t ref) { return RefShortLength(ref) != 0 && RefBlock(ref) < kMaxBlocks; }
+double NumberIn(const std::vector<std::unique_ptr<double[]>>& chunks, std::size_t index)
+{
+    return chunks[index >> kNumberChunkBits][index & (kNumberChunk - 1)];
+}
 }  // namespace
 
 TDataGrid::TDataGrid() = default;
@@ -66,8 +81,64 @@ std::string_view TDataGrid::Cell(int col, int row) const
     std::uint64_t ref = IsCompact(r) ? r.cells[0] : r.cells[col];
     if (RefShortLength(ref) == 0)
         return {};
+    if (RefBlock(ref) == kNumberBlock)
+        return NumberText(static_cast<std::uint32_t>(RefOffset(ref)));
+    if (RefBlock(ref) == kSharedBlock) {
+        ref = shared_[RefOffset(ref)];
+        if (RefShortLength(ref) == 0)
+            return {};
+    }
     const char* base = text_[RefBlock(ref)].data();
     return std::string_view(base + RefOffset(ref), RefLength(ref, base));
+}
+
+bool TDataGrid::CellNumber(int col, int row, double& value) const
+{
+    if (col < 0 || row < 0 || row >= rowCount_ || col >= colCount_)
+        return false;
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    if (static_cast<std::uint32_t>(col) >= Width(r) || (IsCompact(r) && col > 0))
+        return false;
+    const std::uint64_t ref = IsCompact(r) ? r.cells[0] : r.cells[col];
+    if (RefShortLength(ref) == 0 || RefBlock(ref) != kNumberBlock)
+        return false;
+    value = NumberIn(numbers_, RefOffset(ref));
+    return true;
+}
+
+std::uint64_t TDataGrid::StoreNumber(double value)
+{
+    const std::size_t index = numberCount_;
+    if (index > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("Too many numbers in the grid");
+    if (index % kNumberChunk == 0)
+        numbers_.push_back(std::make_unique_for_overwrite<double[]>(kNumberChunk));
+    numbers_.back()[index % kNumberChunk] = value;
+    ++numberCount_;
+    return MakeRef(kNumberBlock, index, 1);
+}
+
+std::string_view TDataGrid::NumberText(std::uint32_t index) const
+{
+    if (!numberTexts_)
+        return {};
+    TNumberTexts& texts = *numberTexts_;
+    std::lock_guard<std::mutex> hold(texts.lock);
+    if (auto known = texts.made.find(index); known != texts.made.end())
+        return known->second;
+    // Without a format to_chars gives the shortest text that reads back exactly, locale-free.
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, NumberIn(numbers_, index));
+    const auto length = static_cast<std::size_t>(res.ptr - buf);
+    if (texts.chunks.empty() || texts.chunkUsed + length > kNumberTextChunk) {
+        texts.chunks.push_back(std::make_unique_for_overwrite<char[]>(kNumberTextChunk));
+        texts.chunkUsed = 0;
+        texts.bytes += kNumberTextChunk;
+    }
+    char* at = texts.chunks.back().get() + texts.chunkUsed;
+    std::memcpy(at, buf, length);
+    texts.chunkUsed += length;
+    return texts.made.emplace(index, std::string_view(at, length)).first->second;
 }
 
 std::uint64_t* TDataGrid::AllocCells(std::uint32_t count)
@@ -184,6 +255,11 @@ void TDataGrid::ReleaseText(std::uint64_t ref)
 {
     if (RefShortLength(ref) == 0)
         return;
+    if (RefBlock(ref) == kNumberBlock)
+        ++wastedNumbers_;
+    // A shared text stays: other cells may show it.
+    if (!IsTextRef(ref))
+        return;
     std::size_t len = RefLength(ref, text_[RefBlock(ref)].data());
     textBytes_ -= len;
     wastedText_ += len;
@@ -193,7 +269,7 @@ void TDataGrid::SetCell(int col, int row, std::string_view text)
 {
     std::uint64_t* slot = CellSlot(col, row);
     std::uint64_t old = *slot;
-    if (RefShortLength(old) != 0) {
+    if (IsTextRef(old)) {
         TextBlock& block = text_[RefBlock(old)];
         std::size_t oldLen = RefLength(old, block.data());
         // An edit that does not grow the text reuses its bytes.
@@ -216,6 +292,37 @@ void TDataGrid::SetCellInt(int col, int row, long long value)
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     SetCell(col, row, std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+}
+
+void TDataGrid::SetCellNumber(int col, int row, double value)
+{
+    if (!std::isfinite(value))
+        throw std::domain_error("A grid number must be finite");
+    std::uint64_t* slot = CellSlot(col, row);
+    ReleaseText(*slot);
+    *slot = 0;
+    *slot = StoreNumber(value);
+    CompactIfWasteful();
+}
+
+int TDataGrid::AddSharedText(std::string_view text)
+{
+    if (shared_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::length_error("Too many shared texts in the grid");
+    shared_.push_back(StoreText(text));
+    return static_cast<int>(shared_.size() - 1);
+}
+
+void TDataGrid::SetCellShared(int col, int row, int text)
+{
+    if (text < 0 || static_cast<std::size_t>(text) >= shared_.size())
+        throw std::out_of_range("Not a shared text of the grid");
+    std::uint64_t* slot = CellSlot(col, row);
+    ReleaseText(*slot);
+    *slot = RefShortLength(shared_[static_cast<std::size_t>(text)]) == 0
+                ? 0
+                : MakeRef(kSharedBlock, static_cast<std::size_t>(text), 1);
+    CompactIfWasteful();
 }
 
 int TDataGrid::AdoptText(std::string&& text)
@@ -394,6 +501,11 @@ void TDataGrid::ClearAll()
     cellChunkUsed_ = cellChunkSize_ = cellChunkTotal_ = 0;
     liveCells_ = allocatedCells_ = 0;
     textBytes_ = wastedText_ = 0;
+    numbers_.clear();
+    numberCount_ = wastedNumbers_ = 0;
+    numberTexts_ = std::make_unique<TNumberTexts>();
+    shared_.clear();
+    shared_.shrink_to_fit();
     rowCount_ = colCount_ = 0;
     pinned_ = 0;
     layout_.Clear();
@@ -406,11 +518,12 @@ void TDataGrid::CompactIfWasteful()
         return;
     std::size_t wastedCells = allocatedCells_ - liveCells_;
     if ((wastedText_ > kSlack && wastedText_ > textBytes_) ||
-        (wastedCells > kSlack / 8 && wastedCells > liveCells_))
+        (wastedCells > kSlack / 8 && wastedCells > liveCells_) ||
+        (wastedNumbers_ > kSlack / 8 && wastedNumbers_ > numberCount_ - wastedNumbers_))
         Compact();
 }
 
-// Copies every live cell and text into fresh storage, dropping what edits left behind.
+// Copies every live cell, number and text into fresh storage, dropping what edits left behind.
 void TDataGrid::Compact()
 {
     for (Row& r : rows_)
@@ -418,8 +531,18 @@ void TDataGrid::Compact()
             Expand(r);
     std::vector<TextBlock> oldText = std::move(text_);
     std::vector<std::unique_ptr<std::uint64_t[]>> oldCells = std::move(cellChunks_);
+    std::vector<std::unique_ptr<double[]>> oldNumbers = std::move(numbers_);
     text_.clear();
     cellChunks_.clear();
+    numbers_.clear();
+    numberCount_ = wastedNumbers_ = 0;
+    // Number texts are made again by index, which changes here.
+    if (numberTexts_)
+        numberTexts_ = std::make_unique<TNumberTexts>();
+    auto textOf = [&oldText](std::uint64_t ref) {
+        const char* base = oldText[RefBlock(ref)].data();
+        return std::string_view(base + RefOffset(ref), RefLength(ref, base));
+    };
     cellChunkUsed_ = cellChunkSize_ = cellChunkTotal_ = 0;
     liveCells_ = allocatedCells_ = 0;
     std::size_t live = textBytes_;
@@ -432,14 +555,21 @@ void TDataGrid::Compact()
         fresh.size = size;
         text_.push_back(std::move(fresh));
     }
+    for (std::uint64_t& text : shared_)
+        if (RefShortLength(text) != 0)
+            text = StoreText(textOf(text));
     for (Row& r : rows_) {
         std::uint64_t* cells = AllocCells(r.width);
         for (std::uint32_t c = 0; c < r.width; ++c) {
             std::uint64_t ref = r.cells[c];
             if (RefShortLength(ref) == 0)
                 continue;
-            const char* base = oldText[RefBlock(ref)].data();
-            cells[c] = StoreText(std::string_view(base + RefOffset(ref), RefLength(ref, base)));
+            if (RefBlock(ref) == kSharedBlock)
+                cells[c] = ref;
+            else if (RefBlock(ref) == kNumberBlock)
+                cells[c] = StoreNumber(NumberIn(oldNumbers, RefOffset(ref)));
+            else
+                cells[c] = StoreText(textOf(ref));
         }
         r.cells = cells;
         r.capacity = r.width;
@@ -453,6 +583,13 @@ std::size_t TDataGrid::MemoryUsed() const
     for (const TextBlock& b : text_)
         bytes += b.size;
     bytes += cellChunkTotal_ * sizeof(std::uint64_t);
+    bytes += numbers_.size() * kNumberChunk * sizeof(double);
+    bytes += shared_.capacity() * sizeof(std::uint64_t);
+    if (numberTexts_) {
+        std::lock_guard<std::mutex> hold(numberTexts_->lock);
+        bytes += numberTexts_->bytes + numberTexts_->made.bucket_count() * sizeof(void*) +
+                 numberTexts_->made.size() * (sizeof(std::uint32_t) + sizeof(std::string_view) + 2 * sizeof(void*));
+    }
     return bytes;
 }
 

@@ -4,11 +4,15 @@
 // at (1, 1). Cells are references of 8 bytes over a few large text blocks; a row read from a text
 // (whose cells lie close together in the text's buffer) keeps its cells in 4 bytes each beside
 // one 8-byte reference for column 0, until a cell of it other than column 0 is changed.
+// A cell may instead hold a number, whose text is made only when someone reads it, or refer to a
+// shared text that many cells show and that the grid stores once.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/GridLayout.h"
@@ -31,11 +35,23 @@ public:
     void SetColCount(int cols);
 
     // A cell outside the grid reads as empty. The view stays valid until the grid is changed.
+    // A number cell reads as the shortest text that reads back to the same double ("0.1",
+    // "1e-300", "-0"); reading it from several threads at once is safe.
     std::string_view Cell(int col, int row) const;
     std::string CellText(int col, int row) const { return std::string(Cell(col, row)); }
     // Raises std::out_of_range outside the grid.
     void SetCell(int col, int row, std::string_view text);
     void SetCellInt(int col, int row, long long value);
+    // A cell holding a finite double (std::domain_error for infinities and NaN).
+    void SetCellNumber(int col, int row, double value);
+    // True, with the value, for a cell set by SetCellNumber; false for any other cell.
+    bool CellNumber(int col, int row, double& value) const;
+
+    // A text that many cells show, stored once; returns its handle for SetCellShared. The text
+    // stays until ClearAll, whether cells still show it or not.
+    int AddSharedText(std::string_view text);
+    // Raises std::out_of_range for a handle AddSharedText did not give.
+    void SetCellShared(int col, int row, int text);
 
     // Inserts `count` empty rows (columns) before `at`; `at` may equal the count (append).
     void InsertRows(int at, int count);
@@ -130,6 +146,18 @@ private:
         char* mutableData() { return owned.get(); }  // owned blocks only
     };
 
+    // Numbers live in chunks of their own: a number cell names its index.
+    std::uint64_t StoreNumber(double value);
+    // The texts of number cells that were read, made once per number: reads of a const grid
+    // from several threads share them.
+    struct TNumberTexts {
+        std::mutex lock;
+        std::unordered_map<std::uint32_t, std::string_view> made;
+        std::vector<std::unique_ptr<char[]>> chunks;
+        std::size_t chunkUsed = 0, bytes = 0;
+    };
+    std::string_view NumberText(std::uint32_t index) const;
+
     std::uint64_t StoreText(std::string_view text);
     std::uint64_t* CellSlot(int col, int row);
     std::uint64_t* AllocCells(std::uint32_t count);
@@ -151,6 +179,12 @@ private:
     std::size_t allocatedCells_ = 0;
     std::size_t textBytes_ = 0;
     std::size_t wastedText_ = 0;
+    std::vector<std::unique_ptr<double[]>> numbers_;
+    std::size_t numberCount_ = 0;
+    std::size_t wastedNumbers_ = 0;
+    std::unique_ptr<TNumberTexts> numberTexts_ = std::make_unique<TNumberTexts>();
+    // References to the shared texts in the text blocks, by handle.
+    std::vector<std::uint64_t> shared_;
     int pinned_ = 0;
     TGridLayout layout_;
 };

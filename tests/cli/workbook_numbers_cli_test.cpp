@@ -1,0 +1,213 @@
+// Workbook numbers and texts through the executable: every number reaches the ".dcv" file as the
+// float of the double the workbook stored, and a text that thousands of cells share takes its
+// memory once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNumbers = std::string(TABULOR_FIXTURES) + "/numbers/";
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct TRun {
+    int status = -1;
+    std::string err;
+    long peakKb = 0;  // the child's peak resident memory
+};
+
+TRun RunTabulor(const fs::path& root, const std::vector<std::string>& args)
+{
+    int errPipe[2];
+    EXPECT_EQ(::pipe(errPipe), 0);
+    const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "LC_ALL=C", "TZ=UTC",
+                                          "HOME=" + root.string(),
+                                          "XDG_CONFIG_HOME=" + (root / "config").string(),
+                                          "XDG_RUNTIME_DIR=" + (root / "runtime").string(),
+                                          "PATH=/usr/bin:/bin"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(errPipe[1], 2);
+        ::close(errPipe[0]);
+        if (::chdir(root.c_str()) != 0)
+            std::_Exit(120);
+        ::alarm(120);
+        std::vector<char*> argv{const_cast<char*>(TABULOR_EXE)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const auto& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        ::execve(TABULOR_EXE, argv.data(), envp.data());
+        std::_Exit(121);
+    }
+    ::close(errPipe[1]);
+    TRun r;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(errPipe[0], buf, sizeof buf)) > 0;)
+        r.err.append(buf, static_cast<std::size_t>(n));
+    ::close(errPipe[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.peakKb = usage.ru_maxrss;
+    return r;
+}
+
+// The rows of a ".dcv" file: a stamp and the 32-bit float of each channel.
+struct TDcvRows {
+    std::string bytes;
+    int R() const
+    {
+        int r;
+        std::memcpy(&r, bytes.data(), 4);
+        return r;
+    }
+    int Channels() const { return (R() - 8) / 4; }
+    std::size_t Rows() const
+    {
+        int rows;
+        std::memcpy(&rows, bytes.data() + 4, 4);
+        return static_cast<std::size_t>(rows);
+    }
+    double Stamp(std::size_t row) const
+    {
+        double v;
+        std::memcpy(&v, bytes.data() + (4 + row) * R(), 8);
+        return v;
+    }
+    std::uint32_t Bits(std::size_t row, int channel) const
+    {
+        std::uint32_t v;
+        std::memcpy(&v, bytes.data() + (4 + row) * R() + 8 + 4 * channel, 4);
+        return v;
+    }
+    // The records of the rows, without the header's creation times.
+    std::string Records() const { return bytes.substr(4 * R(), Rows() * R()); }
+};
+
+// hard_numbers.expected.tsv: file kind, row, stamp and the float bits (little-endian hex) that
+// python3-openpyxl or python3-xlrd give for each number.
+struct TExpectedRow {
+    double stamp;
+    std::vector<std::uint32_t> bits;
+};
+std::vector<TExpectedRow> Expected(const std::string& kind)
+{
+    std::vector<TExpectedRow> rows;
+    std::istringstream in(Slurp(kNumbers + "hard_numbers.expected.tsv"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string file, row, stamp, hex;
+        fields >> file >> row >> stamp;
+        if (file != kind)
+            continue;
+        TExpectedRow e{std::stod(stamp), {}};
+        while (fields >> hex) {
+            std::uint32_t v = 0;
+            for (int i = 3; i >= 0; --i)
+                v = v << 8 | static_cast<std::uint32_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+            e.bits.push_back(v);
+        }
+        rows.push_back(e);
+    }
+    return rows;
+}
+
+class WorkbookNumbers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tabulor_numbers_XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+        fs::create_directories(root_ / "config");
+        fs::create_directories(root_ / "runtime");
+        fs::permissions(root_ / "runtime", fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    TDcvRows Convert(const std::string& input, const std::string& columns, TRun* run = nullptr)
+    {
+        const fs::path out = root_ / (fs::path(input).filename().string() + ".dcv");
+        std::vector<std::string> args = {input, "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:" + columns,
+                                         "-rws:1,2,a", "-dcv:" + out.string()};
+        if (fs::path(input).extension() == ".csv")
+            args.push_back("-sep:cm");
+        const TRun r = RunTabulor(root_, args);
+        EXPECT_EQ(r.status, 0) << input << "\n" << r.err;
+        if (run)
+            *run = r;
+        return TDcvRows{Slurp(out)};
+    }
+
+    fs::path root_;
+};
+
+TEST_F(WorkbookNumbers, HardNumbersReachTheFileAsTheFloatsOfTheirDoubles)
+{
+    // Thirds, 0.1 + 0.2, -0, 2^53 + 1, denormals, float ties and the largest float, as .xlsx,
+    // as LibreOffice's .xls of it and as text: each road gives the floats Python computes from
+    // the values openpyxl and xlrd read.
+    TDcvRows text = Convert(kNumbers + "hard_numbers.csv", "2-7");
+    for (const char* kind : {"xlsx", "xls", "csv"}) {
+        const TDcvRows dcv = Convert(kNumbers + "hard_numbers." + kind, "2-7");
+        const std::vector<TExpectedRow> expected = Expected(kind);
+        ASSERT_EQ(expected.size(), 6u) << kind;
+        ASSERT_EQ(dcv.Rows(), expected.size()) << kind;
+        ASSERT_EQ(dcv.Channels(), 6) << kind;
+        for (std::size_t r = 0; r < expected.size(); ++r) {
+            EXPECT_NEAR(dcv.Stamp(r), expected[r].stamp, 1e-9) << kind << " row " << r;
+            for (int c = 0; c < 6; ++c)
+                EXPECT_EQ(dcv.Bits(r, c), expected[r].bits[static_cast<std::size_t>(c)])
+                    << kind << " row " << r << " column " << c;
+        }
+        // The .xlsx holds the texts of the .csv: byte for byte what the text road writes.
+        if (std::string(kind) == "xlsx") {
+            EXPECT_TRUE(dcv.Records() == text.Records());
+        }
+    }
+}
+
+TEST_F(WorkbookNumbers, ATextThatEveryRowSharesIsHeldOnce)
+{
+    // 12,000 rows show one text of 1 MB: 12 GB as a copy per cell in the data grid.
+    TRun run;
+    const TDcvRows dcv = Convert(kNumbers + "shared_text.xlsx", "2-3", &run);
+    ASSERT_EQ(dcv.Rows(), 12000u);
+    EXPECT_EQ(dcv.Bits(11999, 0), 0x45bb7c00u);  // 5999.5
+    EXPECT_EQ(dcv.Bits(11999, 1), 0xc63b7c00u);  // -11999
+    // About 25 MB: the program and the workbook's one copy of the text.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(run.peakKb, 400L << 10);
+#else
+    EXPECT_LT(run.peakKb, 100L << 10);
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// What the window's workbook import puts into its grids: the preview and the data grid hold a
+// text that thousands of cells share once, and the data grid holds workbook numbers as the
+// doubles they were.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "wizard/XlsWorkbookImport.h"
+
+using namespace tabulor;
+
+namespace {
+
+std::string Numbers(const std::string& name) { return std::string(TABULOR_FIXTURES) + "/numbers/" + name; }
+
+std::string Note()
+{
+    // The text of column D of shared_text.xlsx: the alphabet over and over, 1 MB long.
+    std::string note(1u << 20, ' ');
+    for (std::size_t i = 0; i < note.size(); ++i)
+        note[i] = static_cast<char>('a' + i % 26);
+    return note;
+}
+
+std::uint64_t Bits(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+}  // namespace
+
+TEST(WorkbookGridCells, PreviewAndDataGridHoldASharedTextOnce)
+{
+    const std::string note = Note();
+    TXlsWorkbookImport books;  // with a window: the preview renders every sheet
+    std::vector<TWorkbookSheet> sheets;
+    books.ImportAll(Numbers("shared_text.xlsx"), sheets, nullptr);
+    ASSERT_EQ(sheets.size(), 1u);
+    const TDataGrid& preview = sheets[0].grid;
+    ASSERT_EQ(preview.RowCount(), 12002);
+    EXPECT_EQ(preview.Cell(4, 1), "note");
+    EXPECT_EQ(preview.Cell(4, 2), note);
+    EXPECT_EQ(preview.Cell(4, 12001), note);
+    EXPECT_EQ(preview.Cell(2, 12001), "5999.5");  // General shows the number
+    EXPECT_LT(preview.MemoryUsed(), 8u << 20);
+
+    TDataGrid grid;
+    books.ImportSheet(Numbers("shared_text.xlsx"), "Shared", grid, nullptr);
+    EXPECT_EQ(grid.Cell(4, 12001), note);
+    EXPECT_EQ(grid.Cell(1, 12001), "2024-01-09 07:59:00");
+    double v = 0;
+    ASSERT_TRUE(grid.CellNumber(3, 12001, v));
+    EXPECT_EQ(v, -11999);
+    EXPECT_LT(grid.MemoryUsed(), 8u << 20);
+}
+
+TEST(WorkbookGridCells, DataGridKeepsTheDoublesOfTheWorkbook)
+{
+    // hard_numbers.xlsx holds each number as Python's repr (see the fixture's script).
+    const double values[6][6] = {
+        {1.0 / 3, 2.0 / 3, 1e-300, -1e-300, 0.1 + 0.2, 0.1},
+        {-0.0, 0.0, 9007199254740992.0, 9007199254740994.0, 5e-324, -5e-324},
+        {2.2250738585072014e-308, 2.225073858507201e-308, 1e-40, 1.401298464324817e-45, 7.006492321624085e-46,
+         3.4028234663852886e+38},
+        {16777217.0, 1.0000000596046448, 1.0000000596046448, 123456789.12345679, -987654.3210987654, 1e22},
+        {1e-7, 0.000123, 4.35, 100.0, 1000000000000000.2, 1e23},
+        {-1.0 / 7, 0.1 * 3, 2.5e-310, 0.9999999999999999, 1.0000000000000002, 33554431.0},
+    };
+    TXlsWorkbookImport books(false);
+    TDataGrid grid;
+    books.ImportSheet(Numbers("hard_numbers.xlsx"), "Numbers", grid, nullptr);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) {
+            double v = 42;
+            ASSERT_TRUE(grid.CellNumber(c + 2, r + 2, v)) << r << "," << c;
+            EXPECT_EQ(Bits(v), Bits(values[r][c])) << r << "," << c;
+        }
+    // The date-time column keeps what its format shows, for the date-time format to read.
+    double v;
+    EXPECT_FALSE(grid.CellNumber(1, 2, v));
+    EXPECT_EQ(grid.Cell(1, 3), "2024-01-01 01:00:00");
+    EXPECT_EQ(grid.Cell(6, 3), "5e-324");
+    EXPECT_EQ(grid.Cell(2, 3), "-0");
+}
