@@ -264,6 +264,52 @@ void TWorkbookGlobals::GetStyleXFFormat(int32_t xf, TVrzFormat& format) const {
   FStyleXFs[xf]->FillFormat(&FStyles, FFonts, format, FFills, FBorders, FFormats);
 }
 
+int32_t TWorkbookGlobals::AddStyleFormat(const TVrzFormat& format, const std::u16string& styleName) {
+  TVrzFormat style = format;
+  style.IsStyle = true;
+  std::unique_ptr<TXFRecord> xf = TXFRecord::CreateFromFormat(style, false, *this, false);
+  int32_t index = FStyles.GetStyleXF(styleName);
+  if (index >= 0 && index < FStyleXFs.Count()) {
+    FStyleXFs.Set(index, std::move(xf));
+    RelinkCellXFs(index);
+  } else {
+    FStyleXFs.Add(std::move(xf));
+    index = FStyleXFs.Count() - 1;
+  }
+  FStyles.SetStyle(styleName, index);
+  return index;
+}
+
+void TWorkbookGlobals::RelinkCellXFs(int32_t styleXF) {
+  const TXFRecord& style = *FStyleXFs[styleXF];
+  for (int32_t i = 0; i < FCellXFs.Count(); ++i) {
+    TXFRecord& xf = *FCellXFs[i];
+    if (xf.IsStyle || xf.ParentXF != styleXF) continue;
+    const TLinkedStyle& linked = xf.LinkedStyle;
+    if (linked.LinkedNumericFormat) xf.FormatIndex = style.FormatIndex;
+    if (linked.LinkedFont) xf.FontIndex = style.FontIndex;
+    if (linked.LinkedAlignment) {
+      xf.HAlignment = style.HAlignment;
+      xf.VAlignment = style.VAlignment;
+      xf.WrapText = style.WrapText;
+      xf.ShrinkToFit = style.ShrinkToFit;
+      xf.Rotation = style.Rotation;
+      xf.Indent = style.Indent;
+      xf.JustLast = style.JustLast;
+      xf.ReadingOrder = style.ReadingOrder;
+    }
+    // The tables count the XFs that use each entry.
+    if (linked.LinkedBorder) xf.BorderIndex = FBorders.AddOrGet(FBorders.Get_Item(style.BorderIndex));
+    if (linked.LinkedPattern) xf.FillIndex = FFills.AddOrGet(FFills.Get_Item(style.FillIndex));
+    if (linked.LinkedProtection) {
+      xf.Locked = style.Locked;
+      xf.Hidden = style.Hidden;
+    }
+  }
+  // The cell XFs' lookup is by value, which has changed.
+  FCellXFs.InvalidateLookup();
+}
+
 std::u16string TWorkbookGlobals::GetCellFormatString(int32_t xf) const {
   if (xf < 0 || xf >= FCellXFs.Count()) xf = 0;
   if (FCellXFs.Count() == 0) return u"";

@@ -152,6 +152,10 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
   // The resolved format of a cell XF; an index outside the list gives XF 0.
   void GetCellFormat(int32_t xf, TVrzFormat& format) const;
   void GetStyleXFFormat(int32_t xf, TVrzFormat& format) const;
+  // A style XF made from the format (as a style) for the style of that name: the style's XF is
+  // replaced when it has one, and the cell XFs that inherit from it take the parts they link
+  // again; otherwise the XF is appended. Returns the style XF's index, now the style's.
+  int32_t AddStyleFormat(const TVrzFormat& format, const std::u16string& styleName);
   // The number format string of a cell XF (XF 0 for an index outside the list).
   std::u16string GetCellFormatString(int32_t xf) const;
 
@@ -163,6 +167,8 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
   TDXFRecordList& Dxfs() { return FDxfs; }
   const TDXFRecordList& Dxfs() const { return FDxfs; }
   std::u16string GetSheetName(int32_t index) const { return FBoundSheets.Records.GetSheetName(index); }
+  // The relationship that names sheet i's part in an XLSX package (empty for BIFF files).
+  std::u16string GetSheetRelationshipId(int32_t index) const { return FBoundSheets.Records[index]->RelationshipId; }
   int32_t GetActiveSheetIndex() const;
   void SetActiveSheetIndex(int32_t index);
   void SetFirstVisibleSheet(int32_t index);
@@ -231,12 +237,16 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
   // connections part.
   std::vector<std::u16string> XlsxKept;
   std::vector<std::u16string> XlsxWorkbookKept;
+  // Keeps an unread element of the XLSX workbook part.
+  void AddFutureStorage(std::u16string element) { XlsxWorkbookKept.push_back(std::move(element)); }
   std::u16string XlsxConnections;
 
  protected:
   // Where a record goes that did not place itself.
   void KeepRecord(std::unique_ptr<TBaseRecord> record);
   void SetBookBoolBits(uint16_t mask, uint16_t bits);
+  // Cell XFs whose parent is style XF `styleXF` take the parts they link from it.
+  void RelinkCellXFs(int32_t styleXF);
 
   TSST FSST;
   TBoundSheetList FBoundSheets;

@@ -197,7 +197,7 @@ void ReadWorkbook(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
             case xt_externalReferences:
             case xt_pivotCaches: reader.SkipElement(); break;
             // Anything else (extensions of later versions) is kept for writing back.
-            default: globals.XlsxWorkbookKept.push_back(reader.ReadElementXml());
+            default: globals.AddFutureStorage(reader.ReadElementXml());
         }
     });
 }

@@ -215,3 +215,13 @@ TEST(XlsFileWorkbookObjects, AnotherOpenReplacesTheDocumentPropertiesAndTheTheme
     EXPECT_TRUE(xls.DocumentProperties().Items().empty());
     EXPECT_TRUE(xls.Globals().GetTheme().IsDefault());
 }
+
+TEST(XlsFileWorkbookObjects, SheetsOfAPackageKnowTheRelationshipThatNamesTheirPart) {
+    // The sheet element of xl/workbook.xml: <sheet name="Attendance - Attendance" sheetId="1" r:id="rId4"/>.
+    TXlsFile xlsx;
+    xlsx.Open(Fixture("corpus/sheetjs/Attendance.xlsx"));
+    EXPECT_EQ(xlsx.Globals().GetSheetRelationshipId(0), u"rId4");
+    TXlsFile xls;
+    xls.Open(XlsFixture("formats_lo.xls"));
+    EXPECT_EQ(xls.Globals().GetSheetRelationshipId(0), u"");
+}
