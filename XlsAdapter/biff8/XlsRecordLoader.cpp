@@ -5,6 +5,7 @@
 #include "XlsAdapter/model/BorderFillTables.h"
 #include "XlsAdapter/model/BoundSheets.h"
 #include "XlsAdapter/model/CellRecords.h"
+#include "XlsAdapter/model/CellStore.h"
 #include "XlsAdapter/model/FontRecords.h"
 #include "XlsAdapter/model/FormatRecords.h"
 #include "XlsAdapter/model/FormulaRecords.h"

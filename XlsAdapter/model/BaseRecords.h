@@ -7,8 +7,8 @@
 
 namespace tabulor {
 
-class TSheet;
-class TWorkbookGlobals;
+class ISheetLoadTarget;
+class IGlobalsLoadTarget;
 class TWorkbookLoader;
 class TBaseRecordLoader;
 class TSheetInfo;
@@ -46,13 +46,13 @@ class TBaseRecord {
   virtual std::int32_t TotalSize() const = 0;
   virtual std::int32_t TotalSizeNoHeaders() const = 0;
 
-  virtual std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet,
+  virtual std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet,
                                                      TRCX& rcx, TLoaderInfo& info,
                                                      TBaseRecordLoader* loader) {
     return self;
   }
   virtual std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self,
-                                                        TWorkbookGlobals& globals,
+                                                        IGlobalsLoadTarget& globals,
                                                         TWorkbookLoader* loader) {
     return self;
   }
@@ -123,11 +123,11 @@ class TNotStorableRecord : public TBaseRecord {
   std::int32_t TotalSize() const override;
   std::int32_t TotalSizeNoHeaders() const override;
   // Both free the record; subclasses take their value first.
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override {
     return nullptr;
   }
-  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override {
     return nullptr;
   }

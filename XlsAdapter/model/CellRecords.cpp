@@ -5,22 +5,20 @@
 #include "Core/CellValue.h"
 #include "Core/Messages.h"
 #include "XlsAdapter/model/ExcelString.h"
+#include "XlsAdapter/model/LoadTargets.h"
 #include "XlsAdapter/model/RKNumber.h"
 #include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/RecordLoader.h"
 #include "XlsAdapter/model/SST.h"
-#include "XlsAdapter/model/Sheet.h"
-#include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/model/XFRecords.h"
 
 namespace tabulor {
 
-void TCellRecord::GetValue(const TCellList&, TCellValue& value) const { value = TCellValue(); }
+void TCellRecord::GetValue(const IFontSource&, TCellValue& value) const { value = TCellValue(); }
 
-std::unique_ptr<TBaseRecord> TCellRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+std::unique_ptr<TBaseRecord> TCellRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                                         TLoaderInfo&, TBaseRecordLoader*) {
-  self.release();
-  sheet.Cells().AddCell(TCell::Create(rcx.Col, rcx.XF, this), rcx.Row);
+  sheet.AddCell(rcx.Row, rcx.Col, rcx.XF, static_cast<TCellRecord*>(self.release()));
   return nullptr;
 }
 
@@ -43,7 +41,7 @@ std::unique_ptr<TBoolErrRecord> TBoolErrRecord::CreateError(int32_t code) {
   return std::make_unique<TBoolErrRecord>(static_cast<uint8_t>(code), 1);
 }
 
-void TBoolErrRecord::GetValue(const TCellList&, TCellValue& value) const {
+void TBoolErrRecord::GetValue(const IFontSource&, TCellValue& value) const {
   if (IsError != 0) value = TCellValue::CreateError(IsFormulaErrorCode(Value) ? Value : 42);
   else value = TCellValue::CreateBoolean(Value != 0);
 }
@@ -85,7 +83,7 @@ std::unique_ptr<TNumberRecord> TNumberRecord::Create(const TRecordBytes& body) {
   return std::make_unique<TNumberRecord>(GetDoubleChecked(body, 6));
 }
 
-void TNumberRecord::GetValue(const TCellList&, TCellValue& value) const { value = TCellValue::CreateNumber(Value); }
+void TNumberRecord::GetValue(const IFontSource&, TCellValue& value) const { value = TCellValue::CreateNumber(Value); }
 
 std::unique_ptr<TRKRecord> TRKRecord::Create(const TRecordBytes& body) {
   return std::make_unique<TRKRecord>(static_cast<uint32_t>(GetCardinalChecked(body, 6)));
@@ -97,7 +95,7 @@ std::unique_ptr<TRKRecord> TRKRecord::CreateFromNumber(double x) {
   return std::make_unique<TRKRecord>(rk);
 }
 
-void TRKRecord::GetValue(const TCellList&, TCellValue& value) const {
+void TRKRecord::GetValue(const IFontSource&, TCellValue& value) const {
   value = TCellValue::CreateNumber(DecodeRK(RK));
 }
 
@@ -123,22 +121,22 @@ std::u16string TLabelRecord::ReadText(TRecordBytes* runBytes) const {
   return text;
 }
 
-void TLabelRecord::GetValue(const TCellList& list, TCellValue& value) const {
+void TLabelRecord::GetValue(const IFontSource& fonts, TCellValue& value) const {
   TRecordBytes runs;
   std::u16string text = ReadText(&runs);
   if (runs.empty()) value = TCellValue::CreateString(text);
-  else value = TCellValue::CreateRichString(TRichString::CreateFromBiff8Runs(std::move(text), runs, list.Fonts()));
+  else value = TCellValue::CreateRichString(TRichString::CreateFromBiff8Runs(std::move(text), runs, fonts));
 }
 
-std::unique_ptr<TBaseRecord> TLabelRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet,
+std::unique_ptr<TBaseRecord> TLabelRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet,
                                                          TRCX& rcx, TLoaderInfo&, TBaseRecordLoader* loader) {
   // From here on the cell is a shared-string cell; this record only carried the text.
   TRecordBytes runs;
   std::u16string text = ReadText(&runs);
-  TSST& sst = loader && loader->SST ? *loader->SST : sheet.Globals()->SST();
+  TSST& sst = loader && loader->SST ? *loader->SST : sheet.SharedStrings();
   TSSTEntry* entry = sst.AddString(std::move(text), std::move(runs));
   self.reset();
-  sheet.Cells().AddCell(TCell::Create(rcx.Col, rcx.XF, entry), rcx.Row);
+  sheet.AddCell(rcx.Row, rcx.Col, rcx.XF, entry);
   return nullptr;
 }
 
@@ -146,23 +144,22 @@ std::unique_ptr<TLabelSSTRecord> TLabelSSTRecord::Create(const TRecordBytes& bod
   return std::make_unique<TLabelSSTRecord>(GetCardinalChecked(body, 6));
 }
 
-std::unique_ptr<TBaseRecord> TLabelSSTRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet,
+std::unique_ptr<TBaseRecord> TLabelSSTRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet,
                                                             TRCX& rcx, TLoaderInfo&, TBaseRecordLoader* loader) {
-  TSST& sst = loader && loader->SST ? *loader->SST : sheet.Globals()->SST();
+  TSST& sst = loader && loader->SST ? *loader->SST : sheet.SharedStrings();
   TSSTEntry* entry = sst.GetEntryForCell(Index);
   self.reset();
-  sheet.Cells().AddCell(TCell::Create(rcx.Col, rcx.XF, entry), rcx.Row);
+  sheet.AddCell(rcx.Row, rcx.Col, rcx.XF, entry);
   return nullptr;
 }
 
-void TxLabelRecord::GetValue(const TCellList&, TCellValue& value) const { value = TCellValue::CreateString(Text); }
+void TxLabelRecord::GetValue(const IFontSource&, TCellValue& value) const { value = TCellValue::CreateString(Text); }
 
 // ---- MULBLANK and MULRK ----
 
-std::unique_ptr<TBaseRecord> TMultipleValueRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet,
+std::unique_ptr<TBaseRecord> TMultipleValueRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet,
                                                                  TRCX& rcx, TLoaderInfo&, TBaseRecordLoader*) {
-  self.release();
-  sheet.Cells().AddMultipleCells(this, rcx.Row);
+  sheet.AddMultipleCells(static_cast<TMultipleValueRecord*>(self.release()), rcx.Row);
   return nullptr;
 }
 
@@ -172,24 +169,27 @@ bool TMulBlankRecord::IsExhausted() const {
   return 6 + 2 * static_cast<int64_t>(Position) >= static_cast<int64_t>(Data.size());
 }
 
-TCell TMulBlankRecord::NextCell() {
-  const int32_t xf = MapXF(GetWordChecked(Data, 4 + 2 * static_cast<int64_t>(Position)));
-  const int32_t col = GetWordChecked(Data, 2) + Position;
+TMultipleCell TMulBlankRecord::NextCell() {
+  TMultipleCell cell;
+  cell.XF = MapXF(GetWordChecked(Data, 4 + 2 * static_cast<int64_t>(Position)));
+  cell.Col = GetWordChecked(Data, 2) + Position;
   ++Position;
-  return TCell::CreateBlank(col, xf);
+  return cell;
 }
 
 bool TMulRKRecord::IsExhausted() const {
   return 6 * (static_cast<int64_t>(Position) + 1) + 4 >= static_cast<int64_t>(Data.size());
 }
 
-TCell TMulRKRecord::NextCell() {
+TMultipleCell TMulRKRecord::NextCell() {
   const int64_t p = 4 + 6 * static_cast<int64_t>(Position);
-  const int32_t xf = MapXF(GetWordChecked(Data, p));
-  const uint32_t rk = static_cast<uint32_t>(GetCardinalChecked(Data, p + 2));
-  const int32_t col = GetWordChecked(Data, 2) + Position;
+  TMultipleCell cell;
+  cell.XF = MapXF(GetWordChecked(Data, p));
+  cell.IsRK = true;
+  cell.RK = static_cast<uint32_t>(GetCardinalChecked(Data, p + 2));
+  cell.Col = GetWordChecked(Data, 2) + Position;
   ++Position;
-  return TCell::CreateRK(col, xf, rk);
+  return cell;
 }
 
 // ---- ROW ----
@@ -226,9 +226,9 @@ std::unique_ptr<TRowRecord> TRowRecord::CreateStandard(int32_t height) {
   return std::make_unique<TRowRecord>(TRowData::Standard(height));
 }
 
-std::unique_ptr<TBaseRecord> TRowRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+std::unique_ptr<TBaseRecord> TRowRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                                        TLoaderInfo&, TBaseRecordLoader*) {
-  sheet.Cells().AttachRowData(rcx.Row, Data);
+  sheet.AttachRowData(rcx.Row, Data);
   return nullptr;  // self goes: the row keeps its own copy
 }
 

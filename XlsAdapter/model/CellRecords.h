@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/CellValue.h"
 #include "XlsAdapter/model/BaseRecords.h"
-#include "XlsAdapter/model/CellStore.h"
+#include "XlsAdapter/model/RowData.h"
 
 namespace tabulor {
 
@@ -14,12 +15,12 @@ class TBiff8XFMap;
 // Base of every cell value record; the cell's row, column and XF live in the cell list.
 class TCellRecord : public TBaseRowColRecord {
  public:
-  virtual void GetValue(const TCellList& list, TCellValue& value) const;
+  virtual void GetValue(const IFontSource& fonts, TCellValue& value) const;
   // Gives the record up from its cell: freed, except for records that cells share.
   virtual void ReleaseCellRecord() { delete this; }
   int32_t GetPxlId() const override { return GetId(); }
   // Stores the record as the cell at the load position.
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
 
   // Which records only carry a number for the cell to keep inline, known without a virtual call.
@@ -53,7 +54,7 @@ class TBoolErrRecord final : public TCellRecord {
   static std::unique_ptr<TBoolErrRecord> CreateError(int32_t code);
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TBoolErrRecord>(*this); }
-  void GetValue(const TCellList& list, TCellValue& value) const override;
+  void GetValue(const IFontSource& fonts, TCellValue& value) const override;
   uint8_t Value;
   uint8_t IsError;
 };
@@ -73,7 +74,7 @@ class TNumberRecord final : public TCellRecord {
   static std::unique_ptr<TNumberRecord> Create(const TRecordBytes& body);
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TNumberRecord>(*this); }
-  void GetValue(const TCellList& list, TCellValue& value) const override;
+  void GetValue(const IFontSource& fonts, TCellValue& value) const override;
   double Value;
 };
 
@@ -88,7 +89,7 @@ class TRKRecord final : public TCellRecord {
   static std::unique_ptr<TRKRecord> CreateFromNumber(double x);
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TRKRecord>(*this); }
-  void GetValue(const TCellList& list, TCellValue& value) const override;
+  void GetValue(const IFontSource& fonts, TCellValue& value) const override;
   uint32_t RK;
 };
 
@@ -99,8 +100,8 @@ class TLabelRecord : public TCellRecord {
   explicit TLabelRecord(TRecordBytes body) : Data(std::move(body)) {}
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TLabelRecord>(*this); }
-  void GetValue(const TCellList& list, TCellValue& value) const override;
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  void GetValue(const IFontSource& fonts, TCellValue& value) const override;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
   // Reader error 14 when the string or its runs run past the body.
   std::u16string ReadText(TRecordBytes* runBytes) const;
@@ -130,7 +131,7 @@ class TLabelSSTRecord final : public TCellRecord {
   static std::unique_ptr<TLabelSSTRecord> Create(const TRecordBytes& body);
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TLabelSSTRecord>(*this); }
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
   int64_t Index;
 };
@@ -142,8 +143,16 @@ class TxLabelRecord final : public TCellRecord {
   explicit TxLabelRecord(std::u16string text) : Text(std::move(text)) {}
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TxLabelRecord>(*this); }
-  void GetValue(const TCellList& list, TCellValue& value) const override;
+  void GetValue(const IFontSource& fonts, TCellValue& value) const override;
   std::u16string Text;
+};
+
+// One cell of a MULBLANK or MULRK record: a blank, or the RK number of its value.
+struct TMultipleCell {
+  int32_t Col = 0;
+  int32_t XF = 0;
+  bool IsRK = false;
+  uint32_t RK = 0;
 };
 
 // MULBLANK and MULRK, kept as their body until the cell list expands them.
@@ -152,8 +161,8 @@ class TMultipleValueRecord : public TxBaseRecord {
   TMultipleValueRecord(int32_t id, const TBiff8XFMap* xfMap, TRecordBytes body)
       : TxBaseRecord(id, std::move(body)), XFMap(xfMap) {}
   virtual bool IsExhausted() const = 0;
-  virtual TCell NextCell() = 0;
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  virtual TMultipleCell NextCell() = 0;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
   int32_t Position = 0;
   const TBiff8XFMap* XFMap;
@@ -168,7 +177,7 @@ class TMulBlankRecord final : public TMultipleValueRecord {
   TMulBlankRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body)) {}
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TMulBlankRecord>(*this); }
   bool IsExhausted() const override;
-  TCell NextCell() override;
+  TMultipleCell NextCell() override;
 };
 
 class TMulRKRecord final : public TMultipleValueRecord {
@@ -177,7 +186,7 @@ class TMulRKRecord final : public TMultipleValueRecord {
   TMulRKRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body)) {}
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TMulRKRecord>(*this); }
   bool IsExhausted() const override;
-  TCell NextCell() override;
+  TMultipleCell NextCell() override;
 };
 
 // A ROW record on its way into its row, which keeps a copy of Data.
@@ -195,7 +204,7 @@ class TRowRecord final : public TBaseRowColRecord {
   int32_t GetId() const override { return kId; }
   int32_t GetPxlId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TRowRecord>(*this); }
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
   TRowData Data;
 };

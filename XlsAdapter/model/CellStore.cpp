@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <new>
 
-#include "XlsAdapter/model/CellRecords.h"
-#include "XlsAdapter/model/FormulaRecords.h"
-#include "XlsAdapter/model/SST.h"
-#include "XlsAdapter/model/WorkbookGlobals.h"
-#include "XlsAdapter/model/RKNumber.h"
 #include "Core/CellValue.h"
 #include "Core/Messages.h"
+#include "XlsAdapter/model/CellRecords.h"
+#include "XlsAdapter/model/FontRecords.h"
+#include "XlsAdapter/model/FormulaRecords.h"
+#include "XlsAdapter/model/RKNumber.h"
+#include "XlsAdapter/model/SST.h"
 
 namespace tabulor {
 
@@ -80,7 +80,7 @@ void TCell::GetValue(const TCellList& list, TCellValue& value) const {
     value.Kind = TCellValueKind::Number;
     value.Number = GetDouble();
   } else if (TCellRecord* record = GetRecord()) {
-    record->GetValue(list, value);
+    record->GetValue(list.Fonts(), value);
   } else {
     value = TCellValue();
   }
@@ -259,7 +259,7 @@ TCellAndRowRecordList& TCellList::GetRow(int32_t row) {
 
 const IFontSource& TCellList::Fonts() const {
   static const TFontRecordList noFonts;
-  return FGlobals ? static_cast<const IFontSource&>(FGlobals->Fonts()) : noFonts;
+  return FFonts ? *FFonts : noFonts;
 }
 
 const TCellAndRowRecordList& TCellList::GetRow(int32_t row) const {
@@ -340,7 +340,17 @@ void TCellList::MergeFormulaCell(const TCell& cell, TCellAndRowRecordList& row) 
 
 void TCellList::AddMultipleCells(TMultipleValueRecord* record, int32_t row) {
   std::unique_ptr<TMultipleValueRecord> owned(record);
-  while (!owned->IsExhausted()) AddCell(owned->NextCell(), row);
+  while (!owned->IsExhausted()) {
+    const TMultipleCell cell = owned->NextCell();
+    AddCell(cell.IsRK ? TCell::CreateRK(cell.Col, cell.XF, cell.RK) : TCell::CreateBlank(cell.Col, cell.XF), row);
+  }
+}
+
+TFormulaRecord* TCellList::FormulaAt(int32_t row, int32_t col) const {
+  if (row < 0 || row >= Count()) return nullptr;
+  const TCellAndRowRecordList& cells = FRows[static_cast<size_t>(row)];
+  int32_t index;
+  return cells.Find(col, index) ? cells.GetItem(index).GetFormulaRecord() : nullptr;
 }
 
 void TCellList::AttachRowData(int32_t row, const TRowData& data) {

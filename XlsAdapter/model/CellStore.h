@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Core/CellValue.h"
+#include "XlsAdapter/model/RowData.h"
 
 namespace tabulor {
 
@@ -13,7 +14,6 @@ class TFormulaRecord;
 class TSSTEntry;
 class TRowRecord;
 class TMultipleValueRecord;
-class TWorkbookGlobals;
 class TCellList;
 
 // One cell of a row, 12 bytes: the XF index, the column and what the cell holds. Numbers are
@@ -94,25 +94,6 @@ class TCell {
 };
 static_assert(sizeof(TCell) == 12, "a cell must stay compact");
 
-// The fields of a ROW record, kept inline in its row.
-struct TRowData {
-  uint16_t Height = 0;    // twips, 0..8192
-  uint16_t Reserved = 0;  // the kept word at offset 10
-  uint8_t Options = 0;    // bits 0-2 outline, 4 collapsed, 5 hidden, 6 custom height, 7 formatted
-  uint8_t ExtraFlags = 0; // bit 1 thick top, bit 2 thick bottom, bit 4 phonetic
-  int32_t XF = 0;         // cell XF index, meaningful when formatted
-
-  int32_t OutlineLevel() const { return Options & 7; }
-  bool IsCollapsed() const { return (Options & 0x10) != 0; }
-  bool IsHidden() const { return (Options & 0x20) != 0; }
-  bool IsCustomHeight() const { return (Options & 0x40) != 0; }
-  bool IsFormatted() const { return (Options & 0x80) != 0; }
-  bool IsAutoHeight() const { return !IsCustomHeight(); }
-  int32_t GetXF() const { return IsFormatted() ? XF : 0; }
-  bool IsDefault(int32_t defaultHeight, bool defaultHidden) const;
-  static TRowData Standard(int32_t height);
-};
-
 // One row: its cells sorted by strictly ascending column, and optionally its ROW record data.
 // Held by value in the cell list; it owns the records of its cells.
 class TCellAndRowRecordList {
@@ -169,10 +150,9 @@ class TCellAndRowRecordList {
 // A sheet's cells: one row object per row index up to the last row that holds something.
 class TCellList {
  public:
-  explicit TCellList(TWorkbookGlobals* globals = nullptr) : FGlobals(globals) {}
+  // fonts: the workbook's fonts, which runs of rich strings name (none when null).
+  explicit TCellList(const IFontSource* fonts = nullptr) : FFonts(fonts) {}
 
-  TWorkbookGlobals* Globals() const { return FGlobals; }
-  // The workbook's fonts, for the runs of rich strings.
   const IFontSource& Fonts() const;
   int32_t Count() const { return static_cast<int32_t>(FRows.size()); }
   TCellAndRowRecordList& GetRow(int32_t row);
@@ -201,6 +181,8 @@ class TCellList {
   void AddMultipleCells(TMultipleValueRecord* record, int32_t row);
   // The row keeps the ROW record data that came first; a second one for the row is dropped.
   void AttachRowData(int32_t row, const TRowData& data);
+  // The formula stored at the position, or nullptr.
+  TFormulaRecord* FormulaAt(int32_t row, int32_t col) const;
   bool HasRowRecord(int32_t row) const;
   int32_t GetRowOptions(int32_t row) const;
 
@@ -238,7 +220,7 @@ class TCellList {
   void EnsureRows(int32_t row);
   void MergeFormulaCell(const TCell& cell, TCellAndRowRecordList& row);
 
-  TWorkbookGlobals* FGlobals;
+  const IFontSource* FFonts;
   std::vector<TCellAndRowRecordList> FRows;
   int32_t FCurrentRow = -1;
 };

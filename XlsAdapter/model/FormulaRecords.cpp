@@ -3,7 +3,7 @@
 #include "Core/Messages.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/RecordBytes.h"
-#include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/LoadTargets.h"
 
 namespace tabulor {
 
@@ -75,11 +75,11 @@ std::unique_ptr<TFormulaRecord> TFormulaRecord::CreateFromXlsx(int32_t row, int3
   return record;
 }
 
-void TFormulaRecord::GetValue(const TCellList&, TCellValue& value) const {
+void TFormulaRecord::GetValue(const IFontSource&, TCellValue& value) const {
   value = TCellValue::CreateFormula(TFormula::Create(u"", Value, TFormulaSpan::CreateOneCell()));
 }
 
-std::unique_ptr<TBaseRecord> TFormulaRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet,
+std::unique_ptr<TBaseRecord> TFormulaRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet,
                                                            TRCX& rcx, TLoaderInfo& info, TBaseRecordLoader* loader) {
   // The position, not the object, is remembered: a later record for the same cell may replace
   // and free the formula before its STRING record arrives.
@@ -103,20 +103,17 @@ std::u16string TStringRecord::GetText() {
   return str.Text;
 }
 
-std::unique_ptr<TBaseRecord> TStringRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX&,
+std::unique_ptr<TBaseRecord> TStringRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX&,
                                                           TLoaderInfo& info, TBaseRecordLoader*) {
   if (!info.HasLastFormula) RaiseAdapterError(XlsErr::ExcelInvalid);
-  const TCellList& cells = sheet.Cells();
-  if (info.LastFormulaRow >= cells.Count()) return nullptr;
-  const TCellAndRowRecordList& row = cells.GetRow(info.LastFormulaRow);
-  int32_t index;
   // When a later record took the formula's place, the string has no formula to go to.
-  if (!row.Find(info.LastFormulaCol, index)) return nullptr;
-  if (TFormulaRecord* formula = row.GetItem(index).GetFormulaRecord()) formula->SetStringResult(GetText());
+  if (TFormulaRecord* formula = sheet.FormulaAt(info.LastFormulaRow, info.LastFormulaCol)) {
+    formula->SetStringResult(GetText());
+  }
   return nullptr;
 }
 
-std::unique_ptr<TBaseRecord> TBiff8ShrFmlaRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet&, TRCX&,
+std::unique_ptr<TBaseRecord> TBiff8ShrFmlaRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget&, TRCX&,
                                                                 TLoaderInfo& info, TBaseRecordLoader*) {
   if (!info.HasLastFormula) RaiseAdapterError(XlsErr::ExcelInvalid);
   if (!info.SharedFormulas) info.SharedFormulas = std::make_unique<TMiscRecordList>();

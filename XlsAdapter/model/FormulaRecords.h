@@ -38,8 +38,8 @@ class TFormulaRecord final : public TCellRecord {
   int32_t GetId() const override { return kId; }
   bool NeedsArrange() const override { return true; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TFormulaRecord>(*this); }
-  void GetValue(const TCellList& list, TCellValue& value) const override;
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  void GetValue(const IFontSource& fonts, TCellValue& value) const override;
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
   bool GetAssignsToName() const { return AssignsToName; }
   void SetStringResult(const std::u16string& text) { Value = TSingleFormulaValue::CreateString(text); }
@@ -65,7 +65,7 @@ class TStringRecord final : public TxBaseRecord {
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TStringRecord>(*this); }
   // Reader error 14 when the text runs past the body and its CONTINUE pieces.
   std::u16string GetText();
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
 };
 
@@ -74,7 +74,7 @@ class TBiff8ShrFmlaRecord final : public TxBaseRecord {
   static constexpr int32_t kId = 0x04BC;
   using TxBaseRecord::TxBaseRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TBiff8ShrFmlaRecord>(*this); }
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
 };
 

@@ -4,7 +4,7 @@
 
 #include "Core/CellValue.h"
 #include "Core/Messages.h"
-#include "XlsAdapter/model/WorkbookGlobals.h"
+#include "XlsAdapter/model/LoadTargets.h"
 
 namespace tabulor {
 
@@ -14,14 +14,14 @@ std::unique_ptr<TSSTEntry> TSSTEntry::CreateFromRecords(TRecordReader& reader) {
   return std::make_unique<TSSTEntry>(std::move(str));
 }
 
-void TSSTEntry::GetValue(const TCellList& list, TCellValue& value) const {
+void TSSTEntry::GetValue(const IFontSource& fonts, TCellValue& value) const {
   if (Str.Runs.empty()) value = TCellValue::CreateString(Str.Text);
-  else value = TCellValue::CreateRichString(TRichString::CreateFromBiff8Runs(Str.Text, Str.Runs, list.Fonts()));
+  else value = TCellValue::CreateRichString(TRichString::CreateFromBiff8Runs(Str.Text, Str.Runs, fonts));
 }
 
 std::unique_ptr<TBaseRecord> TSSTRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self,
-                                                          TWorkbookGlobals& globals, TWorkbookLoader*) {
-  globals.SST().LoadFromSSTRecord(*this);
+                                                          IGlobalsLoadTarget& globals, TWorkbookLoader*) {
+  globals.SharedStrings().LoadFromSSTRecord(*this);
   return nullptr;  // self goes with the return
 }
 

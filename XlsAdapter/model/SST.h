@@ -21,7 +21,7 @@ class TSSTEntry final : public TCellRecord {
 
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TSSTEntry>(Str); }
-  void GetValue(const TCellList& list, TCellValue& value) const override;
+  void GetValue(const IFontSource& fonts, TCellValue& value) const override;
   void ReleaseCellRecord() override { ReleaseRef(); }
   void AddRef() { ++Refs; }
   void ReleaseRef() { --Refs; }
@@ -38,7 +38,7 @@ class TSSTRecord final : public TxBaseRecord {
   using TxBaseRecord::TxBaseRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TSSTRecord>(*this); }
   int64_t UniqueCount() const { return GetCardinal(4); }
-  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override;
 };
 

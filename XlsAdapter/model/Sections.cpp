@@ -1,9 +1,8 @@
 #include "XlsAdapter/model/Sections.h"
 
 #include "Core/Messages.h"
+#include "XlsAdapter/model/LoadTargets.h"
 #include "XlsAdapter/model/RecordBytes.h"
-#include "XlsAdapter/model/Sheet.h"
-#include "XlsAdapter/model/WorkbookGlobals.h"
 
 namespace tabulor {
 
@@ -44,26 +43,26 @@ std::unique_ptr<TBOFRecord> TBOFRecord::CreateForSheetType(int32_t kind) {
   return std::make_unique<TBOFRecord>(kId, std::move(body));
 }
 
-std::unique_ptr<TBaseRecord> TBOFRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord>, TSheet&, TRCX&, TLoaderInfo&,
+std::unique_ptr<TBaseRecord> TBOFRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord>, ISheetLoadTarget&, TRCX&, TLoaderInfo&,
                                                        TBaseRecordLoader*) {
   RaiseAdapterError(XlsErr::ExcelInvalid);
 }
 
-std::unique_ptr<TBaseRecord> TBOFRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord>, TWorkbookGlobals&,
+std::unique_ptr<TBaseRecord> TBOFRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord>, IGlobalsLoadTarget&,
                                                           TWorkbookLoader*) {
   RaiseAdapterError(XlsErr::ExcelInvalid);
 }
 
-std::unique_ptr<TBaseRecord> TEOFRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX&,
+std::unique_ptr<TBaseRecord> TEOFRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX&,
                                                        TLoaderInfo& info, TBaseRecordLoader*) {
-  sheet.SetEOF(RecordAs<TEOFRecord>(self));
+  sheet.Section().SetEOF(RecordAs<TEOFRecord>(self));
   info.Eof = true;
   return nullptr;
 }
 
 std::unique_ptr<TBaseRecord> TEOFRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self,
-                                                          TWorkbookGlobals& globals, TWorkbookLoader*) {
-  globals.SetEOF(RecordAs<TEOFRecord>(self));
+                                                          IGlobalsLoadTarget& globals, TWorkbookLoader*) {
+  globals.Section().SetEOF(RecordAs<TEOFRecord>(self));
   return nullptr;
 }
 

@@ -25,9 +25,9 @@ class TBOFRecord final : public TxBaseRecord {
 
   int32_t SheetType() const { return GetWord(2); }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TBOFRecord>(*this); }
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
-  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override;
 
  private:
@@ -41,9 +41,9 @@ class TEOFRecord final : public TxBaseRecord {
   TEOFRecord() : TxBaseRecord(kId, {}) {}
   TEOFRecord(int32_t id, TRecordBytes body) : TxBaseRecord(id, std::move(body)) {}
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TEOFRecord>(*this); }
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
-  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override;
 };
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "Core/Messages.h"
+#include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/RecordLoader.h"
-#include "XlsAdapter/model/SheetList.h"
 #include "XlsAdapter/model/SheetSettings.h"
-#include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/model/XFRecords.h"
 
 namespace tabulor {
@@ -115,11 +114,12 @@ void TSheetGlobals::FixMissingRecords() {
 
 // ---- TSheet ----
 
-TSheet::TSheet(TWorkbookGlobals* globals) : FGlobals(globals), FCells(globals) {}
+TSheet::TSheet(IWorkbookContext* workbook)
+    : FWorkbook(workbook), FCells(workbook ? &workbook->CellFonts() : nullptr) {}
 TSheet::~TSheet() = default;
 
-TWorkSheet::TWorkSheet(TWorkbookGlobals* globals) : TSheet(globals) { FColumnInfo.IsWorksheet = true; }
-TMacroSheet::TMacroSheet(TWorkbookGlobals* globals) : TSheet(globals) { FColumnInfo.IsWorksheet = true; }
+TWorkSheet::TWorkSheet(IWorkbookContext* workbook) : TSheet(workbook) { FColumnInfo.IsWorksheet = true; }
+TMacroSheet::TMacroSheet(IWorkbookContext* workbook) : TSheet(workbook) { FColumnInfo.IsWorksheet = true; }
 
 void TSheet::SetDimensions(std::unique_ptr<TDimensionsRecord> record) { FDimensions = std::move(record); }
 
@@ -198,7 +198,7 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
         col.Width = GetWordChecked(d, 4);
         col.XF = GetWordChecked(d, 6);
         col.Options = GetWordChecked(d, 8);
-        if (FGlobals && FGlobals->XFMap()) col.XF = FGlobals->XFMap()->GetCellXF(col.XF);
+        if (FWorkbook && FWorkbook->XFMap()) col.XF = FWorkbook->XFMap()->GetCellXF(col.XF);
         FColumnInfo.Add(col);
         return;
       }
@@ -413,37 +413,6 @@ void TVrzUnsupportedSheet::LoadFromStream(TBaseRecordLoader& loader, std::unique
   }
   FixMissingRecords();
   SetBOF(std::move(bof));
-}
-
-// ---- The section loop ----
-
-void LoadBiffSections(TBaseRecordLoader& loader, TWorkbookGlobals& globals, TSheetList& sheets) {
-  loader.ReadHeader();
-  while (!loader.Eof() && loader.RecordHeader.Id != 0) {
-    const int32_t id = loader.RecordHeader.Id;
-    std::unique_ptr<TBaseRecord> record = loader.ReadRecord(false);
-    if (id == TBOFRecord::kId) {
-      std::unique_ptr<TBOFRecord> bof = RecordAs<TBOFRecord>(record);
-      if (!bof) RaiseAdapterError(XlsErr::ExcelInvalid);
-      const int32_t type = bof->SheetType();
-      if (type == TBOFRecord::kGlobals) {
-        globals.LoadFromStream(loader, std::move(bof));
-      } else {
-        std::unique_ptr<TSheet> sheet;
-        if (type == TBOFRecord::kWorksheet) sheet = std::make_unique<TWorkSheet>(&globals);
-        else if (type == TBOFRecord::kChart) sheet = std::make_unique<TChartSheet>(&globals);
-        else if (type == TBOFRecord::kMacroSheet) sheet = std::make_unique<TMacroSheet>(&globals);
-        else sheet = std::make_unique<TVrzUnsupportedSheet>(&globals);
-        TSheet* raw = sheet.get();
-        sheets.Add(std::move(sheet));
-        raw->LoadFromStream(loader, std::move(bof));
-      }
-    } else if (id != TEOFRecord::kId) {
-      RaiseAdapterError(XlsErr::ExcelInvalid);
-    }
-    const int32_t bound = globals.SheetCount();
-    if (bound > 0 && sheets.Count() >= bound) break;
-  }
 }
 
 }  // namespace tabulor

@@ -6,34 +6,16 @@
 
 #include "XlsAdapter/model/BaseRecordLists.h"
 #include "XlsAdapter/model/CellStore.h"
+#include "XlsAdapter/model/LoadTargets.h"
 #include "XlsAdapter/model/MergedCells.h"
 #include "XlsAdapter/model/Sections.h"
 #include "XlsAdapter/model/SheetFeatures.h"
 #include "XlsAdapter/model/SheetSettings.h"
+#include "XlsAdapter/model/WorkbookContext.h"
 
 namespace tabulor {
 
-class TWorkbookGlobals;
 class TDimensionsRecord;
-class TSheetList;
-
-// The records of one custom view (between USERSVIEWBEGIN and USERSVIEWEND).
-struct TCustomView {
-  TPageSetup PageSetup;
-  TMiscRecordList Records;
-};
-
-// The load context of one sheet load.
-struct TLoaderInfo {
-  std::unique_ptr<TMiscRecordList> SharedFormulas;
-  // Where the last FORMULA record of this sheet went; its STRING record looks the cell up
-  // there, so nothing holds a pointer that a later record for the same cell could free.
-  bool HasLastFormula = false;
-  int32_t LastFormulaRow = 0;
-  int32_t LastFormulaCol = 0;
-  bool Eof = false;
-  TCustomView* CustomView = nullptr;
-};
 
 // Column ranges of COLINFO records: widths, formats, options.
 struct TColInfo {
@@ -71,34 +53,44 @@ struct TSheetGlobals {
 };
 
 // A sheet of the workbook: its cells, window, page setup and the records it keeps.
-class TSheet : public TBaseSection {
+class TSheet : public TBaseSection, public ISheetLoadTarget {
  public:
-  explicit TSheet(TWorkbookGlobals* globals);
+  // workbook: what the sheet asks of the workbook it belongs to (none when null).
+  explicit TSheet(IWorkbookContext* workbook);
   ~TSheet() override;
 
   // 0 worksheet, 1 chart sheet, 2 dialog sheet, 3 macro sheet, 4 unsupported sheet.
   virtual int32_t SheetType() const = 0;
   virtual uint8_t GetMacroOption() const { return 0; }
   virtual void SetMacroOption(uint8_t) {}
-  virtual bool IsChart() const { return false; }
+  bool IsChart() const override { return false; }
   virtual void FixMissingRecords();
   void LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr<TBOFRecord> bof) override;
   void NormalizeRowRecords();
   void TakeContentsFrom(TSheet& other);
 
-  TWorkbookGlobals* Globals() const { return FGlobals; }
+  // Where its records place themselves while the sheet loads.
+  TBaseSection& Section() override { return *this; }
+  void AddCell(int32_t row, int32_t col, int32_t xf, TCellRecord* record) override {
+    FCells.AddCell(TCell::Create(col, xf, record), row);
+  }
+  void AddMultipleCells(TMultipleValueRecord* record, int32_t row) override { FCells.AddMultipleCells(record, row); }
+  void AttachRowData(int32_t row, const TRowData& data) override { FCells.AttachRowData(row, data); }
+  TFormulaRecord* FormulaAt(int32_t row, int32_t col) override { return FCells.FormulaAt(row, col); }
+  TSST& SharedStrings() override { return FWorkbook->SharedStrings(); }
+
   TCellList& Cells() { return FCells; }
   const TCellList& Cells() const { return FCells; }
-  TWindow& Window() { return FWindow; }
+  TWindow& Window() override { return FWindow; }
   const TWindow& Window() const { return FWindow; }
-  TPageSetup& PageSetup() { return FPageSetup; }
+  TPageSetup& PageSetup() override { return FPageSetup; }
   const TPageSetup& PageSetup() const { return FPageSetup; }
   TSheetGlobals& SheetGlobals() { return FSheetGlobals; }
   const TSheetGlobals& SheetGlobals() const { return FSheetGlobals; }
   TColumnInfoList& ColumnInfo() { return FColumnInfo; }
   const TColumnInfoList& ColumnInfo() const { return FColumnInfo; }
   const TDimensionsRecord* Dimensions() const { return FDimensions.get(); }
-  void SetDimensions(std::unique_ptr<TDimensionsRecord> record);
+  void SetDimensions(std::unique_ptr<TDimensionsRecord> record) override;
   const TMiscRecordList& OtherRecords() const { return FOtherRecords; }
   const TMiscRecordList& Notes() const { return FNotes; }
   TRangeList<TMergedCells>& MergedCells() { return FMergedCells; }
@@ -152,7 +144,7 @@ class TSheet : public TBaseSection {
   // its own EOF and dropped.
   static void SkipEmbeddedSubstream(TBaseRecordLoader& loader);
 
-  TWorkbookGlobals* FGlobals;
+  IWorkbookContext* FWorkbook;
   TSheetGlobals FSheetGlobals;
   TPageSetup FPageSetup;
   TColumnInfoList FColumnInfo;
@@ -177,13 +169,13 @@ class TSheet : public TBaseSection {
 
 class TWorkSheet final : public TSheet {
  public:
-  explicit TWorkSheet(TWorkbookGlobals* globals);
+  explicit TWorkSheet(IWorkbookContext* workbook);
   int32_t SheetType() const override { return FSheetGlobals.IsDialog() ? 2 : 0; }
 };
 
 class TMacroSheet final : public TSheet {
  public:
-  explicit TMacroSheet(TWorkbookGlobals* globals);
+  explicit TMacroSheet(IWorkbookContext* workbook);
   int32_t SheetType() const override { return 3; }
   uint8_t GetMacroOption() const override { return MacroOption; }
   void SetMacroOption(uint8_t value) override { MacroOption = value; }
@@ -205,9 +197,5 @@ class TVrzUnsupportedSheet final : public TSheet {
   int32_t SheetType() const override { return 4; }
   void LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr<TBOFRecord> bof) override;
 };
-
-// Reads a BIFF stream section by section: the globals, then one sheet per sheet BOF, appended
-// to sheets. Stops at the stream's end, at a record id 0, or once every bound sheet is read.
-void LoadBiffSections(TBaseRecordLoader& loader, TWorkbookGlobals& globals, TSheetList& sheets);
 
 }  // namespace tabulor

@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "Core/Messages.h"
+#include "XlsAdapter/model/LoadTargets.h"
 #include "XlsAdapter/model/RecordBytes.h"
-#include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/Sections.h"
 
 namespace tabulor {
 
@@ -35,7 +36,7 @@ std::unique_ptr<TWindow2Record> TWindow2Record::CreateDefault(bool isChart) {
   return record;
 }
 
-std::unique_ptr<TBaseRecord> TWindow2Record::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX&,
+std::unique_ptr<TBaseRecord> TWindow2Record::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX&,
                                                            TLoaderInfo&, TBaseRecordLoader*) {
   auto record = RecordAs<TWindow2Record>(self);
   record->IsChart = sheet.IsChart();
@@ -64,7 +65,7 @@ void TSCLRecord::SetZoom(int32_t zoom) {
   SetWord(2, 100);
 }
 
-std::unique_ptr<TBaseRecord> TSCLRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX&,
+std::unique_ptr<TBaseRecord> TSCLRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX&,
                                                        TLoaderInfo&, TBaseRecordLoader*) {
   sheet.Window().Scl = RecordAs<TSCLRecord>(self);
   return nullptr;
@@ -79,7 +80,7 @@ std::unique_ptr<TSetupRecord> TSetupRecord::CreateDefault() {
                         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F, 0x01, 0x00});
 }
 
-std::unique_ptr<TBaseRecord> TSetupRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX&,
+std::unique_ptr<TBaseRecord> TSetupRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX&,
                                                          TLoaderInfo& info, TBaseRecordLoader*) {
   TPageSetup& target = info.CustomView ? info.CustomView->PageSetup : sheet.PageSetup();
   target.SetSetup(RecordAs<TSetupRecord>(self));
@@ -168,7 +169,7 @@ void TSetupRecord::ResetForXlsx() {
 
 // ---- DIMENSIONS ----
 
-std::unique_ptr<TBaseRecord> TDimensionsRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet,
+std::unique_ptr<TBaseRecord> TDimensionsRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet,
                                                               TRCX&, TLoaderInfo&, TBaseRecordLoader*) {
   sheet.SetDimensions(RecordAs<TDimensionsRecord>(self));
   return nullptr;

@@ -22,7 +22,7 @@ class TWindow2Record final : public TBaseRecord {
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TWindow2Record>(*this); }
   int32_t TotalSize() const override { return BodySize + 4; }
   int32_t TotalSizeNoHeaders() const override { return BodySize; }
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
 
   // A chart sheet shows zeros always and only keeps its selected bit.
@@ -70,7 +70,7 @@ class TSCLRecord final : public TxBaseRecord {
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TSCLRecord>(*this); }
   int32_t GetZoom() const;
   void SetZoom(int32_t zoom);
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
 };
 
@@ -81,7 +81,7 @@ class TSetupRecord final : public TxBaseRecord {
   using TxBaseRecord::TxBaseRecord;
   static std::unique_ptr<TSetupRecord> CreateDefault();
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TSetupRecord>(*this); }
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
 
   bool PrinterSettingsValid() const { return (GetWord(10) & 0x04) == 0; }
@@ -123,7 +123,7 @@ class TDimensionsRecord final : public TxBaseRecord {
   static constexpr int32_t kId = 0x0200;
   using TxBaseRecord::TxBaseRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TDimensionsRecord>(*this); }
-  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, TSheet& sheet, TRCX& rcx,
+  std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
   int64_t FirstRow() const { return GetCardinal(0); }
   int64_t LastRowPlusOne() const { return GetCardinal(4); }
@@ -200,6 +200,12 @@ class TPageSetup {
     if (!Setup) Setup = TSetupRecord::CreateDefault();
     if (flag && PrintSize == -1) PrintSize = 3;
   }
+};
+
+// The records of one custom view (between USERSVIEWBEGIN and USERSVIEWEND).
+struct TCustomView {
+  TPageSetup PageSetup;
+  TMiscRecordList Records;
 };
 
 }  // namespace tabulor

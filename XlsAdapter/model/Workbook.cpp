@@ -3,6 +3,7 @@
 #include "Core/Messages.h"
 #include "XlsAdapter/crypto/Protection.h"
 #include "XlsAdapter/crypto/XlsEncryption.h"
+#include "XlsAdapter/model/BiffSections.h"
 #include "XlsAdapter/model/RecordLoader.h"
 
 namespace tabulor {

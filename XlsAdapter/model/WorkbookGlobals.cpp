@@ -80,18 +80,18 @@ std::unique_ptr<TWindow1Record> TWindow1Record::CreateDefault() {
 }
 
 std::unique_ptr<TBaseRecord> TWindow1Record::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self,
-                                                              TWorkbookGlobals& globals, TWorkbookLoader*) {
+                                                              IGlobalsLoadTarget& globals, TWorkbookLoader*) {
   globals.AddWindow1(RecordAs<TWindow1Record>(self));
   return nullptr;
 }
 
 std::unique_ptr<TBaseRecord> TCodePageRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self,
-                                                               TWorkbookGlobals& globals, TWorkbookLoader*) {
+                                                               IGlobalsLoadTarget& globals, TWorkbookLoader*) {
   globals.SetCodePage(RecordAs<TCodePageRecord>(self));
   return nullptr;
 }
 
-std::unique_ptr<TBaseRecord> T1904Record::LoadIntoWorkbook(std::unique_ptr<TBaseRecord>, TWorkbookGlobals& globals,
+std::unique_ptr<TBaseRecord> T1904Record::LoadIntoWorkbook(std::unique_ptr<TBaseRecord>, IGlobalsLoadTarget& globals,
                                                            TWorkbookLoader*) {
   globals.SetDates1904(Value);
   return nullptr;

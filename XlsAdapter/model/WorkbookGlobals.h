@@ -12,11 +12,13 @@
 #include "XlsAdapter/model/ExternSheets.h"
 #include "XlsAdapter/model/FontRecords.h"
 #include "XlsAdapter/model/FormatRecords.h"
+#include "XlsAdapter/model/LoadTargets.h"
 #include "XlsAdapter/model/Palette.h"
 #include "XlsAdapter/model/SST.h"
 #include "XlsAdapter/model/Sections.h"
 #include "XlsAdapter/model/StyleRecords.h"
 #include "XlsAdapter/model/Theme.h"
+#include "XlsAdapter/model/WorkbookContext.h"
 #include "XlsAdapter/model/XFRecords.h"
 #include "XlsAdapter/model/DxfRecords.h"
 
@@ -31,7 +33,7 @@ class TWindow1Record final : public TxBaseRecord {
   using TxBaseRecord::TxBaseRecord;
   static std::unique_ptr<TWindow1Record> CreateDefault();
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TWindow1Record>(*this); }
-  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override;
 
   int32_t GetWindowLeft() const { return GetSmallInt(0); }
@@ -69,7 +71,7 @@ class TCodePageRecord final : public TxBaseRecord {
   static constexpr int32_t kId = 0x0042;
   using TxBaseRecord::TxBaseRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TCodePageRecord>(*this); }
-  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override;
   int32_t CodePage() const { return GetWord(0); }
 };
@@ -80,7 +82,7 @@ class T1904Record final : public TBoolRecord {
   static constexpr int32_t kId = 0x0022;
   using TBoolRecord::TBoolRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<T1904Record>(Value); }
-  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override;
 };
 
@@ -96,7 +98,11 @@ struct TCalcOptions {
 };
 
 // The first section of the workbook stream: what all sheets share.
-class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public IColorSource {
+class TWorkbookGlobals : public TBaseSection,
+                         public TXFFormatTarget,
+                         public IColorSource,
+                         public IGlobalsLoadTarget,
+                         public IWorkbookContext {
  public:
   TWorkbookGlobals();
   ~TWorkbookGlobals() override;
@@ -109,6 +115,10 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
 
   TSST& SST() { return FSST; }
   const TSST& SST() const { return FSST; }
+  // What the records and the sheets of the workbook ask of it.
+  TBaseSection& Section() override { return *this; }
+  TSST& SharedStrings() override { return FSST; }
+  const IFontSource& CellFonts() const override { return FFonts; }
   TBoundSheetList& BoundSheets() { return FBoundSheets; }
   TFontRecordList& Fonts() override { return FFonts; }
   const TFontRecordList& Fonts() const { return FFonts; }
@@ -135,7 +145,7 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
   // Sets palette entry 0..55, starting from the default palette when the workbook has none.
   void SetPaletteColor(int32_t index, const TUIColor& color);
   // The map from a BIFF file's XF numbers to the XF lists, alive while a BIFF file loads.
-  TBiff8XFMap* XFMap() const { return FXFMap; }
+  TBiff8XFMap* XFMap() const override { return FXFMap; }
   // A map over the globals' own XF lists.
   void CreateXFMap() {
     FOwnedXFMap = std::make_unique<TBiff8XFMap>(FStyleXFs, FCellXFs);
@@ -173,11 +183,11 @@ class TWorkbookGlobals : public TBaseSection, public TXFFormatTarget, public ICo
   void SetActiveSheetIndex(int32_t index);
   void SetFirstVisibleSheet(int32_t index);
   bool Dates1904() const { return FDates1904; }
-  void SetDates1904(bool flag) { FDates1904 = flag; }
+  void SetDates1904(bool flag) override { FDates1904 = flag; }
   const TCodePageRecord* CodePage() const { return FCodePage.get(); }
-  void SetCodePage(std::unique_ptr<TCodePageRecord> record) { FCodePage = std::move(record); }
+  void SetCodePage(std::unique_ptr<TCodePageRecord> record) override { FCodePage = std::move(record); }
   const std::vector<std::unique_ptr<TWindow1Record>>& Window1() const { return FWindow1; }
-  void AddWindow1(std::unique_ptr<TWindow1Record> record) { FWindow1.push_back(std::move(record)); }
+  void AddWindow1(std::unique_ptr<TWindow1Record> record) override { FWindow1.push_back(std::move(record)); }
   bool HasMacros() const { return FObProj != nullptr; }
   void SetHasMacros(bool flag);
   bool InInterfaceHeader() const { return FInInterfaceHeader; }

@@ -33,7 +33,7 @@ enum : std::uint16_t {
 TXFCRCRecord::TXFCRCRecord(std::span<const std::uint8_t> body)
     : Count(GetWordChecked(body, 14)), Crc(static_cast<std::uint32_t>(GetCardinalChecked(body, 16))) {}
 
-std::unique_ptr<TBaseRecord> TXFCRCRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals&,
+std::unique_ptr<TBaseRecord> TXFCRCRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget&,
                                                             TWorkbookLoader* loader) {
   if (!loader) return self;
   loader->XFCrcCount = Count;
@@ -41,7 +41,7 @@ std::unique_ptr<TBaseRecord> TXFCRCRecord::LoadIntoWorkbook(std::unique_ptr<TBas
   return nullptr;
 }
 
-std::unique_ptr<TBaseRecord> TXFExtRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals&,
+std::unique_ptr<TBaseRecord> TXFExtRecord::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget&,
                                                             TWorkbookLoader* loader) {
   if (!loader) return self;
   loader->XFExtList.Add(std::move(self));

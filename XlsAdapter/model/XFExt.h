@@ -26,7 +26,7 @@ class TXFCRCRecord : public TBaseRecord {
   std::int32_t GetId() const override { return kXFCrcRecordId; }
   std::int32_t TotalSize() const override { return 24; }
   std::int32_t TotalSizeNoHeaders() const override { return 20; }
-  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override;
 };
 
@@ -42,7 +42,7 @@ class TXFExtRecord : public TxBaseRecord {
  public:
   TXFExtRecord(std::int32_t id, TRecordBytes data) : TxBaseRecord(id, std::move(data)) {}
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TXFExtRecord>(*this); }
-  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, TWorkbookGlobals& globals,
+  std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override;
   std::int32_t GetXFIndex() const { return GetWord(14); }
   std::int32_t GetPropertyCount() const { return GetWord(18); }

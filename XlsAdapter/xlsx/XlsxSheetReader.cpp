@@ -575,7 +575,7 @@ TSingleFormulaValue TXlsxSheetLoader::CachedResult(TCellKind kind, bool hasValue
             if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
             TSSTEntry* entry = globals_.SST().GetEntryForCell(index);
             TCellValue text;
-            entry->GetValue(cells, text);
+            entry->GetValue(cells.Fonts(), text);
             entry->ReleaseRef();
             return TSingleFormulaValue::CreateString(text.Text.Value);
         }

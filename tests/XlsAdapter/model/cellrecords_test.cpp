@@ -16,7 +16,7 @@ using testing::ReaderErrorOf;
 TCellValue ValueOf(const TCellRecord& record) {
   TCellList list;
   TCellValue value;
-  record.GetValue(list, value);
+  record.GetValue(list.Fonts(), value);
   return value;
 }
 

@@ -42,7 +42,7 @@ TEST(FormulaCells, CachedResults) {
   EXPECT_EQ(ReaderErrorOf([] { TFormulaRecord::CreateFormulaRecord(Bytes({0, 0, 0, 0, 0, 0, 0, 0})); }), 14);
   TCellList list;
   TCellValue value;
-  record->GetValue(list, value);
+  record->GetValue(list.Fonts(), value);
   EXPECT_TRUE(value.IsFormula());
   EXPECT_TRUE(value.Text.Value.empty());
   EXPECT_EQ(value.FormulaResult.Number, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "XlsAdapter/model/BiffSections.h"
 #include "XlsAdapter/model/Sheet.h"
 #include "XlsAdapter/model/SheetList.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"

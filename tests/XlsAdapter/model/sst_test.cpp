@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "XlsAdapter/model/FontRecords.h"
 #include "XlsAdapter/model/SST.h"
 #include "XlsAdapter/record_test_util.h"
 
@@ -62,12 +63,12 @@ TEST(SST, StringsCrossContinuePieces) {
   TSST sst;
   sst.LoadFromSSTRecord(record);
   ASSERT_EQ(sst.IndexCount(), 3);
-  TCellList list;
+  TFontRecordList fonts;
   TCellValue value;
-  sst.GetEntryForCell(1)->GetValue(list, value);
+  sst.GetEntryForCell(1)->GetValue(fonts, value);
   EXPECT_EQ(value.AsString().Value, u"cde\u20ACg");
   EXPECT_EQ(sst.GetEntryForCell(1)->Str.Options & 1, 1);
-  sst.GetEntryForCell(2)->GetValue(list, value);
+  sst.GetEntryForCell(2)->GetValue(fonts, value);
   EXPECT_EQ(value.AsString().Value, u"z");
   // A string that runs out of pieces: reader error 14.
   TSSTRecord cut = Table(1, {4, 0, 0, 'a', 'b'});

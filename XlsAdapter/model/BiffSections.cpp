@@ -1,0 +1,40 @@
+#include "XlsAdapter/model/BiffSections.h"
+
+#include "Core/Messages.h"
+#include "XlsAdapter/model/RecordLoader.h"
+#include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/SheetList.h"
+#include "XlsAdapter/model/WorkbookGlobals.h"
+
+namespace tabulor {
+
+void LoadBiffSections(TBaseRecordLoader& loader, TWorkbookGlobals& globals, TSheetList& sheets) {
+  loader.ReadHeader();
+  while (!loader.Eof() && loader.RecordHeader.Id != 0) {
+    const int32_t id = loader.RecordHeader.Id;
+    std::unique_ptr<TBaseRecord> record = loader.ReadRecord(false);
+    if (id == TBOFRecord::kId) {
+      std::unique_ptr<TBOFRecord> bof = RecordAs<TBOFRecord>(record);
+      if (!bof) RaiseAdapterError(XlsErr::ExcelInvalid);
+      const int32_t type = bof->SheetType();
+      if (type == TBOFRecord::kGlobals) {
+        globals.LoadFromStream(loader, std::move(bof));
+      } else {
+        std::unique_ptr<TSheet> sheet;
+        if (type == TBOFRecord::kWorksheet) sheet = std::make_unique<TWorkSheet>(&globals);
+        else if (type == TBOFRecord::kChart) sheet = std::make_unique<TChartSheet>(&globals);
+        else if (type == TBOFRecord::kMacroSheet) sheet = std::make_unique<TMacroSheet>(&globals);
+        else sheet = std::make_unique<TVrzUnsupportedSheet>(&globals);
+        TSheet* raw = sheet.get();
+        sheets.Add(std::move(sheet));
+        raw->LoadFromStream(loader, std::move(bof));
+      }
+    } else if (id != TEOFRecord::kId) {
+      RaiseAdapterError(XlsErr::ExcelInvalid);
+    }
+    const int32_t bound = globals.SheetCount();
+    if (bound > 0 && sheets.Count() >= bound) break;
+  }
+}
+
+}  // namespace tabulor
