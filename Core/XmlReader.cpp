@@ -219,6 +219,11 @@ bool TXmlReader::Read() {
         if (!SkipToTagStart()) {
             // A part that stops inside an element is damaged, not finished.
             if (openElements_ > 0) Fail(kXmlInvalidFile);
+            // Past the last tag there is no current tag: no name of the last one stays behind
+            // for a caller that reads on through ReadOuterXml or Skip.
+            qualifiedName_.clear();
+            localName_.clear();
+            prefix_.clear();
             return false;
         }
         source_.Advance(1);

@@ -214,8 +214,9 @@ std::unique_ptr<TSheet> TXlsxSheetLoader::ReadSheetPart() {
                 break;
             default:
                 if (r_.LocalName() == u"macrosheet" && r_.NamespaceUri() == xlsxns::Excel2006Main) {
+                    // A macro sheet of this form is not read; its XML stays with the sheet.
                     sheet = std::make_unique<TVrzUnsupportedSheet>(&globals_);
-                    r_.SkipElement();
+                    sheet->KeptXlsxElements().push_back(r_.ReadElementXml());
                 } else {
                     sheet = std::make_unique<TMacroSheet>(&globals_);
                     ReadSheetChildren(*sheet);

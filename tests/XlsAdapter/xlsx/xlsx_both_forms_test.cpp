@@ -252,7 +252,7 @@ void CompareWindow(const TSheet& xls, const TSheet& xlsx) {
     // at the first cell, and a view without selection means the first cell.
     std::set<char> listed;
     for (const std::string& s : b) listed.insert(s[0]);
-    if (b.empty()) b.push_back("3 0,0 #0 0,0:0,0");
+    if (b.empty() && !a.empty()) b.push_back("3 0,0 #0 0,0:0,0");
     a.erase(std::remove_if(a.begin(), a.end(),
                            [&](const std::string& s) { return !listed.empty() && !listed.count(s[0]) && s.substr(1) == " 0,0 #0 0,0:0,0"; }),
             a.end());
@@ -442,6 +442,12 @@ void CompareReadingApi(TXlsFile& xls, TXlsFile& xlsx) {
         xlsx.SetActiveSheet(s);
         SCOPED_TRACE(Text(xls.GetSheetName(s)));
         EXPECT_EQ(xls.GetSheetName(s), xlsx.GetSheetName(s));
+        // A macro sheet of the XLSX form's own kind is kept unread (an unsupported sheet) where
+        // the binary form reads it as a macro sheet.
+        if (xlsx.GetSheetType(s) == 4) {
+            EXPECT_EQ(xls.GetSheetType(s), 3);
+            continue;
+        }
         EXPECT_EQ(xls.GetSheetType(s), xlsx.GetSheetType(s));
         EXPECT_EQ(xls.GetPrintLandscape(), xlsx.GetPrintLandscape());
         EXPECT_EQ(xls.GetSheetZoom(), xlsx.GetSheetZoom());
@@ -474,6 +480,7 @@ TEST(XlsxBothForms, OneWorkbookSavedInBothFormsKeepsTheSameSheetSettings) {
         {corpus + "LONumbers"},                           // page setup, margins, headers and footers
         {corpus + "merge_cells"},
         {corpus + "outline"},
+        {corpus + "BlankSheetTypes", ".xlsm"},            // chart, dialog and macro sheets
         // Not page_margins_2016: its .xls holds another state of the workbook (another active
         // sheet, other margins).
     };
@@ -488,6 +495,7 @@ TEST(XlsxBothForms, OneWorkbookSavedInBothFormsKeepsTheSameSheetSettings) {
             const TSheet& a = xls.Workbook().Sheet(s);
             const TSheet& b = xlsx.Workbook().Sheet(s);
             SCOPED_TRACE("sheet " + std::to_string(s + 1));
+            if (b.SheetType() == 4) continue;
             ComparePrintSettings(a, b);
             CompareBreaks(a, b.PageBreaks().Horizontal, kHorizontalBreaks);
             CompareBreaks(a, b.PageBreaks().Vertical, kVerticalBreaks);
@@ -501,7 +509,7 @@ TEST(XlsxBothForms, OneWorkbookSavedInBothFormsKeepsTheSameSheetSettings) {
     EXPECT_EQ(tally.Breaks, 2);
     EXPECT_GE(tally.Panes, 4);
     EXPECT_GE(tally.Selections, 10);
-    EXPECT_EQ(tally.Protected, 1);
+    EXPECT_EQ(tally.Protected, 2);
     EXPECT_GE(tally.Hyperlinks, 10);
     EXPECT_EQ(tally.Validations, 3);
     EXPECT_GE(tally.Filters, 2);

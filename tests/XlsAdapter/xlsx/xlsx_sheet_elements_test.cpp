@@ -467,6 +467,24 @@ TEST(XlsxSheetElements, PrintOptionsPrinterSettingsAndKeptViewChildren) {
     EXPECT_EQ(record(d, 0x0082)->GetWord(0), 1);
 }
 
+// A sheet part of the spreadsheet's own macro form is not read but kept whole as XML, and the
+// sheets after it still load.
+TEST(XlsxSheetElements, AMacroSheetOfTheOwnFormIsKeptAsXml) {
+    testutil::TTestWorkbook wb;
+    wb.Sheets = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xm:macrosheet xmlns=\"" + testutil::kMainNs +
+                     "\" xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\"><sheetData><row r=\"1\">"
+                     "<c r=\"A1\"><v>5</v></c></row></sheetData></xm:macrosheet>\n",
+                 testutil::WorksheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData>")};
+    TXlsFile file;
+    const TSheet& macro = OpenPackageSheet(file, wb);
+    EXPECT_EQ(macro.SheetType(), 4);
+    ASSERT_EQ(macro.KeptXlsxElements().size(), 1u);
+    EXPECT_EQ(macro.KeptXlsxElements()[0].rfind(u"<xm:macrosheet", 0), 0u);
+    EXPECT_NE(macro.KeptXlsxElements()[0].find(u"<v>5</v>"), std::u16string::npos);
+    file.SetActiveSheet(2);
+    EXPECT_EQ(file.GetStringFromCellNoXF(1, 1).Value, u"7");
+}
+
 // The same workbook saved by LibreOffice in both forms answers the reading API alike.
 TEST(XlsxSheetElements, XlsAndXlsxOfOneWorkbookAnswerAlike) {
     TXlsFile xls, xlsx;
