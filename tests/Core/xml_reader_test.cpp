@@ -256,6 +256,17 @@ TEST(XmlReader, OuterXmlReadsBackAsTheSameElement) {
     EXPECT_EQ(again.reader.ReadValue(), u"t&");
 }
 
+// Past the last tag no tag is current: the root read as XML leaves no name behind.
+TEST(XmlReader, NoTagAfterTheLastOne) {
+    Doc d("<r a='1'><b/></r>\n");
+    ASSERT_TRUE(d.reader.Read());
+    EXPECT_EQ(U8(d.reader.ReadOuterXml()), "<r a=\"1\"><b/></r>");
+    EXPECT_EQ(d.reader.QualifiedName(), u"");
+    EXPECT_EQ(d.reader.LocalName(), u"");
+    EXPECT_TRUE(d.reader.Eof());
+    EXPECT_FALSE(d.reader.Read());
+}
+
 TEST(XmlReader, ReadValueAsIntAndEndElement) {
     Doc d("<r><n> -42 </n><m>x1</m></r>");
     d.reader.Read();
