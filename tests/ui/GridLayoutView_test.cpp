@@ -3,12 +3,15 @@
 #include "UiApp.h"
 #include "wizard/ScriptHost.h"
 #include "wizard/XlsWorkbookImport.h"
+#include "wizard/ui/GridLayoutView.h"
 #include "wizard/ui/GridModel.h"
 #include "wizard/ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QIcon>
+#include <QTest>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -60,6 +63,22 @@ TEST(GridLayoutView, PreviewAndDataGridShowMergesAndCollapsedGroups)
         ASSERT_EQ(w.pages()->currentIndex(), pgSettings);
         ExpectOutlineSheetShown(*w.gridView());
 
+        // A double click on the header of the collapsed group's node row (sheet row 11) opens
+        // it, a second one closes it again.
+        w.show();
+        QHeaderView* header = w.gridView()->verticalHeader();
+        auto doubleClickRow = [header](int row) {
+            const QPoint at(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2);
+            QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        };
+        doubleClickRow(10);
+        EXPECT_FALSE(w.gridView()->isRowHidden(11));
+        EXPECT_FALSE(w.gridView()->isRowHidden(12));
+        doubleClickRow(10);
+        EXPECT_TRUE(w.gridView()->isRowHidden(11));
+        EXPECT_TRUE(w.gridView()->isRowHidden(12));
+        w.hide();
+
         // Back, the other sheet: nothing of the first sheet's layout stays in the data grid.
         w.backButton()->click();
         w.workbookTabs()->setCurrentIndex(1);
@@ -96,4 +115,39 @@ TEST(GridLayoutView, SpansFollowRowsInsertedIntoTheDataGrid)
     EXPECT_FALSE(view.isRowHidden(3));
     EXPECT_TRUE(view.isRowHidden(4));
     EXPECT_TRUE(view.isRowHidden(5));
+}
+
+TEST(GridLayoutView, NodesOpenAndCloseWithoutShowingWhatAnotherClosedNodeHides)
+{
+    App();
+    TDataGrid grid;
+    grid.SetRowCount(12);
+    grid.SetColCount(2);
+    // Sheet rows 7-10 under a node on row 6, and rows 8-9 under a node on row 7 (model rows are
+    // one less than grid rows).
+    grid.Layout().Nodes = {{6, 5, false}, {7, 3, false}};
+    TGridModel model(&grid, false);
+    QTableView view;
+    view.setModel(&model);
+    ShowGridLayout(view, grid.Layout());
+    EXPECT_FALSE(model.headerData(5, Qt::Vertical, Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(model.headerData(4, Qt::Vertical, Qt::DecorationRole).isNull());
+    EXPECT_FALSE(ToggleOutlineNode(view, model, 4));
+
+    auto hidden = [&view] {
+        std::vector<int> rows;
+        for (int r = 0; r < 11; ++r)
+            if (view.isRowHidden(r))
+                rows.push_back(r + 1);  // as sheet rows
+        return rows;
+    };
+    EXPECT_TRUE(ToggleOutlineNode(view, model, 6));  // the inner node closes
+    EXPECT_EQ(hidden(), (std::vector<int>{8, 9}));
+    EXPECT_TRUE(grid.Layout().Nodes[1].Collapsed);
+    EXPECT_TRUE(ToggleOutlineNode(view, model, 5));  // the outer one
+    EXPECT_EQ(hidden(), (std::vector<int>{7, 8, 9, 10}));
+    EXPECT_TRUE(ToggleOutlineNode(view, model, 5));  // opens: the inner one stays closed
+    EXPECT_EQ(hidden(), (std::vector<int>{8, 9}));
+    EXPECT_TRUE(ToggleOutlineNode(view, model, 6));
+    EXPECT_TRUE(hidden().empty());
 }

@@ -1,9 +1,7 @@
 #include "wizard/ui/GridModel.h"
 
-#include <QHeaderView>
-#include <QTableView>
-
-#include <algorithm>
+#include <QApplication>
+#include <QStyle>
 
 #include "platform/DataGrid.h"
 
@@ -12,19 +10,40 @@ namespace tabulor {
 TGridModel::TGridModel(TDataGrid* grid, bool fixedHeaders, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), fixedHeaders_(fixedHeaders)
 {
+    IndexNodes();
 }
 
 void TGridModel::SetGrid(TDataGrid* grid)
 {
     beginResetModel();
     grid_ = grid;
+    IndexNodes();
     endResetModel();
 }
 
 void TGridModel::Reload()
 {
     beginResetModel();
+    IndexNodes();
     endResetModel();
+}
+
+void TGridModel::IndexNodes()
+{
+    nodeOfRow_.clear();
+    if (!grid_)
+        return;
+    const auto& nodes = grid_->Layout().Nodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        nodeOfRow_.emplace(nodes[i].Row - 1, i);
+}
+
+TGridNode* TGridModel::NodeAt(int row) const
+{
+    auto it = nodeOfRow_.find(row);
+    if (!grid_ || it == nodeOfRow_.end() || it->second >= grid_->Layout().Nodes.size())
+        return nullptr;
+    return &grid_->Layout().Nodes[it->second];
 }
 
 int TGridModel::rowCount(const QModelIndex& parent) const
@@ -56,6 +75,12 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
 
 QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::DecorationRole && orientation == Qt::Vertical) {
+        const TGridNode* node = NodeAt(section);
+        if (!node)
+            return QVariant();
+        return QApplication::style()->standardIcon(node->Collapsed ? QStyle::SP_ArrowRight : QStyle::SP_ArrowDown);
+    }
     if (role != Qt::DisplayRole)
         return QVariant();
     if (!grid_ || !fixedHeaders_)
@@ -81,32 +106,6 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
     grid_->SetCell(GridCol(index), GridRow(index), std::string_view(utf8.constData(), size_t(utf8.size())));
     emit dataChanged(index, index, {role});
     return true;
-}
-
-void ShowGridLayout(QTableView& view, const TGridLayout& layout)
-{
-    view.clearSpans();
-    QHeaderView* rows = view.verticalHeader();
-    if (rows->hiddenSectionCount() > 0)
-        for (int r = 0; r < rows->count(); ++r)
-            view.setRowHidden(r, false);
-    const int modelRows = view.model() ? view.model()->rowCount() : 0;
-    const int modelCols = view.model() ? view.model()->columnCount() : 0;
-    // Model cell (r, c) is grid cell (c + 1, r + 1): the fixed header row and column are no
-    // cells of the view, so a merge reaching into them loses that part.
-    for (const TGridMerge& m : layout.Merges) {
-        const int top = std::max(m.Row - 1, 0), left = std::max(m.Col - 1, 0);
-        const int bottom = std::min(m.Row - 1 + m.Height, modelRows), right = std::min(m.Col - 1 + m.Width, modelCols);
-        if (bottom - top >= 1 && right - left >= 1 && (bottom - top > 1 || right - left > 1))
-            view.setSpan(top, left, bottom - top, right - left);
-    }
-    // A node's group is the rows below the node's row: grid rows Row + 1 to Row + Span - 1.
-    for (const TGridNode& n : layout.Nodes) {
-        if (!n.Collapsed)
-            continue;
-        for (int r = std::max(n.Row, 0); r < std::min(n.Row + n.Span - 1, modelRows); ++r)
-            view.setRowHidden(r, true);
-    }
 }
 
 }  // namespace tabulor

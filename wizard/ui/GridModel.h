@@ -1,27 +1,35 @@
 #pragma once
 #include <QAbstractTableModel>
 
-class QTableView;
+#include <cstddef>
+#include <unordered_map>
 
 namespace tabulor {
 
 class TDataGrid;
-class TGridLayout;
+struct TGridNode;
 
 // A view of the grid storage: no copy of the cells, so a million rows show at once. Grid row 0
 // and column 0 are never cells of the view: model cell (r, c) is grid cell (c + 1, r + 1), the
 // table's first row and column, as the grid import places them. With fixed headers (the data
 // grid) the view's header sections show grid row 0 and column 0, the wizard's numbers, and the
 // cells are editable; without them (the workbook preview) the sections count from 1, so a sheet's
-// column has the same number in the preview as on the settings page.
+// column has the same number in the preview as on the settings page. A row that is an outline
+// node shows in its header whether the node is open or closed.
 class TGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     TGridModel(TDataGrid* grid, bool fixedHeaders, QObject* parent = nullptr);
 
     void SetGrid(TDataGrid* grid);
+    TDataGrid* Grid() const { return grid_; }
     // Call after the grid changed behind the model's back.
     void Reload();
+
+    // The outline node whose row is model row `row` (grid row row + 1), or null.
+    TGridNode* NodeAt(int row) const;
+    // Call after the node of model row `row` was opened or closed.
+    void NodeToggled(int row) { emit headerDataChanged(Qt::Vertical, row, row); }
 
     int GridCol(const QModelIndex& index) const { return index.column() + 1; }
     int GridRow(const QModelIndex& index) const { return index.row() + 1; }
@@ -34,12 +42,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
+    void IndexNodes();
+
     TDataGrid* grid_;
     bool fixedHeaders_;
+    std::unordered_map<int, std::size_t> nodeOfRow_;  // model row -> index in the layout's nodes
 };
-
-// Shows a grid's layout in a view of its TGridModel: merged cells as spans, and the rows of a
-// collapsed outline node hidden. What an earlier layout spanned or hid is shown plainly again.
-void ShowGridLayout(QTableView& view, const TGridLayout& layout);
 
 }  // namespace tabulor

@@ -1,5 +1,6 @@
 #include "wizard/ui/MainWindow.h"
 
+#include "wizard/ui/GridLayoutView.h"
 #include "wizard/ui/GridModel.h"
 #include "wizard/ui/ColumnSizing.h"
 #include "wizard/ui/PreviewModel.h"
@@ -357,6 +358,7 @@ QWidget* TMainWindow::BuildSettingsPage()
     gridView_ = new QTableView(page);
     gridModel_ = new TGridModel(&flow_->grid(), true, gridView_);
     gridView_->setModel(gridModel_);
+    ToggleNodesFromHeader(*gridView_, *gridModel_);
     gridView_->setContextMenuPolicy(Qt::CustomContextMenu);
     gridView_->verticalHeader()->setDefaultSectionSize(22);
     gridView_->viewport()->installEventFilter(this);
@@ -662,6 +664,7 @@ void TMainWindow::WorkbookChanged()
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->verticalHeader()->setDefaultSectionSize(22);
         ShowGridLayout(*view, sheet.grid.Layout());
+        ToggleNodesFromHeader(*view, *model);
         if (!headless_)
             SizeColumnsFromSample(view);
         sheetModels_.push_back(model);
