@@ -6,6 +6,7 @@ sheet part inflates to about 470 MB, so the file is made where it is used, never
     build/release/bench/bench_xlsx /tmp/bench_1m.xlsx
     QT_QPA_PLATFORM=offscreen /usr/bin/time -v build/release/tabulor /tmp/bench_1m.xlsx -c \
         "-dtf:1YYYY-MM-DD HH:NN:SS" -sdc:2-10 -rws:0,1,a "-dcv:/tmp/*"
+    bench/bench_xlsx_cli.py /tmp/bench_1m.xlsx build/release/tabulor   (the same beside unzip -p)
 Needs python3-openpyxl.
 """
 import datetime, sys

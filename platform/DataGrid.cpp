@@ -113,6 +113,9 @@ std::uint64_t TDataGrid::StoreNumber(double value)
         throw std::length_error("Too many numbers in the grid");
     if (index % kNumberChunk == 0)
         numbers_.push_back(std::make_unique_for_overwrite<double[]>(kNumberChunk));
+    // A grid moved from has none; reads of a const grid must find it in place.
+    if (!numberTexts_)
+        numberTexts_ = std::make_unique<TNumberTexts>();
     numbers_.back()[index % kNumberChunk] = value;
     ++numberCount_;
     return MakeRef(kNumberBlock, index, 1);
