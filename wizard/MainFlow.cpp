@@ -5,6 +5,7 @@
 #include "platform/Viewer.h"
 #include "conversion/DcvWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <filesystem>
@@ -356,21 +357,28 @@ void TMainFlow::SettingsStep()
         files_.current_file = inputFile_;
 
     int result;
-    // The input is never overwritten, whatever "-dcv" names.
-    bool refused = false;
+    // The input is never overwritten, whatever "-dcv" names; nor is a file that this folder run
+    // wrote from another input (one name for every file of the folder).
+    std::string refusal;
     if (params_.Has(pfOutput)) {
         try {
             std::string out = DcvOutputPath(params_.GetParamValue("-dcv"), files_.current_file,
                                             files_.data_dir);
             std::error_code ec;
             namespace fs = std::filesystem;
-            refused = fs::exists(out, ec) && fs::equivalent(out, files_.current_file, ec);
+            if (fs::exists(out, ec) && fs::equivalent(out, files_.current_file, ec))
+                refusal = msg::kOutputIsInput;
+            else if (params_.Has(pfFolder) &&
+                     std::find(writtenFiles_.begin(), writtenFiles_.end(), out) != writtenFiles_.end())
+                refusal = "The output file \"" + out +
+                          "\" was written from another file of this folder: give -dcv:* or "
+                          "-dcv:FOLDER/* to write one file for each.";
         } catch (const std::exception&) {
             // The conversion reports an output path it cannot use itself.
         }
     }
-    if (refused) {
-        ReportFailure(msg::kOutputIsInput);
+    if (!refusal.empty()) {
+        ReportFailure(refusal);
         params_.Clear(pfContinue);
         result = -1;
     } else {

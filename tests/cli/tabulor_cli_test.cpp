@@ -254,6 +254,17 @@ TEST_F(Cli, FolderRunNamesEveryFile)
              "-sdc:2-5", "-rws:1,3,a", "-dcv:" + Out("*")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "tabulor: wrote " + Out("a.dcv") + "\ntabulor: wrote " + Out("f.dcv") + "\n");
+
+    // One output name for every file: the second would replace the first's result, and fails.
+    r = Run({root_.string() + "/data", "-f", "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ",
+             "-sdc:2-5", "-rws:1,3,a", "-dcv:" + Out("one.dcv")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "tabulor: wrote " + Out("one.dcv") + "\n");
+    EXPECT_NE(r.err.find(Data("f.csv") + ": The output file \"" + Out("one.dcv") +
+                         "\" was written from another file of this folder: give -dcv:* or "
+                         "-dcv:FOLDER/* to write one file for each."),
+              std::string::npos) << r.err;
+    EXPECT_EQ(TDcv{Slurp(Out("one.dcv"))}.Rows(), 8);
 }
 
 TEST_F(Cli, FailuresSayWhyAndExitNonZero)
