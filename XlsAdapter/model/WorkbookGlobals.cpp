@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Core/Exceptions.h"
 #include "Core/Messages.h"
+#include "Core/Stream.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/RecordLoader.h"
@@ -113,11 +115,34 @@ void TWorkbookGlobals::LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr
     std::unique_ptr<TBaseRecord> rest = raw->LoadIntoWorkbook(std::move(record), *this, &context);
     if (rest) KeepRecord(std::move(rest));
   } while (id != TEOFRecord::kId);
+  ReadThemeRecord();
   // XFEXT records only refine the XFs they were written for: those the XFCRC record counts.
   if (FXFMap && XFExtApplies(context, loader)) FXFMap->ApplyXFExt(context.XFExtList, *this);
   FixMissingRecords();
   FStyles.AddOutlineStyles();
   if (bof) SetBOF(std::move(bof));
+}
+
+void TWorkbookGlobals::ReadThemeRecord() {
+  const auto* record = dynamic_cast<const TxBaseRecord*>(FThemeRecord.get());
+  if (!record) return;
+  // A theme package follows the record's 16-byte header and the 12-byte header of each
+  // continuation; a record without one stands for the default theme.
+  TRecordBytes package;
+  if (record->Data.size() > 16) package.assign(record->Data.begin() + 16, record->Data.end());
+  for (const auto& piece : record->ContinuePieces())
+    if (piece->Data.size() > 12) package.insert(package.end(), piece->Data.begin() + 12, piece->Data.end());
+  if (package.empty()) return;
+  TTheme theme;
+  try {
+    TMemoryStream stream(std::move(package));
+    theme.ReadThemePackage(stream);
+  } catch (const EVevaRuzException&) {
+    // Nothing of a value or a display text depends on the theme: a damaged one leaves the
+    // default colours rather than the workbook unread.
+    return;
+  }
+  FTheme = theme;
 }
 
 void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {

@@ -139,7 +139,8 @@ TEST(XlsFileWorkbookObjects, TheProtectionsPasswordOpensAFileAndTheDefaultNeedsN
     }
 }
 
-// ---- Document properties and theme colours, against zipfile + ElementTree and openpyxl ----
+// ---- Document properties and theme colours, against zipfile + ElementTree and openpyxl, and
+// olefile for the THEME records of XLS files ----
 
 namespace {
 
@@ -170,7 +171,7 @@ TPropertySet SetOf(const std::string& kind) {
 
 TEST(XlsFileWorkbookObjects, DocumentPropertiesAndThemeColoursAreThePackages) {
     const auto expected = ExpectedDocumentParts();
-    ASSERT_EQ(expected.size(), 5u);
+    ASSERT_EQ(expected.size(), 8u);
     const std::map<std::string, std::string> paths = {
         {"custom_properties.xlsx", "corpus/sheetjs/custom_properties.xlsx"},
         {"author_snowman.xlsx", "corpus/sheetjs/author_snowman.xlsx"},
@@ -178,6 +179,11 @@ TEST(XlsFileWorkbookObjects, DocumentPropertiesAndThemeColoursAreThePackages) {
         {"minimal_112.xlsx", "corpus/sheetjs/minimal_112.xlsx"},
         // The encrypted package holds plain.xlsx.
         {"plain.xlsx", "xlsxcrypto/oct_agile_default.xlsx"},
+        // The theme package of a THEME record; the property streams of a compound file are not
+        // read.
+        {"author_snowman.xls", "corpus/sheetjs/author_snowman.xls"},
+        {"1900.xls", "corpus/sheetjs/1904/1900.xls"},
+        {"xf_class.xls", "corpus/xlrd/xf_class.xls"},
     };
     for (const auto& [name, rows] : expected) {
         SCOPED_TRACE(name);
