@@ -1,6 +1,7 @@
 #include "XlsAdapter/biff8/XlsRecordLoader.h"
 
 #include "Core/Messages.h"
+#include "XlsAdapter/biff8/XlsThemePackage.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/BorderFillTables.h"
 #include "XlsAdapter/model/BoundSheets.h"
@@ -68,6 +69,11 @@ bool FollowRuleApplies(std::uint16_t id) {
 TXlsRecordLoader::TXlsRecordLoader(TOle2File& ole, TEncryptionData& encryption, TSST* sst, TBiff8XFMap* xfMap,
                                    TPatternList* fills, TBorderList* borders)
     : TBaseRecordLoader(sst, xfMap), records_(ole, encryption), fills_(fills), borders_(borders) {}
+
+bool TXlsRecordLoader::ReadThemePackage(TStream& package, TTheme& theme) const {
+    ReadXlsThemePackage(package, theme);
+    return true;
+}
 
 bool TXlsRecordLoader::IsContinueId(std::uint16_t id) {
     return id == 0x003C || id == 0x043C || id == 0x0812 || id == 0x0875 || id == 0x087F || id == 0x089F;

@@ -28,6 +28,7 @@ public:
     void ReadHeader() override;
     bool Eof() const override { return records_.Eof(); }
     void SeekToSheet(std::int32_t sheetIndex) override {}
+    bool ReadThemePackage(TStream& package, TTheme& theme) const override;
 
     // Whether a FILEPASS record set up decryption during this load.
     bool Decrypted() const { return records_.Encrypted(); }

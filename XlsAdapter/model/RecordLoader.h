@@ -10,6 +10,8 @@ namespace tabulor {
 class TBiff8XFMap;
 class TCell;
 class TSST;
+class TStream;
+class TTheme;
 
 struct TRecordHeader {
   uint16_t Id = 0;
@@ -37,6 +39,9 @@ class TBaseRecordLoader : public TNextRecordSource {
   virtual void ReadHeader() = 0;
   virtual bool Eof() const = 0;
   virtual void AfterLoad() {}
+  // Fills `theme` from the theme package a THEME record carries; false when this loader reads
+  // no theme packages (the theme then stays as it was).
+  virtual bool ReadThemePackage(TStream& package, TTheme& theme) const { return false; }
   virtual void SeekToSheet(int32_t sheetIndex) {}
 
   std::unique_ptr<TBaseRecord> ReadRecord(bool inGlobals) { return LoadRecord(nullptr, inGlobals); }

@@ -1,7 +1,6 @@
 #include "XlsAdapter/model/Theme.h"
 
 #include "Core/XmlReader.h"
-#include "XlsAdapter/package/PackageReader.h"
 
 namespace tabulor {
 namespace {
@@ -14,9 +13,6 @@ constexpr std::uint32_t kDefaultColors[TTheme::kColorCount] = {
 };
 
 constexpr char16_t kDrawingMain[] = u"http://schemas.openxmlformats.org/drawingml/2006/main";
-constexpr char16_t kOfficeDocument[] =
-    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
-constexpr char16_t kThemeRelationship[] = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
 
 // The slots of a colour scheme in theme colour order.
 std::int32_t ThemeIndexOfSlot(const std::u16string& name) {
@@ -94,20 +90,6 @@ void TTheme::ReadThemeXml(TStream& stream, const std::u16string& subject) {
             if (!xml.IsEmptyElement()) xml.Skip();
             if (xml.IsEndElement() && ThemeIndexOfSlot(xml.LocalName()) == slot) slot = -1;
         }
-    }
-}
-
-void TTheme::ReadThemePackage(TStream& stream) {
-    TPackageReader package(stream);
-    // The package's main part is the theme manager, which relates the theme itself.
-    const std::u16string manager = package.GetPackageRelationshipTarget(kOfficeDocument);
-    if (manager.empty()) return;
-    for (const TRelationship& r : package.GetRelationshipsByType(manager, kThemeRelationship)) {
-        const std::u16string partName = ResolveTarget(manager, r.Target);
-        if (!package.HasPart(partName)) return;
-        std::unique_ptr<TPackagePartReader> part = package.GetPart(partName);
-        ReadThemeXml(part->Stream(), u"part " + partName);
-        return;
     }
 }
 

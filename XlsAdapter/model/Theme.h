@@ -26,8 +26,6 @@ public:
     // Takes the colours of the first colour scheme of a theme part (DrawingML); a colour the
     // part leaves out or gives in a form other than RGB or system colour keeps its value.
     void ReadThemeXml(TStream& stream, const std::u16string& subject);
-    // The same from a theme package (a zip archive whose main part relates the theme part).
-    void ReadThemePackage(TStream& stream);
 
 private:
     std::array<TUIColor, kColorCount> colors_;

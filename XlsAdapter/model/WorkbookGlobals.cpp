@@ -115,7 +115,7 @@ void TWorkbookGlobals::LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr
     std::unique_ptr<TBaseRecord> rest = raw->LoadIntoWorkbook(std::move(record), *this, &context);
     if (rest) KeepRecord(std::move(rest));
   } while (id != TEOFRecord::kId);
-  ReadThemeRecord();
+  ReadThemeRecord(loader);
   // XFEXT records only refine the XFs they were written for: those the XFCRC record counts.
   if (FXFMap && XFExtApplies(context, loader)) FXFMap->ApplyXFExt(context.XFExtList, *this);
   FixMissingRecords();
@@ -123,7 +123,7 @@ void TWorkbookGlobals::LoadFromStream(TBaseRecordLoader& loader, std::unique_ptr
   if (bof) SetBOF(std::move(bof));
 }
 
-void TWorkbookGlobals::ReadThemeRecord() {
+void TWorkbookGlobals::ReadThemeRecord(const TBaseRecordLoader& loader) {
   const auto* record = dynamic_cast<const TxBaseRecord*>(FThemeRecord.get());
   if (!record) return;
   // A theme package follows the record's 16-byte header and the 12-byte header of each
@@ -136,7 +136,7 @@ void TWorkbookGlobals::ReadThemeRecord() {
   TTheme theme;
   try {
     TMemoryStream stream(std::move(package));
-    theme.ReadThemePackage(stream);
+    if (!loader.ReadThemePackage(stream, theme)) return;
   } catch (const EVevaRuzException&) {
     // Nothing of a value or a display text depends on the theme: a damaged one leaves the
     // default colours rather than the workbook unread.

@@ -256,7 +256,7 @@ class TWorkbookGlobals : public TBaseSection,
   void KeepRecord(std::unique_ptr<TBaseRecord> record);
   void SetBookBoolBits(uint16_t mask, uint16_t bits);
   // The theme package a THEME record carries becomes the workbook theme.
-  void ReadThemeRecord();
+  void ReadThemeRecord(const TBaseRecordLoader& loader);
   // Cell XFs whose parent is style XF `styleXF` take the parts they link from it.
   void RelinkCellXFs(int32_t styleXF);
 
