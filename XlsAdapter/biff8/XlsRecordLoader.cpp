@@ -10,6 +10,7 @@
 #include "XlsAdapter/model/FontRecords.h"
 #include "XlsAdapter/model/FormatRecords.h"
 #include "XlsAdapter/model/FormulaRecords.h"
+#include "XlsAdapter/model/KeptRecords.h"
 #include "XlsAdapter/model/MergedCells.h"
 #include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/Palette.h"
@@ -148,11 +149,15 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TR
         case kArray:
         case kArray2: return std::make_unique<TArrayRecord>(id, std::move(body));
         case kDateMode: return std::make_unique<T1904Record>(body);
+        case TNameRecord::kId: return std::make_unique<TNameRecord>(id, std::move(body));
         case kFont: return std::make_unique<TFontRecord>(id, 0, body);
         case kContinue: return std::make_unique<TContinueRecord>(id, std::move(body));
         case kWindow1: return std::make_unique<TWindow1Record>(id, std::move(body));
         case kCodePage: return std::make_unique<TCodePageRecord>(id, std::move(body));
+        case TFileSharingRecord::kId: return std::make_unique<TFileSharingRecord>(id, std::move(body));
+        case TWriteAccessRecord::kId: return std::make_unique<TWriteAccessRecord>(id, std::move(body));
         case kBoundSheet: return std::make_unique<TBoundSheetRecord>(id, std::move(body));
+        case TWriteProtRecord::kId: return std::make_unique<TWriteProtRecord>(id, std::move(body));
         case kPalette: return std::make_unique<TPaletteRecord>(id, std::move(body));
         case kScl: return std::make_unique<TSCLRecord>(id, std::move(body));
         case kSetup: return std::make_unique<TSetupRecord>(id, std::move(body));
@@ -168,6 +173,8 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TR
             ++XFCount;
             return xf;
         }
+        case TInterfaceHdrRecord::kId: return std::make_unique<TInterfaceHdrRecord>(id, std::move(body));
+        case TInterfaceEndRecord::kId: return std::make_unique<TInterfaceEndRecord>(id, std::move(body));
         case kMergedCells: return std::make_unique<TCellMergingRecord>(id, std::move(body));
         case kSst: return std::make_unique<TSSTRecord>(id, std::move(body));
         case kLabelSst: return TLabelSSTRecord::Create(body);

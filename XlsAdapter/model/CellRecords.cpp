@@ -134,7 +134,7 @@ std::unique_ptr<TBaseRecord> TLabelRecord::LoadIntoSheet(std::unique_ptr<TBaseRe
   TRecordBytes runs;
   std::u16string text = ReadText(&runs);
   TSST& sst = loader && loader->SST ? *loader->SST : sheet.SharedStrings();
-  TSSTEntry* entry = sst.AddString(std::move(text), std::move(runs));
+  TSSTEntry* entry = sst.AddRichString(std::move(text), std::move(runs));
   self.reset();
   sheet.AddCell(rcx.Row, rcx.Col, rcx.XF, entry);
   return nullptr;

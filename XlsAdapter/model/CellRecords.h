@@ -31,10 +31,17 @@ class TCellRecord : public TBaseRowColRecord {
   TCarried FCarried = TCarried::Nothing;
 };
 
+// Loaders make one NUMBER, RK or BLANK record object per cell only to carry it to the cell; these
+// few bytes are recycled instead of going through the general heap each time.
+void* TakeCarrierBlock(size_t size);
+void GiveCarrierBlock(void* block, size_t size) noexcept;
+
 // Every blank cell of every workbook refers to one shared instance, which no cell frees. A
-// BLANK record object that a loader creates only carries the cell to the list.
+// BLANK record object that a loader creates only carries the cell to the list, which frees it.
 class TBlankRecord final : public TCellRecord {
  public:
+  static void* operator new(size_t size) { return TakeCarrierBlock(size); }
+  static void operator delete(void* block, size_t size) noexcept { GiveCarrierBlock(block, size); }
   static constexpr int32_t kId = 0x0201;
   static TBlankRecord* Shared();
   int32_t GetId() const override { return kId; }
@@ -58,11 +65,6 @@ class TBoolErrRecord final : public TCellRecord {
   uint8_t Value;
   uint8_t IsError;
 };
-
-// Loaders make one NUMBER or RK record object per numeric cell only to carry its value to the
-// cell; these few bytes are recycled instead of going through the general heap each time.
-void* TakeCarrierBlock(size_t size);
-void GiveCarrierBlock(void* block, size_t size) noexcept;
 
 // NUMBER and RK records only carry their value to the cell, which keeps it inline.
 class TNumberRecord final : public TCellRecord {

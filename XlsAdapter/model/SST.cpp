@@ -67,13 +67,13 @@ void TSST::LoadFromSSTRecord(TSSTRecord& record) {
     FIndexList->push_back(Intern(TSSTEntry::CreateFromRecords(reader)));
 }
 
-TSSTEntry* TSST::AddString(std::u16string text, TRecordBytes runBytes) {
+TSSTEntry* TSST::AddRichString(std::u16string text, TRecordBytes runBytes) {
   TSSTEntry* entry = Intern(std::make_unique<TSSTEntry>(TExcelString::Create(2, std::move(text), false, std::move(runBytes))));
   entry->AddRef();
   return entry;
 }
 
-void TSST::AddIndexedString(std::u16string text, TRecordBytes runBytes) {
+void TSST::AddXlsxString(std::u16string text, TRecordBytes runBytes) {
   if (!FIndexList) FIndexList = std::make_unique<std::vector<TSSTEntry*>>();
   FIndexList->push_back(
       Intern(std::make_unique<TSSTEntry>(TExcelString::Create(2, std::move(text), false, std::move(runBytes)))));

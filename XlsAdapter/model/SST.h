@@ -53,9 +53,9 @@ class TSST {
 
   void LoadFromSSTRecord(TSSTRecord& record);
   // Adds a string (run bytes as stored, 4 per run) without index; the caller gets a reference.
-  TSSTEntry* AddString(std::u16string text, TRecordBytes runBytes = {});
+  TSSTEntry* AddRichString(std::u16string text, TRecordBytes runBytes = {});
   // Adds the next string of an XLSX shared-strings part.
-  void AddIndexedString(std::u16string text, TRecordBytes runBytes = {});
+  void AddXlsxString(std::u16string text, TRecordBytes runBytes = {});
   // Reader error 4 when the index names no string of the file's table.
   TSSTEntry* GetEntryForCell(int64_t index);
   void ClearIndexList() { FIndexList.reset(); }

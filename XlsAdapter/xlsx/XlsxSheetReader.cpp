@@ -159,7 +159,7 @@ void TXlsxSheetLoader::LoadSharedStrings() {
         while (items.Next()) {
             if (r_.Token() == xt_si) {
                 ReadXlsxRichString(r_, text, runs);
-                sst.AddIndexedString(text, RunBytes(runs));
+                sst.AddXlsxString(text, RunBytes(runs));
             } else {
                 sst.AddFutureStorage(r_.ReadElementXml());
             }
@@ -506,7 +506,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
 
     if (kind == Inline) {
         if (!hasInline) inlineText_.clear(), inlineRuns_.clear();
-        TSSTEntry* entry = globals_.SST().AddString(inlineText_, RunBytes(inlineRuns_));
+        TSSTEntry* entry = globals_.SST().AddRichString(inlineText_, RunBytes(inlineRuns_));
         cells.AddCellEx(TCell::Create(col_, xf, entry), row_, mergeFormulas_);
         return;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/FileStream.h"
 #include "XlsAdapter/model/CellRecords.h"
 #include "XlsAdapter/model/SST.h"
 #include "XlsAdapter/model/Sheet.h"
@@ -163,6 +164,37 @@ TEST_F(SheetLoad, RowRecordsJoinTheirRows) {
   EXPECT_EQ(sheet.GetRowFormat(6), 17);
   EXPECT_EQ(sheet.GetRowFormat(5), -1);
   EXPECT_EQ(sheet.GetRowFormat(60), -1);
+}
+
+}  // namespace
+}  // namespace tabulor
+
+namespace tabulor {
+namespace {
+
+// Every blank cell of a real file shares the one BLANK record: formats_lo.xls holds one BLANK
+// record (counted in its Workbook stream with python3-olefile) and MULBLANK runs.
+TEST(CellRecords, BlankCellsOfAFileShareOneRecord) {
+  TFileStream file(std::string(TABULOR_FIXTURES) + "/xls/formats_lo.xls");
+  TOle2File ole(file, false);
+  ole.SelectStream(u"Workbook");
+  TWorkbook workbook;
+  LoadXlsWorkbook(ole, true, workbook);
+  int blanks = 0;
+  for (int s = 0; s < workbook.SheetCount(); ++s) {
+    const TCellList& cells = workbook.Sheet(s).Cells();
+    for (int r = 0; r < cells.Count(); ++r) {
+      const TCellAndRowRecordList& row = cells.GetRow(r);
+      for (int i = 0; i < row.Count(); ++i) {
+        const TCellRecord* record = row.GetItem(i).GetRecord();
+        if (!dynamic_cast<const TBlankRecord*>(record)) continue;
+        EXPECT_EQ(record, TBlankRecord::Shared()) << "row " << r << " cell " << i;
+        EXPECT_TRUE(row.GetItem(i).IsBlank());
+        ++blanks;
+      }
+    }
+  }
+  EXPECT_GE(blanks, 1);
 }
 
 }  // namespace

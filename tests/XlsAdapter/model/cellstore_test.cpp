@@ -216,7 +216,7 @@ TEST(CellStore, RowRecordDefaultTest) {
 
 TEST(CellStore, SharedRecordsAreCountedNotFreed) {
   TSST sst;
-  TSSTEntry* entry = sst.AddString(u"x");  // one reference for the cell below
+  TSSTEntry* entry = sst.AddRichString(u"x");  // one reference for the cell below
   {
     TCellList list;
     list.AddCell(TCell::Create(0, 0, entry), 0);

@@ -16,7 +16,7 @@ LAYERS = [
     ("bytes and base records", """BaseRecords BaseRecordLists BiffRecordIds ExcelString RecordBytes
         RKNumber StreamBytes StringHash XlsxBaseRecords"""),
     ("records and lists", """BorderFillTables BoundSheets CellRecords DxfRecords ExternSheets
-        FontRecords FormatRecords FormulaRecords LoadTargets MergedCells Palette RecordLoader
+        FontRecords FormatRecords FormulaRecords KeptRecords LoadTargets MergedCells Palette RecordLoader
         RichStringRuns RowData Sections SheetFeatures SheetSettings SST StyleRecords Theme XFCrc
         XFExt XFRecords"""),
     ("cell store", "CellStore"),

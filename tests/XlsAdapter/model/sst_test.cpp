@@ -38,10 +38,10 @@ TEST(SST, EqualStringsShareOneEntry) {
 
 TEST(SST, RunsMakeADifferentEntry) {
   TSST sst;
-  TSSTEntry* plain = sst.AddString(u"abc");
-  TSSTEntry* rich = sst.AddString(u"abc", Bytes({0, 0, 5, 0}));
+  TSSTEntry* plain = sst.AddRichString(u"abc");
+  TSSTEntry* rich = sst.AddRichString(u"abc", Bytes({0, 0, 5, 0}));
   EXPECT_NE(plain, rich);
-  EXPECT_EQ(sst.AddString(u"abc"), plain);
+  EXPECT_EQ(sst.AddRichString(u"abc"), plain);
   EXPECT_EQ(plain->Refs, 2);
   EXPECT_EQ(rich->Refs, 1);
 }
