@@ -3,7 +3,9 @@
 // protection, hyperlinks, data validations, auto filter, outline and fit-to-page switches),
 // decoded here from their bytes, against what the XLSX reader made of the elements. The pairs
 // were written from one source each: by LibreOffice (xlsx_sheet_elements/elements_lo.*) and by
-// the spreadsheet itself (pairs of the public test-file collection).
+// the spreadsheet itself (pairs of the public test-file collection). Both forms also answer the
+// reading API alike: sheets, visibility, active sheet, date system, palette, print orientation,
+// zoom, zero display, column formats, outline levels and merged ranges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -433,10 +435,12 @@ void CompareSheetSwitches(const TSheet& xls, const TSheet& xlsx) {
 }
 
 // What the reading API answers of each sheet.
-void CompareReadingApi(TXlsFile& xls, TXlsFile& xlsx) {
+void CompareReadingApi(TXlsFile& xls, TXlsFile& xlsx, bool samePalette) {
     ASSERT_EQ(xls.SheetCount(), xlsx.SheetCount());
     EXPECT_EQ(xls.GetActiveSheet(), xlsx.GetActiveSheet());
     EXPECT_EQ(xls.VisibleSheetCount(), xlsx.VisibleSheetCount());
+    EXPECT_EQ(xls.GetOptionsDates1904(), xlsx.GetOptionsDates1904());
+    for (int i = 1; samePalette && i <= 56; ++i) EXPECT_EQ(xls.GetColorPalette(i), xlsx.GetColorPalette(i)) << "palette " << i;
     for (std::int32_t s = 1; s <= xls.SheetCount(); ++s) {
         xls.SetActiveSheet(s);
         xlsx.SetActiveSheet(s);
@@ -452,6 +456,12 @@ void CompareReadingApi(TXlsFile& xls, TXlsFile& xlsx) {
         EXPECT_EQ(xls.GetPrintLandscape(), xlsx.GetPrintLandscape());
         EXPECT_EQ(xls.GetSheetZoom(), xlsx.GetSheetZoom());
         EXPECT_EQ(xls.GetHideZeroValues(), xlsx.GetHideZeroValues());
+        // Column formats: the forms number their cell formats apart, and one writes a column's
+        // default format where the other writes none, so the number format a column shows counts.
+        for (std::int32_t c = 1; c <= 20; ++c) {
+            const std::int32_t a = std::max(xls.GetColFormat(c), 0), b = std::max(xlsx.GetColFormat(c), 0);
+            EXPECT_EQ(xls.GetFormatString(a), xlsx.GetFormatString(b)) << "column " << c;
+        }
         for (std::int32_t r = 1; r <= std::min(xls.GetRowCount(), 200); ++r) {
             EXPECT_EQ(xls.GetRowOutlineLevel(r), xlsx.GetRowOutlineLevel(r)) << "row " << r;
             for (std::int32_t c = 1; c <= 10; ++c) {
@@ -466,6 +476,8 @@ void CompareReadingApi(TXlsFile& xls, TXlsFile& xlsx) {
 struct TPairCase {
     std::string Base;  // the path without its extension
     std::string XlsxExtension = ".xlsx";
+    // The spreadsheet for the Macintosh writes its own palette into the .xls only.
+    bool SamePalette = true;
 };
 
 TEST(XlsxBothForms, OneWorkbookSavedInBothFormsKeepsTheSameSheetSettings) {
@@ -473,14 +485,14 @@ TEST(XlsxBothForms, OneWorkbookSavedInBothFormsKeepsTheSameSheetSettings) {
     const std::string corpus = std::string(TABULOR_CORPUS) + "/sheetjs/";
     const TPairCase pairs[] = {
         {fixtures + "xlsx_sheet_elements/elements_lo"},  // LibreOffice, from openpyxl's workbook
-        {corpus + "freeze"},                              // frozen panes and their selections
-        {corpus + "hyperlink_stress_test_2011"},          // links to the web, files and places
+        {corpus + "freeze"},  // frozen panes and their selections
+        {corpus + "hyperlink_stress_test_2011", ".xlsx", false},  // links to the web, files and places
         {corpus + "internal_link"},
-        {corpus + "AutoFilter"},
-        {corpus + "LONumbers"},                           // page setup, margins, headers and footers
-        {corpus + "merge_cells"},
+        {corpus + "AutoFilter", ".xlsx", false},
+        {corpus + "LONumbers"},  // page setup, margins, headers and footers
+        {corpus + "merge_cells", ".xlsx", false},
         {corpus + "outline"},
-        {corpus + "BlankSheetTypes", ".xlsm"},            // chart, dialog and macro sheets
+        {corpus + "BlankSheetTypes", ".xlsm", false},  // chart, dialog and macro sheets
         // Not page_margins_2016: its .xls holds another state of the workbook (another active
         // sheet, other margins).
     };
@@ -490,7 +502,7 @@ TEST(XlsxBothForms, OneWorkbookSavedInBothFormsKeepsTheSameSheetSettings) {
         xls.Open(pair.Base + ".xls");
         xlsx.Open(pair.Base + pair.XlsxExtension);
         ASSERT_EQ(xls.GetFileFormat(), TXlsFile::kXls);
-        CompareReadingApi(xls, xlsx);
+        CompareReadingApi(xls, xlsx, pair.SamePalette);
         for (std::int32_t s = 0; s < xls.SheetCount(); ++s) {
             const TSheet& a = xls.Workbook().Sheet(s);
             const TSheet& b = xlsx.Workbook().Sheet(s);
