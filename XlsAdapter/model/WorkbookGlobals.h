@@ -125,6 +125,7 @@ class TWorkbookGlobals : public TBaseSection,
   TFormatRecordList& Formats() override { return FFormats; }
   const TFormatRecordList& Formats() const { return FFormats; }
   TXFRecordList& StyleXFs() override { return FStyleXFs; }
+  const TXFRecordList& StyleXFs() const { return FStyleXFs; }
   TStyleRecordList& Styles() override { return FStyles; }
   TBorderList& Borders() override { return FBorders; }
   TPatternList& Fills() override { return FFills; }

@@ -231,3 +231,35 @@ TEST(XlsFileWorkbookObjects, SheetsOfAPackageKnowTheRelationshipThatNamesTheirPa
     xls.Open(XlsFixture("formats_lo.xls"));
     EXPECT_EQ(xls.Globals().GetSheetRelationshipId(0), u"");
 }
+
+TEST(XlsFileWorkbookObjects, ExtendedThemeColoursRecordTheFilesOwnTheme) {
+    // 1900.xls carries a theme whose colours differ from the default theme's (accent 1 4472C4).
+    std::map<int, std::uint32_t> theme;
+    for (const TExpectedRow& row : ExpectedDocumentParts().at("1900.xls"))
+        theme[std::stoi(row.Type)] = 0xFF000000u | std::stoul(row.Value, nullptr, 16);
+    TXlsFile xls;
+    xls.Open(Fixture("corpus/sheetjs/1904/1900.xls"));
+    int themed = 0;
+    // The themed fills and borders are those of the built-in styles (Accent1 and the like).
+    for (const TXFRecordList* xfs : {&xls.Globals().StyleXFs(), &xls.Globals().CellXFs()})
+        for (std::int32_t i = 0; i < xfs->Count(); ++i)
+            for (const TXFExtColor& slot : (*xfs)[i]->ExtColors)
+                if (slot.Used && slot.NewColor.ColorType == TColorType::Theme) {
+                    ++themed;
+                    EXPECT_EQ(slot.ThemeColor.ToArgb(), theme.at(slot.NewColor.Theme)) << "XF " << i;
+                }
+    EXPECT_GT(themed, 0);
+}
+
+TEST(XlsFileWorkbookObjects, ADamagedThemePackageLeavesTheDefaultTheme) {
+    // THEME: a 12-byte future header with its id, version 0, then bytes that begin like a zip
+    // archive and are none.
+    Bytes theme(16, 0);
+    PutU16(theme, 0, 0x0896);
+    for (char c : std::string("PK\x03\x04 not a theme package")) theme.push_back(std::uint8_t(c));
+    TXlsFile xls;
+    OpenBytes(xls, OneSheetWorkbook({{0x0896, theme}}));
+    EXPECT_TRUE(xls.Globals().GetTheme().IsDefault());
+    ASSERT_NE(xls.Globals().ThemeRecord(), nullptr) << "the record itself is kept";
+    EXPECT_EQ(xls.SheetCount(), 1);
+}
