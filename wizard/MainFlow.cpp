@@ -1,5 +1,6 @@
 #include "wizard/MainFlow.h"
 
+#include "Core/Exceptions.h"
 #include "platform/AsciiText.h"
 #include "platform/TextFile.h"
 #include "platform/Viewer.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 namespace tabulor {
 
@@ -40,6 +42,16 @@ bool ReadWholeNumber(const std::string& text, int& value)
 }
 
 namespace {
+
+// Memory ran out: an allocation failed, or a thread found no room for its stack.
+bool IsOutOfMemory(const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return true;
+    const auto* system = dynamic_cast<const std::system_error*>(&e);
+    return system && (system->code() == std::errc::not_enough_memory ||
+                      system->code() == std::errc::resource_unavailable_try_again);
+}
 
 // Restores the busy cursor and hides the progress bar however a step ends.
 struct TBusyStep {
@@ -138,7 +150,7 @@ std::string TMainFlow::NotEnoughMemoryText() const
 
 void TMainFlow::ReportException(const std::exception& e)
 {
-    std::string text = dynamic_cast<const std::bad_alloc*>(&e) ? NotEnoughMemoryText() : std::string(e.what());
+    std::string text = IsOutOfMemory(e) ? NotEnoughMemoryText() : std::string(e.what());
     ReportFailure(text.empty() ? std::string("The step failed without a reason given.") : text);
 }
 
@@ -270,7 +282,7 @@ void TMainFlow::OpenFile(const std::string& file)
             std::string why = e.what();
             if (!why.empty() && (dynamic_cast<const ERangeError*>(&e) || dynamic_cast<const EReadError*>(&e)))
                 why = "The file is damaged or cut short (" + why + ").";
-            if (dynamic_cast<const std::bad_alloc*>(&e))
+            if (IsOutOfMemory(e))
                 ReportFailure(NotEnoughMemoryText());
             else
                 ReportFailure(why.empty() ? std::string(msg::kCheckExcelVersion)

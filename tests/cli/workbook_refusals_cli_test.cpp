@@ -175,6 +175,19 @@ TEST_F(WorkbookRefusals, AWorkbookTooBigForTheMemorySaysSo)
     EXPECT_EQ(r.err.find("Check the excel file version"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Out()));
 
+    // With less memory still, whichever part of the reader runs out first (an allocation, or a
+    // thread that finds no room for its stack) says the same; a cap that leaves no room for the
+    // program's own libraries (the loader's status 127) proves nothing.
+    for (rlim_t mb = 56; mb <= 96; mb += 4) {
+        const TRun t = RunTabulor(root_, {big, "-c", "-dcv:" + Out()}, mb << 20);
+        if (t.status == 127)
+            continue;
+        EXPECT_EQ(t.status, 1) << mb << " MB\n" << t.err;
+        EXPECT_NE(t.err.find(big + ": Not enough memory to read " + big), std::string::npos)
+            << mb << " MB\n" << t.err;
+        EXPECT_FALSE(fs::exists(Out())) << mb << " MB";
+    }
+
     const std::string small = CopyAs("xlsxcrypto/plain.xlsx", "small.xlsx");
     const TRun s = RunTabulor(root_, {small, "-c", "-dcv:" + Out()}, rlim_t{300} << 20);
     // Opened: headless it stops only for want of the rows to convert.
