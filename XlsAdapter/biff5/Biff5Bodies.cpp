@@ -99,6 +99,16 @@ TRecordBytes Biff8HeaderFooterBody(const TRecordBytes& body, std::int32_t codePa
     return out;
 }
 
+TRecordBytes Biff8WriteAccessBody(const TRecordBytes& body, std::int32_t codePage) {
+    if (codePage == 0) return body;
+    constexpr std::size_t kBiff8Size = 112;
+    TRecordBytes out;
+    AppendString(out, ReadBiff5Text(body, 0, false, codePage));
+    // The rest of the fixed-size body is blanks, as writers leave it.
+    if (out.size() < kBiff8Size) out.resize(kBiff8Size, 0x20);
+    return out;
+}
+
 TRecordBytes Biff8PageBreaksBody(const TRecordBytes& body) {
     Require(body, 2);
     const std::size_t count = GetWordChecked(body, 0);

@@ -8,6 +8,7 @@
 #include "XlsAdapter/model/FontRecords.h"
 #include "XlsAdapter/model/FormatRecords.h"
 #include "XlsAdapter/model/FormulaRecords.h"
+#include "XlsAdapter/model/KeptRecords.h"
 #include "XlsAdapter/model/MergedCells.h"
 #include "XlsAdapter/model/Palette.h"
 #include "XlsAdapter/model/RecordBytes.h"
@@ -34,7 +35,7 @@ bool IsKeptAsInBiff8(std::uint16_t id) {
         case 0x0013: case 0x0019: case 0x001D: case 0x0026: case 0x0027: case 0x0028: case 0x0029:
         case 0x002A: case 0x002B: case 0x0040: case 0x0041: case 0x0055: case 0x005F: case 0x0060:
         case 0x0061: case 0x0063: case 0x0080: case 0x0081: case 0x0082: case 0x0083: case 0x0084:
-        case 0x0086: case 0x008C: case 0x008D: case 0x0099: case 0x00AB: case 0x00DA: case 0x00DD:
+        case 0x008C: case 0x008D: case 0x0099: case 0x00AB: case 0x00DA: case 0x00DD:
         case 0x01AF: case 0x01B7: case 0x01BC: case 0x0225: case 0x1001:
             return true;
         default:
@@ -153,6 +154,9 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::CreateConverted(std::uint16_t i
             return std::make_unique<TFontRecord>(id, codePage_, body);
         }
         case kContinue: return std::make_unique<TContinueRecord>(id, std::move(body));
+        case TWriteAccessRecord::kId:
+            return std::make_unique<TWriteAccessRecord>(id, Biff8WriteAccessBody(body, codePage_));
+        case TWriteProtRecord::kId: return std::make_unique<TWriteProtRecord>(id, std::move(body));
         case kWindow1: return std::make_unique<TWindow1Record>(id, std::move(body));
         case kHeader:
         case kFooter: return std::make_unique<TxBaseRecord>(id, Biff8HeaderFooterBody(body, codePage_));
