@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <chrono>
+
 using namespace tabulor;
 using namespace tabulor::testing;
 
@@ -150,4 +152,30 @@ TEST(GridLayoutView, NodesOpenAndCloseWithoutShowingWhatAnotherClosedNodeHides)
     EXPECT_EQ(hidden(), (std::vector<int>{8, 9}));
     EXPECT_TRUE(ToggleOutlineNode(view, model, 6));
     EXPECT_TRUE(hidden().empty());
+}
+
+TEST(GridLayoutView, ALargeClosedGroupHidesAtOnce)
+{
+    // 60,000 rows under one closed node: hiding them row after row with the header's updates on
+    // took 9 s (the header placed every row again after each one); now 0.03 s.
+    App();
+    TDataGrid grid;
+    grid.SetRowCount(60002);
+    grid.SetColCount(2);
+    grid.Layout().Nodes = {{1, 60001, true}};
+    TGridModel model(&grid, true);
+    QTableView view;
+    view.setModel(&model);
+    view.show();
+    const auto t0 = std::chrono::steady_clock::now();
+    ShowGridLayout(view, grid.Layout());
+    EXPECT_EQ(view.verticalHeader()->hiddenSectionCount(), 60000);
+    EXPECT_TRUE(ToggleOutlineNode(view, model, 0));
+    EXPECT_EQ(view.verticalHeader()->hiddenSectionCount(), 0);
+    EXPECT_TRUE(ToggleOutlineNode(view, model, 0));
+    EXPECT_EQ(view.verticalHeader()->hiddenSectionCount(), 60000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(seconds, 1.5);
+    // The header's length is the visible rows' only: the node's row.
+    EXPECT_EQ(view.verticalHeader()->length(), view.verticalHeader()->defaultSectionSize());
 }

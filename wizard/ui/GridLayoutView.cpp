@@ -23,11 +23,29 @@ TRowStretch GroupRows(const TGridNode& node, int modelRows)
     return {std::max(node.Row, 0), std::min(node.Row + node.Span - 1, modelRows)};
 }
 
+// Rows hidden or shown one by one, with the header's updates off: while they are on, the header
+// finds the place of every row after each one (a group of 100,000 rows took 8 s to hide).
+class TManyRowsChange {
+public:
+    explicit TManyRowsChange(QTableView& view) : header_(*view.verticalHeader()), was_(header_.updatesEnabled())
+    {
+        header_.setUpdatesEnabled(false);
+    }
+    ~TManyRowsChange() { header_.setUpdatesEnabled(was_); }
+    TManyRowsChange(const TManyRowsChange&) = delete;
+    TManyRowsChange& operator=(const TManyRowsChange&) = delete;
+
+private:
+    QHeaderView& header_;
+    bool was_;
+};
+
 }  // namespace
 
 void ShowGridLayout(QTableView& view, const TGridLayout& layout)
 {
     view.clearSpans();
+    TManyRowsChange change(view);
     QHeaderView* rows = view.verticalHeader();
     if (rows->hiddenSectionCount() > 0)
         for (int r = 0; r < rows->count(); ++r)
@@ -68,6 +86,7 @@ bool ToggleOutlineNode(QTableView& view, TGridModel& model, int row)
                 for (int r = std::max(o.first, group.first); r < std::min(o.last, group.last); ++r)
                     hidden[std::size_t(r - group.first)] = true;
             }
+        TManyRowsChange change(view);
         for (int r = group.first; r < group.last; ++r)
             view.setRowHidden(r, hidden[std::size_t(r - group.first)]);
     }
