@@ -283,8 +283,8 @@ void TDataGrid::SetCell(int col, int row, std::string_view text)
             *slot = MakeRef(RefBlock(old), RefOffset(old), text.size());
             return;
         }
-        ReleaseText(old);
     }
+    ReleaseText(old);
     *slot = 0;
     *slot = StoreText(text);
     CompactIfWasteful();

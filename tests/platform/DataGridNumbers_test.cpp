@@ -162,6 +162,31 @@ TEST(DataGridNumbers, AMillionRowsOfNumbersTakeLessThanTheirTexts)
     EXPECT_LT(g.MemoryUsed(), 180u << 20);
 }
 
+TEST(DataGridNumbers, RewrittenNumbersLeaveNoGrowingWaste)
+{
+    // A million cells written twelve times over, as numbers and as texts in turn: what the
+    // older values took is given back (about 24 MB live), not kept beside the live ones (56 MB
+    // and more).
+    TDataGrid g;
+    g.SetColCount(100);
+    g.SetRowCount(10000);
+    for (int pass = 0; pass < 12; ++pass) {
+        for (int r = 0; r < 10000; ++r)
+            for (int c = 0; c < 100; ++c) {
+                if (pass % 2 == 1)
+                    g.SetCell(c, r, "t");
+                else
+                    g.SetCellNumber(c, r, pass + r * 0.5);
+            }
+        EXPECT_LT(g.MemoryUsed(), 40u << 20) << pass;
+    }
+    g.SetCellNumber(99, 9999, 0.25);
+    double v;
+    ASSERT_TRUE(g.CellNumber(99, 9999, v));
+    EXPECT_EQ(v, 0.25);
+    EXPECT_EQ(g.Cell(0, 1), "t");
+}
+
 TEST(DataGridShared, ATextManyCellsShowIsStoredOnce)
 {
     // One text of 1 MB in 12,000 cells: 12 GB if each cell had a copy.
