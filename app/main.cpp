@@ -64,7 +64,9 @@ int main(int argc, char** argv)
     // moving threshold they stay in the threads' arenas and the peak depends on thread timing.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
-    if (!IsHeadless(argc, argv)) {
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
+    // Help is the same text with a display: no window opens for it.
+    if (!IsHeadless(argc, argv) && !AsksForHelp(args)) {
         const std::string window = ExecutableFolder() + "tabulor-window";
         ::execv(window.c_str(), argv);
         std::fprintf(stderr, "tabulor: error: the window cannot be started: %s: %s\n",
@@ -73,7 +75,6 @@ int main(int argc, char** argv)
     }
 
     std::setlocale(LC_ALL, "C");
-    const std::vector<std::string> args = ProgramArguments(argc, argv);
     // Nothing waits for the user without a display: a run with nothing to do says how to use it,
     // after naming what it could not read.
     if (!HeadlessHasWork(args)) {

@@ -68,9 +68,14 @@ std::string OptionHint(const std::string& key)
     return {};
 }
 
+bool AsksForHelp(const std::vector<std::string>& args)
+{
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) { return IsHelp(a); });
+}
+
 bool HeadlessHasWork(const std::vector<std::string>& args)
 {
-    if (std::any_of(args.begin(), args.end(), [](const std::string& a) { return IsHelp(a); }))
+    if (AsksForHelp(args))
         return false;
     if (args.size() < 2)
         return false;

@@ -9,6 +9,10 @@ namespace tabulor {
 // The usage text; the README's option table is this text.
 extern const char* const kUsageText;
 
+// Whether "-h" or "--help" is among the arguments: the usage text is printed, with or without a
+// display, and nothing else is done.
+bool AsksForHelp(const std::vector<std::string>& args);
+
 // Whether an unattended run has work: "-c" or "-f" among at least two arguments, and neither
 // "-h" nor "--help" anywhere. `args` are the program's arguments without its name.
 bool HeadlessHasWork(const std::vector<std::string>& args);

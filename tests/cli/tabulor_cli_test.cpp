@@ -78,7 +78,12 @@ protected:
             "XDG_CONFIG_HOME=" + (root_ / "config").string(),
             "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
             "PATH=/usr/bin:/bin"};
-        env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
+        // A variable of the extra environment replaces the sandbox's own of that name.
+        for (const std::string& extra : extraEnv_) {
+            const std::string key = extra.substr(0, extra.find('=') + 1);
+            std::erase_if(env, [&](const std::string& e) { return e.rfind(key, 0) == 0; });
+            env.push_back(extra);
+        }
         for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* v = std::getenv(keep))
                 env.push_back(std::string(keep) + "=" + v);
@@ -467,6 +472,19 @@ TEST_F(Cli, ARunWithoutADisplayLoadsNoQtLibrary)
     EXPECT_NE(r.err.find("libstdc++"), std::string::npos);
     for (const char* library : {"libQt6", "libxcb", "libX11", "libwayland", "libGL"})
         EXPECT_EQ(r.err.find(library), std::string::npos) << library;
+}
+
+// Help is printed with a display as well, and no window opens for it (here no X server answers
+// at that display: a window would fail instead of printing the text).
+TEST_F(Cli, HelpWithADisplayPrintsTheUsageText)
+{
+    extraEnv_ = {"QT_QPA_PLATFORM=", "DISPLAY=:99"};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-h"}, std::vector<std::string>{Sample(), "--help"}}) {
+        TRun r = Run(args);
+        EXPECT_EQ(r.status, 2) << args.back() << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind("usage: tabulor [FILE | FOLDER] [OPTION...]\n", 0), 0u) << r.err;
+    }
 }
 
 // Options of a run apply to it alone: the window's next start keeps its own settings.
