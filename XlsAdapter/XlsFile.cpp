@@ -71,6 +71,7 @@ void TXlsFile::OpenStream(TStream& stream, std::int32_t format) {
             break;
     }
     if (!opened) RaiseAdapterError(XlsErr::UnsupportedFileFormat);
+    modified_ = false;
 }
 
 bool TXlsFile::TryOpenXls(TStream& stream, bool detect) {

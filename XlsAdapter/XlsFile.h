@@ -113,6 +113,7 @@ public:
     std::int32_t GetActiveSheet() const override { return activeSheet_; }
     void SetActiveSheet(std::int32_t index) override;
     std::u16string GetActiveSheetName() const;
+    std::u16string GetActiveSheetByName() const { return GetActiveSheetName(); }
     // Bound sheets (the sheets the workbook lists).
     std::int32_t SheetCount() const override;
     std::int32_t VisibleSheetCount() const;
@@ -176,6 +177,12 @@ public:
     const TWorkbook& Workbook() const { return workbook_; }
     std::int32_t GetFileFormat() const { return fileFormat_; }
     const std::string& GetActiveFileName() const { return fileName_; }
+    void SetActiveFileName(std::string fileName) { fileName_ = std::move(fileName); }
+    // Every open clears the modified flag; reading never sets it.
+    bool GetModified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+    // Files open as they were saved: nothing is recalculated.
+    std::int32_t GetRecalcMode() const { return 0; }
     // Whether the file just opened was encrypted (and opened with the default password).
     bool WasDecrypted() const { return decrypted_; }
     // The record model of the workbook last opened, for what the queries above do not answer.
@@ -214,6 +221,7 @@ private:
   // The name of the file being opened, for the messages of the readers.
   std::string openingName_;
     bool decrypted_ = false;
+    bool modified_ = false;
 };
 
 }  // namespace tabulor

@@ -9,8 +9,6 @@
 namespace tabulor {
 namespace {
 
-constexpr int kNameOffset = 14;
-
 TVrzUnderline UnderlineOf(std::uint8_t value) {
   switch (value) {
     case 0x01: return TVrzUnderline::Single;
@@ -23,16 +21,27 @@ TVrzUnderline UnderlineOf(std::uint8_t value) {
 
 }  // namespace
 
+std::uint16_t TFontDat::Height() const { return GetWordChecked(body_, 0); }
+std::uint16_t TFontDat::Options() const { return GetWordChecked(body_, 2); }
+std::uint16_t TFontDat::ColorIndex() const { return GetWordChecked(body_, 4); }
+std::uint16_t TFontDat::Weight() const { return GetWordChecked(body_, 6); }
+std::uint16_t TFontDat::Escapement() const { return GetWordChecked(body_, 8); }
+std::uint8_t TFontDat::Underline() const { return GetByteChecked(body_, 10); }
+std::uint8_t TFontDat::Family() const { return GetByteChecked(body_, 11); }
+std::uint8_t TFontDat::CharSet() const { return GetByteChecked(body_, 12); }
+std::uint8_t TFontDat::Reserved() const { return GetByteChecked(body_, 13); }
+
 TFontRecord::TFontRecord(std::int32_t id, std::int32_t codePage, std::span<const std::uint8_t> body) : Id(id) {
-  Size = GetWordChecked(body, 0);
-  std::uint16_t options = GetWordChecked(body, 2);
-  Color = TExcelColor::FromBiff8ColorIndex(GetWordChecked(body, 4));
-  std::uint16_t weight = GetWordChecked(body, 6);
-  std::uint16_t escapement = GetWordChecked(body, 8);
-  Underline = UnderlineOf(GetByteChecked(body, 10));
-  Family = GetByteChecked(body, 11);
-  CharSet = GetByteChecked(body, 12);
-  ReservedByte = GetByteChecked(body, 13);
+  const TFontDat dat(body);
+  Size = dat.Height();
+  const std::uint16_t options = dat.Options();
+  Color = TExcelColor::FromBiff8ColorIndex(dat.ColorIndex());
+  const std::uint16_t weight = dat.Weight();
+  const std::uint16_t escapement = dat.Escapement();
+  Underline = UnderlineOf(dat.Underline());
+  Family = dat.Family();
+  CharSet = dat.CharSet();
+  ReservedByte = dat.Reserved();
   ReservedBit = (options & 0x01) != 0;
   if (weight == 700) Style |= TVrzFontStyle::Bold;
   if (options & 0x02) Style |= TVrzFontStyle::Italic;
@@ -43,7 +52,7 @@ TFontRecord::TFontRecord(std::int32_t id, std::int32_t codePage, std::span<const
   if (options & 0x20) Style |= TVrzFontStyle::Shadow;
   if (options & 0x40) Style |= TVrzFontStyle::Condense;
   if (options & 0x80) Style |= TVrzFontStyle::Extend;
-  ReadCodePageString(false, body, kNameOffset, Name, codePage);
+  ReadCodePageString(false, body, TFontDat::kNameOffset, Name, codePage);
 }
 
 std::unique_ptr<TFontRecord> TFontRecord::CreateFromFontEx(const TVrzFont& font, bool shareable) {
@@ -61,7 +70,7 @@ std::unique_ptr<TFontRecord> TFontRecord::CreateFromFontEx(const TVrzFont& font,
 }
 
 std::int32_t TFontRecord::TotalSizeNoHeaders() const {
-  return static_cast<std::int32_t>(kNameOffset + TExcelString::Create(1, Name).TotalSize());
+  return static_cast<std::int32_t>(TFontDat::kNameOffset + TExcelString::Create(1, Name).TotalSize());
 }
 
 TVrzFont TFontRecord::GetFont() const {

@@ -18,6 +18,26 @@ constexpr std::int32_t kFontRecordId = 0x0031;
 
 class TFontRecordList;
 
+// The fields of a FONT body by name, read range-checked.
+class TFontDat {
+ public:
+  explicit TFontDat(std::span<const std::uint8_t> body) : body_(body) {}
+  std::uint16_t Height() const;
+  std::uint16_t Options() const;
+  std::uint16_t ColorIndex() const;
+  std::uint16_t Weight() const;
+  std::uint16_t Escapement() const;
+  std::uint8_t Underline() const;
+  std::uint8_t Family() const;
+  std::uint8_t CharSet() const;
+  std::uint8_t Reserved() const;
+  // Where the face name starts.
+  static constexpr std::size_t kNameOffset = 14;
+
+ private:
+  std::span<const std::uint8_t> body_;
+};
+
 // FONT: one font of the workbook, decoded from its BIFF8 (or BIFF5/7) body.
 class TFontRecord : public TBaseRecord {
  public:

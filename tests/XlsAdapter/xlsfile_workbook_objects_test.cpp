@@ -263,3 +263,15 @@ TEST(XlsFileWorkbookObjects, ADamagedThemePackageLeavesTheDefaultTheme) {
     ASSERT_NE(xls.Globals().ThemeRecord(), nullptr) << "the record itself is kept";
     EXPECT_EQ(xls.SheetCount(), 1);
 }
+
+TEST(XlsFileWorkbookObjects, BookkeepingOfTheFileObject) {
+    TXlsFile xls;
+    xls.SetModified(true);
+    xls.Open(XlsFixture("formats_lo.xls"));
+    EXPECT_FALSE(xls.GetModified()) << "every open clears it";
+    EXPECT_EQ(xls.GetActiveFileName(), XlsFixture("formats_lo.xls"));
+    xls.SetActiveFileName("other.xls");
+    EXPECT_EQ(xls.GetActiveFileName(), "other.xls");
+    EXPECT_EQ(xls.GetActiveSheetByName(), xls.GetSheetName(xls.GetActiveSheet()));
+    EXPECT_EQ(xls.GetRecalcMode(), 0);
+}
