@@ -235,7 +235,8 @@ TEST(XlsFileWorkbookObjects, SheetsOfAPackageKnowTheRelationshipThatNamesTheirPa
 TEST(XlsFileWorkbookObjects, ExtendedThemeColoursRecordTheFilesOwnTheme) {
     // 1900.xls carries a theme whose colours differ from the default theme's (accent 1 4472C4).
     std::map<int, std::uint32_t> theme;
-    for (const TExpectedRow& row : ExpectedDocumentParts().at("1900.xls"))
+    const auto expected = ExpectedDocumentParts();
+    for (const TExpectedRow& row : expected.at("1900.xls"))
         theme[std::stoi(row.Type)] = 0xFF000000u | std::stoul(row.Value, nullptr, 16);
     TXlsFile xls;
     xls.Open(Fixture("corpus/sheetjs/1904/1900.xls"));
