@@ -190,10 +190,11 @@ void TGridExcelImport::MergeGridCells(const std::vector<TXlsCellRange>& merges, 
     // own top-left cell, so of two ranges over that cell only the first counts.
     std::vector<std::int32_t> ordered(merges.size());
     for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = static_cast<std::int32_t>(i);
-    std::sort(ordered.begin(), ordered.end(), [&merges](std::int32_t a, std::int32_t b) {
+    auto byTopLeft = [&merges](std::int32_t a, std::int32_t b) {
         const TXlsCellRange &x = merges[static_cast<std::size_t>(a)], &y = merges[static_cast<std::size_t>(b)];
         return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
-    });
+    };
+    if (!std::is_sorted(ordered.begin(), ordered.end(), byTopLeft)) std::sort(ordered.begin(), ordered.end(), byTopLeft);
     TMergedRangeFinder topLeftFinder(merges);
     std::vector<TGridMerge>& merged = grid.Layout().Merges;
     for (const std::int32_t i : ordered) {

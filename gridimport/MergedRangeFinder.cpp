@@ -15,9 +15,11 @@ TMergedRangeFinder::TMergedRangeFinder(const std::vector<TXlsCellRange>& ranges)
         if (r.Top <= r.Bottom && r.Left <= r.Right && r.Right >= 1 && r.Left <= lastCol) byTop_.push_back(i);
     }
     if (byTop_.empty()) return;
-    std::stable_sort(byTop_.begin(), byTop_.end(), [&ranges](std::int32_t a, std::int32_t b) {
+    // Files mostly keep their ranges from the top down already.
+    auto byTop = [&ranges](std::int32_t a, std::int32_t b) {
         return ranges[static_cast<std::size_t>(a)].Top < ranges[static_cast<std::size_t>(b)].Top;
-    });
+    };
+    if (!std::is_sorted(byTop_.begin(), byTop_.end(), byTop)) std::stable_sort(byTop_.begin(), byTop_.end(), byTop);
     while (leaves_ < lastCol) leaves_ *= 2;
     nodes_.resize(static_cast<std::size_t>(leaves_) * 2);
 }
