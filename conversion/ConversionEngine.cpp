@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "Core/Utf.h"
@@ -648,6 +649,9 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
         // The full message: a cell text may hold a NUL byte, which what() would cut.
         auto* own = dynamic_cast<const EVevaRuzException*>(&ex);
         std::string text = own ? Utf16ToUtf8(own->Message()) : std::string(ex.what());
+        // A table too big for the memory is told in words, not by the exception's class name.
+        if (dynamic_cast<const std::bad_alloc*>(&ex))
+            text = "Not enough memory to convert the table.";
         if (failingRow > 0)
             text = "Line: " + std::to_string(failingRow) + "  " + text;
         if (params.Has(pfFolder)) {

@@ -5,8 +5,12 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "ScriptedHost.h"
 #include "platform/DataGrid.h"
@@ -517,6 +521,41 @@ TEST(ConversionHostileCells, NulBytesInvalidUtf8AndHugeTexts)
     ASSERT_EQ(host.errors.size(), 1u);
     // The NUL byte is shown escaped: written raw it would cut the message on standard error.
     EXPECT_EQ(host.errors[0], "Line: 2  '24.12.2020\\0 10:00' is not a valid date and time");
+}
+
+// The records of a conversion that asks where to save are kept until the answer: a table whose
+// records do not fit in the memory fails saying so in words.
+TEST(ConversionMemory, ATableTooBigForTheMemorySaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap this test sets";
+#else
+    // 200,000 rows of 254 channels: 1,024-byte records, some 200 MB.
+    TDataGrid grid;
+    grid.SetColCount(256);
+    grid.SetRowCount(200001);
+    grid.SetCell(1, 1, "24.12.2020 10:00");
+    TConversionEngine engine;
+    TConversionSettings settings;
+    settings.timeformat = "1DD.MM.YYYY HH:NN";
+    settings.datacolumns = "2-255";
+    settings.start_row = 1;
+    settings.end_row = 200000;
+    TWizardFiles files{"/nonexistent/in.csv", "/nonexistent/"};
+    TParams params;
+    testing::ScriptedHost host;
+    rlimit saved{};
+    ::getrlimit(RLIMIT_AS, &saved);
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit cap = saved;
+    cap.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + (std::size_t{64} << 20);
+    ::setrlimit(RLIMIT_AS, &cap);
+    const int result = engine.data_to_file(grid, settings, files, params, host);
+    ::setrlimit(RLIMIT_AS, &saved);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(host.errors, (std::vector<std::string>{"Not enough memory to convert the table."}));
+#endif
 }
 
 }  // namespace
