@@ -1,6 +1,7 @@
 #include "Core/XmlReader.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "Core/Exceptions.h"
@@ -31,6 +32,10 @@ inline bool IsWhitespace(int c) { return c == 0x20 || c == 0x09 || c == 0x0A || 
 constexpr std::uint64_t kNameEnds = (1ull << 0x20) | (1ull << 0x09) | (1ull << 0x0A) | (1ull << 0x0D) |
                                     (1ull << 0x10) | (1ull << '/') | (1ull << '=') | (1ull << '>');
 inline bool EndsName(char16_t c) { return c < 64 && ((kNameEnds >> c) & 1); }
+// Compared by length first: every attribute of every tag asks.
+inline bool IsXmlns(const std::u16string& s) {
+    return s.size() == 5 && std::char_traits<char16_t>::compare(s.data(), u"xmlns", 5) == 0;
+}
 inline int HexValue(int c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -135,7 +140,13 @@ bool TXmlReader::SkipToTagStart() {
     }
 }
 
+// Most tags have single spaces or none: the first unit usually settles it.
 void TXmlReader::SkipWhitespaceInTag() {
+    if (source_.Available() > 0 && !IsWhitespace(*source_.Data())) return;
+    SkipWhitespaceInTagSlow();
+}
+
+void TXmlReader::SkipWhitespaceInTagSlow() {
     for (;;) {
         const std::size_t avail = Buffered(kXmlInvalidFile);
         const char16_t* p = source_.Data();
@@ -184,8 +195,24 @@ void TXmlReader::ReadCData(std::u16string* out) {
     }
 }
 
-// Also notes where the last ':' stands, for SplitName.
+// Also notes where the last ':' stands (lastColon_).
 void TXmlReader::ReadName(std::u16string& out) {
+    // Nearly every name lies whole in the buffer: one scan and one copy, the rest the careful way.
+    const std::size_t avail = source_.Available();
+    const char16_t* p = source_.Data();
+    std::size_t i = 0, colon = std::u16string::npos;
+    for (; i < avail && !EndsName(p[i]); ++i)
+        if (p[i] == u':') colon = i;
+    if (i > 0 && i < avail && i <= MaxNameLength) {
+        out.assign(p, i);
+        source_.Advance(i);
+        lastColon_ = colon;
+        return;
+    }
+    ReadNameSlow(out);
+}
+
+void TXmlReader::ReadNameSlow(std::u16string& out) {
     out.clear();
     lastColon_ = std::u16string::npos;
     for (;;) {
@@ -202,14 +229,14 @@ void TXmlReader::ReadName(std::u16string& out) {
     if (out.empty()) Fail(kXmlInvalidFile);
 }
 
-void TXmlReader::SplitName(const std::u16string& qualified, std::u16string& prefix, std::u16string& local) {
-    const std::size_t colon = lastColon_;
-    if (colon == std::u16string::npos) {
-        prefix.clear();
-        local.assign(qualified);
+void TXmlReader::ReadElementName() {
+    ReadName(qualifiedName_);
+    hasPrefix_ = lastColon_ != std::u16string::npos;
+    if (hasPrefix_) {
+        prefix_.assign(qualifiedName_, 0, lastColon_);
+        localName_.assign(qualifiedName_, lastColon_ + 1, std::u16string::npos);
     } else {
-        prefix.assign(qualified, 0, colon);
-        local.assign(qualified, colon + 1, std::u16string::npos);
+        prefix_.clear();
     }
 }
 
@@ -224,6 +251,7 @@ bool TXmlReader::Read() {
             qualifiedName_.clear();
             localName_.clear();
             prefix_.clear();
+            hasPrefix_ = false;
             return false;
         }
         source_.Advance(1);
@@ -259,8 +287,7 @@ bool TXmlReader::Read() {
             namespaces_.MarkPendingPop();
             --openElements_;
             isEndElement_ = true;
-            ReadName(qualifiedName_);
-            SplitName(qualifiedName_, prefix_, localName_);
+            ReadElementName();
             SkipWhitespaceInTag();
             if (source_.Next() != u'>') Fail(kXmlInvalidFile);
             return true;
@@ -268,8 +295,7 @@ bool TXmlReader::Read() {
         namespaces_.PopPending();
         namespaces_.Enter();
         ++openElements_;
-        ReadName(qualifiedName_);
-        SplitName(qualifiedName_, prefix_, localName_);
+        ReadElementName();
         ReadAttributes();
         return true;
     }
@@ -291,18 +317,24 @@ void TXmlReader::ReadAttributes() {
             source_.Advance(1);
             break;
         }
-        ReadName(scratchName_);
+        if (atts_.size() <= attCount_) atts_.emplace_back();
+        TXmlAtt& att = atts_[attCount_];
+        // The name goes straight into its place; a prefix is split off it.
+        ReadName(att.Name);
+        if (lastColon_ == std::u16string::npos) {
+            att.Prefix.clear();
+        } else {
+            att.Prefix.assign(att.Name, 0, lastColon_);
+            att.Name.erase(0, lastColon_ + 1);
+        }
         SkipWhitespaceInTag();
         if (source_.Next() != u'=') Fail(kXmlInvalidFile);
         SkipWhitespaceInTag();
         const int quote = source_.Next();
         if (quote != u'"' && quote != u'\'') Fail(kXmlInvalidFile);
-        if (atts_.size() <= attCount_) atts_.emplace_back();
-        TXmlAtt& att = atts_[attCount_];
-        SplitName(scratchName_, att.Prefix, att.Name);
         ReadAttributeValue(char16_t(quote), att.Value);
-        const bool prefixed = att.Prefix == u"xmlns";
-        if (prefixed || (att.Prefix.empty() && att.Name == u"xmlns")) {
+        const bool prefixed = IsXmlns(att.Prefix);
+        if (prefixed || (att.Prefix.empty() && IsXmlns(att.Name))) {
             const std::u16string prefix = prefixed ? att.Name : std::u16string();
             namespaces_.Declare(prefix, att.Value);
             if (declarations_.size() <= declarationCount_) declarations_.emplace_back();
@@ -424,11 +456,13 @@ std::u16string TXmlReader::NamespaceOfPrefix(const std::u16string& prefix) {
 }
 
 const std::u16string* TXmlReader::FindAttribute(const std::u16string& localName) {
+    // Views compare the lengths first; strings would compare the units of every name.
+    const std::u16string_view name(localName);
     const std::size_t inlineCount = std::min(attCount_, kInlineAttributes);
     for (std::size_t i = 0; i < inlineCount; ++i)
-        if (atts_[i].Name == localName) return &atts_[i].Value;
+        if (std::u16string_view(atts_[i].Name) == name) return &atts_[i].Value;
     for (std::size_t i = inlineCount; i < attCount_; ++i)
-        if (atts_[i].Prefix.empty() && atts_[i].Name == localName) return &atts_[i].Value;
+        if (atts_[i].Prefix.empty() && std::u16string_view(atts_[i].Name) == name) return &atts_[i].Value;
     return nullptr;
 }
 

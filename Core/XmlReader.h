@@ -39,7 +39,8 @@ public:
     bool Read();
 
     const std::u16string& QualifiedName() const { return qualifiedName_; }
-    const std::u16string& LocalName() const { return localName_; }
+    // A name without prefix is its own local name: no second copy is kept of it.
+    const std::u16string& LocalName() const { return hasPrefix_ ? localName_ : qualifiedName_; }
     const std::u16string& Prefix() const { return prefix_; }
     const std::u16string& NamespaceUri();
     // The empty text for the empty prefix; raises "Namespace not found." when unbound.
@@ -87,13 +88,15 @@ private:
     void SkipProcessingInstruction();
     void ReadCData(std::u16string* out);
     void ReadName(std::u16string& out);
-    // Splits the name ReadName read last.
-    void SplitName(const std::u16string& qualified, std::u16string& prefix, std::u16string& local);
+    void ReadNameSlow(std::u16string& out);
+    // Reads an element's qualified name and splits it.
+    void ReadElementName();
     void ReadAttributes();
     void ReadAttributeValue(char16_t quote, std::u16string& out);
     void AppendEntity(std::u16string& out);
     bool TryEscape(std::u16string& out);
     void SkipWhitespaceInTag();
+    void SkipWhitespaceInTagSlow();
     void CheckOverflowAttributes();
     void EndCurrentElementByScan(std::u16string* raw);
     void Append(std::u16string& out, const char16_t* p, std::size_t n);
@@ -104,13 +107,13 @@ private:
     TXmlStreamReader source_;
     TNamespaceStack namespaces_;
     std::u16string qualifiedName_, localName_, prefix_;
+    bool hasPrefix_ = false;  // localName_ holds the local name; else it is qualifiedName_
     bool isEndElement_ = false;
     bool isEmptyElement_ = false;
     std::vector<TXmlAtt> atts_;  // reused: only the first attCount_ are current
     std::size_t attCount_ = 0;
     std::vector<std::pair<std::u16string, std::u16string>> declarations_;  // on the current tag
     std::size_t declarationCount_ = 0;
-    std::u16string scratchName_;
     std::size_t lastColon_ = std::u16string::npos;
     std::int64_t openElements_ = 0;
     std::size_t maxValueLength_ = DefaultMaxValueLength;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "Core/CellValue.h"
 #include "Core/ErrorInfo.h"
@@ -15,8 +16,9 @@ namespace tabulor {
 
 namespace {
 
-const std::u16string kAlternateContent = u"AlternateContent";
-const std::u16string kFallback = u"Fallback";
+// Views: every tag is compared with them, and views compare the lengths first.
+constexpr std::u16string_view kAlternateContent = u"AlternateContent";
+constexpr std::u16string_view kFallback = u"Fallback";
 constexpr std::size_t kCopyBlock = 64 * 1024;
 // Parts larger than this are inflated on a thread of their own while they are parsed.
 constexpr std::uint32_t kReadAheadSize = 4u << 20;
@@ -319,7 +321,7 @@ bool TOpenXmlReader::ReadRaw() {
 }
 
 bool TOpenXmlReader::IsMarkupFallback() {
-    return xml_->LocalName() == kFallback && xml_->NamespaceUri() == xlsxns::MarkupCompatibility;
+    return std::u16string_view(xml_->LocalName()) == kFallback && xml_->NamespaceUri() == xlsxns::MarkupCompatibility;
 }
 
 // On the first child of an AlternateContent block: passes over every child but the Fallback.
@@ -327,7 +329,7 @@ bool TOpenXmlReader::IsMarkupFallback() {
 bool TOpenXmlReader::EnterFallback() {
     for (;;) {
         if (xml_->IsEndElement()) {
-            if (xml_->LocalName() != kAlternateContent) RaiseInvalid();
+            if (std::u16string_view(xml_->LocalName()) != kAlternateContent) RaiseInvalid();
             return false;
         }
         if (IsMarkupFallback()) {
@@ -345,7 +347,7 @@ bool TOpenXmlReader::EnterFallback() {
 // fallbacks as deep as a file likes.
 bool TOpenXmlReader::Settle() {
     for (;;) {
-        const std::u16string& local = xml_->LocalName();
+        const std::u16string_view local = xml_->LocalName();
         if (local == kAlternateContent) {
             if (xml_->IsEndElement() || xml_->IsEmptyElement()) {
                 if (!ReadRaw()) return false;
@@ -417,7 +419,7 @@ bool TOpenXmlReader::AtEndOf(const std::u16string& qualifiedName) {
     if (!OnTag() || !xml_->IsEndElement()) return false;
     while (xml_->IsEndElement() && IsMarkupFallback())
         if (!ReadRaw()) RaiseInvalid();
-    if (xml_->QualifiedName() != qualifiedName) RaiseInvalid();
+    if (std::u16string_view(xml_->QualifiedName()) != qualifiedName) RaiseInvalid();
     NextTag();
     return true;
 }

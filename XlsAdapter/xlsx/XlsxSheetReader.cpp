@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <tuple>
 
 #include "Core/DateTimeParser.h"
@@ -431,12 +432,14 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
     using enum TCellKind;
     TCellKind kind = Number;
     if (t) {
-        if (*t == u"s") kind = Shared;
-        else if (*t == u"str") kind = Str;
-        else if (*t == u"inlineStr") kind = Inline;
-        else if (*t == u"b") kind = Boolean;
-        else if (*t == u"e") kind = Error;
-        else if (*t == u"d") kind = Date;
+        // A view compares the lengths first: t="n" on every cell costs no unit compares.
+        const std::u16string_view type(*t);
+        if (type == u"s") kind = Shared;
+        else if (type == u"str") kind = Str;
+        else if (type == u"inlineStr") kind = Inline;
+        else if (type == u"b") kind = Boolean;
+        else if (type == u"e") kind = Error;
+        else if (type == u"d") kind = Date;
     }
     TCellList& cells = sheet.Cells();
     if (r_.IsEmptyElement()) {
