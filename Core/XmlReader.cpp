@@ -142,8 +142,12 @@ bool TXmlReader::SkipToTagStart() {
 
 // Most tags have single spaces or none: the first unit usually settles it.
 void TXmlReader::SkipWhitespaceInTag() {
-    if (source_.Available() > 0 && !IsWhitespace(*source_.Data())) return;
-    SkipWhitespaceInTagSlow();
+    const std::size_t avail = source_.Available();
+    const char16_t* p = source_.Data();
+    std::size_t i = 0;
+    while (i < avail && IsWhitespace(p[i])) ++i;
+    source_.Advance(i);
+    if (i == avail) SkipWhitespaceInTagSlow();
 }
 
 void TXmlReader::SkipWhitespaceInTagSlow() {
@@ -204,7 +208,9 @@ void TXmlReader::ReadName(std::u16string& out) {
     for (; i < avail && !EndsName(p[i]); ++i)
         if (p[i] == u':') colon = i;
     if (i > 0 && i < avail && i <= MaxNameLength) {
-        out.assign(p, i);
+        // clear and append: assign takes the general replace path, several times slower here.
+        out.clear();
+        out.append(p, i);
         source_.Advance(i);
         lastColon_ = colon;
         return;

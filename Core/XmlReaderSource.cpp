@@ -1,6 +1,9 @@
 #include "Core/XmlReaderSource.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Core/XmlReaderErrors.h"
 
@@ -76,7 +79,19 @@ void TXmlStreamReader::DecodeHeld() {
     if (encoding_ == TXmlEncoding::Utf8) {
         const std::size_t end = held_;
         while (i < end) {
-            // ASCII runs dominate real parts.
+            // ASCII runs dominate real parts: widened 16 bytes at a time where the processor
+            // can, 8 otherwise.
+#if defined(__SSE2__)
+            while (i + 16 <= end) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+                if (_mm_movemask_epi8(v) != 0) break;
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+                out += 16;
+                i += 16;
+            }
+#endif
             while (i + 8 <= end) {
                 std::uint64_t w;
                 std::memcpy(&w, b + i, 8);
