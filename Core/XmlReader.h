@@ -43,6 +43,8 @@ public:
     const std::u16string& LocalName() const { return hasPrefix_ ? localName_ : qualifiedName_; }
     const std::u16string& Prefix() const { return prefix_; }
     const std::u16string& NamespaceUri();
+    // See TNamespaceStack::Version.
+    std::uint64_t NamespaceVersion() const { return namespaces_.Version(); }
     // The empty text for the empty prefix; raises "Namespace not found." when unbound.
     std::u16string NamespaceOfPrefix(const std::u16string& prefix);
     bool IsEndElement() const { return isEndElement_; }

@@ -20,18 +20,20 @@ void TNamespaceStack::PopPending() {
         if (it->second.empty()) byPrefix_.erase(it);
         declared_.pop_back();
         cacheValid_ = false;
+        ++version_;
     }
 }
 
 void TNamespaceStack::Declare(const std::u16string& prefix, const std::u16string& uri) {
     // Vectors of bindings may reallocate: forget any pointer into them.
     cacheValid_ = false;
+    ++version_;
     byPrefix_[prefix].push_back(TBinding{depth_, uri});
     declared_.emplace_back(depth_, prefix);
 }
 
 const std::u16string* TNamespaceStack::Find(const std::u16string& prefix) {
-    if (cacheValid_ && cachePrefix_ == prefix) return cacheUri_;
+    if (cacheValid_ && std::u16string_view(cachePrefix_) == prefix) return cacheUri_;
     auto it = byPrefix_.find(prefix);
     if (it == byPrefix_.end()) return nullptr;
     cacheValid_ = true;

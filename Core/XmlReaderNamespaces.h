@@ -1,7 +1,9 @@
 #pragma once
 // Prefix bindings in scope while reading XML. Each prefix keeps its own stack of bindings, so a
 // lookup is one map probe however deep the document; leaving an element drops what it declared.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,6 +24,9 @@ public:
     const std::u16string& Lookup(const std::u16string& prefix);
     const std::u16string* Find(const std::u16string& prefix);
     int Depth() const { return depth_; }
+    // Changes whenever a binding is made or dropped: while it stays, every URI found before
+    // still stands where it was, with the same text.
+    std::uint64_t Version() const { return version_; }
 
 private:
     struct TBinding {
@@ -31,6 +36,7 @@ private:
     std::unordered_map<std::u16string, std::vector<TBinding>> byPrefix_;
     std::vector<std::pair<int, std::u16string>> declared_;  // (level, prefix) in declaration order
     int depth_ = 1;
+    std::uint64_t version_ = 0;
     bool pendingPop_ = false;
     // One-entry cache: most elements of a part share one prefix.
     bool cacheValid_ = false;

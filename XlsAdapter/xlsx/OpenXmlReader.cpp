@@ -109,6 +109,7 @@ TOpenXmlReader::~TOpenXmlReader() {
 
 void TOpenXmlReader::ClosePart() {
     xml_.reset();
+    matchedUri_ = nullptr;
     part_.reset();
     atEnd_ = false;
 }
@@ -147,6 +148,7 @@ void TOpenXmlReader::OpenPartStream(const std::u16string& partName, const std::u
     }
     xml_ = std::make_unique<TXmlReader>(part_->Stream(), u"part " + partName);
     mainNamespace_ = mainNamespace;
+    matchedUri_ = nullptr;
 }
 
 std::u16string TOpenXmlReader::CurrentPartName() const { return part_ ? part_->PartName() : std::u16string(); }
@@ -209,6 +211,7 @@ void TOpenXmlReader::PushAndOpenRelatedPart(const std::u16string& id, const std:
     if (!part_) RaiseNoPartOpen(id);
     const std::u16string target = ResolveTarget(part_->PartName(), part_->GetRelationshipById(id).Target);
     stack_.push_back(TXlState{std::move(part_), std::move(xml_), mainNamespace_, atEnd_});
+    matchedUri_ = nullptr;
     try {
         OpenPartStream(target, mainNamespace);
     } catch (...) {
@@ -224,6 +227,7 @@ void TOpenXmlReader::PopPart() {
     part_ = std::move(top.Part);
     xml_ = std::move(top.Xml);
     mainNamespace_ = std::move(top.MainNamespace);
+    matchedUri_ = nullptr;
     atEnd_ = top.AtEnd;
     stack_.pop_back();
 }
@@ -395,9 +399,15 @@ const std::u16string& TOpenXmlReader::NamespaceUri() const {
 bool TOpenXmlReader::InMainNamespace() const {
     if (!OnTag()) return false;
     const std::u16string& uri = xml_->NamespaceUri();
-    // Every tag of a sheet asks: one block compare instead of a unit-by-unit loop.
-    return uri.size() == mainNamespace_.size() &&
-           std::memcmp(uri.data(), mainNamespace_.data(), uri.size() * sizeof(char16_t)) == 0;
+    // Every tag of a sheet asks, nearly always of the same binding.
+    if (&uri == matchedUri_ && xml_->NamespaceVersion() == matchedVersion_) return true;
+    const bool same = uri.size() == mainNamespace_.size() &&
+                      std::memcmp(uri.data(), mainNamespace_.data(), uri.size() * sizeof(char16_t)) == 0;
+    if (same) {
+        matchedUri_ = &uri;
+        matchedVersion_ = xml_->NamespaceVersion();
+    }
+    return same;
 }
 
 const std::u16string& TOpenXmlReader::ElementName() {

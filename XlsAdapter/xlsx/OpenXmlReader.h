@@ -212,6 +212,11 @@ private:
     std::unique_ptr<TPackagePartReader> part_;
     std::unique_ptr<TXmlReader> xml_;
     std::u16string mainNamespace_;
+    // The URI InMainNamespace found equal last and the namespace version then: while neither
+    // the bindings, the part nor the main namespace change, the same URI needs no compare.
+    // Every change of xml_ or mainNamespace_ clears it.
+    mutable const std::u16string* matchedUri_ = nullptr;
+    mutable std::uint64_t matchedVersion_ = 0;
     std::vector<TXlState> stack_;
     bool atEnd_ = false;
     std::u16string elementName_;
