@@ -309,7 +309,7 @@ QWidget* TMainWindow::BuildSettingsPage()
     offer->setCompletionMode(QCompleter::PopupCompletion);
     timeformat_->setCompleter(offer);
     // The settings panel must fit a 1024-pixel screen beside its labels and buttons.
-    timeformat_->setMinimumWidth(200);
+    timeformat_->setMinimumWidth(170);
     auto* dtEdit = new QPushButton("...", page);
     dtEdit->setMaximumWidth(36);
     datacolumns_ = new QLineEdit(page);
