@@ -2,6 +2,8 @@
 // with their files read back, and every failure with its exit status and the reason it prints.
 #include <gtest/gtest.h>
 
+#include "cli/RunTabulor.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace tabulor::testing;
 
 const std::string kFixtures = TABULOR_FIXTURES;
 const std::string kRepo = fs::path(kFixtures).parent_path().parent_path().string();
@@ -34,11 +37,7 @@ std::string Slurp(const fs::path& p)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct TRun {
-    int status = -1;  // the exit status; 128 + n when signal n ended it
-    std::string out, err;
-};
-
+// What a run may be limited by: the size of the files it writes, and a signal after a while.
 struct TLimits {
     rlim_t fileSize = RLIM_INFINITY;
     int killAfterMs = 0;  // > 0: this signal is sent that long after the start
@@ -50,11 +49,7 @@ class Cli : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tabulor_cli_XXXXXX";
-        root_ = ::mkdtemp(tmpl);
-        fs::create_directories(root_ / "config");
-        fs::create_directories(root_ / "runtime");
-        fs::permissions(root_ / "runtime", fs::perms::owner_all);
+        root_ = tabulor::testing::MakeSandbox("tabulor_cli");
         fs::create_directories(root_ / "data");
         fs::create_directories(root_ / "out");
     }
@@ -70,79 +65,14 @@ protected:
 
     TRun Run(const std::vector<std::string>& args, const TLimits& limits = {}) const
     {
-        int outPipe[2], errPipe[2];
-        EXPECT_EQ(::pipe(outPipe), 0);
-        EXPECT_EQ(::pipe(errPipe), 0);
-        std::vector<std::string> env = {
-            "QT_QPA_PLATFORM=offscreen", "LC_ALL=C", "TZ=UTC", "HOME=" + root_.string(),
-            "XDG_CONFIG_HOME=" + (root_ / "config").string(),
-            "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
-            "PATH=/usr/bin:/bin"};
-        // A variable of the extra environment replaces the sandbox's own of that name.
-        for (const std::string& extra : extraEnv_) {
-            const std::string key = extra.substr(0, extra.find('=') + 1);
-            std::erase_if(env, [&](const std::string& e) { return e.rfind(key, 0) == 0; });
-            env.push_back(extra);
-        }
-        for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* v = std::getenv(keep))
-                env.push_back(std::string(keep) + "=" + v);
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(outPipe[1], 1);
-            ::dup2(errPipe[1], 2);
-            ::close(outPipe[0]);
-            ::close(errPipe[0]);
-            if (::chdir((root_ / "data").c_str()) != 0)
-                std::_Exit(120);
-            struct rlimit fsize {limits.fileSize, limits.fileSize};
-            ::setrlimit(RLIMIT_FSIZE, &fsize);
-            // A run that hangs ends here instead of hanging the suite.
-            ::alarm(120);
-            std::vector<char*> argv{const_cast<char*>(TABULOR_EXE)};
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            std::vector<char*> envp;
-            for (const auto& e : env)
-                envp.push_back(const_cast<char*>(e.c_str()));
-            envp.push_back(nullptr);
-            ::execve(TABULOR_EXE, argv.data(), envp.data());
-            std::_Exit(121);
-        }
-        ::close(outPipe[1]);
-        ::close(errPipe[1]);
-        TRun r;
-        const auto start = std::chrono::steady_clock::now();
-        bool killed = false;
-        pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-        int open = 2;
-        while (open > 0) {
-            ::poll(fds, 2, 10);
-            for (int i = 0; i < 2; ++i) {
-                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
-                    continue;
-                char buf[4096];
-                ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-                if (n <= 0) {
-                    ::close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                } else {
-                    (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(n));
-                }
-            }
-            auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start).count();
-            if (limits.killAfterMs > 0 && !killed && elapsed >= limits.killAfterMs) {
-                ::kill(pid, limits.killSignal);
-                killed = true;
-            }
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return r;
+        TRunOptions options;
+        options.root = root_;
+        options.workDir = root_ / "data";
+        options.extraEnv = extraEnv_;
+        options.fileSize = limits.fileSize;
+        options.killAfterMs = limits.killAfterMs;
+        options.killSignal = limits.killSignal;
+        return RunTabulor(args, options);
     }
 
     // The sample of the main job, converted with the options of the README's example.

@@ -3,6 +3,8 @@
 // non-zero status and no output file.
 #include <gtest/gtest.h>
 
+#include "cli/RunTabulor.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,69 +19,25 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tabulor::testing::TRun;
+using tabulor::testing::TRunOptions;
 
 const std::string kFixtures = TABULOR_FIXTURES;
 
-struct TRun {
-    int status = -1;
-    std::string err;
-};
-
-// Runs the program headless in a sandbox; addressSpace > 0 caps its memory (bytes).
+// Runs the program headless in the sandbox; addressSpace > 0 caps its memory (bytes).
 TRun RunTabulor(const fs::path& root, const std::vector<std::string>& args, rlim_t addressSpace = 0)
 {
-    int errPipe[2];
-    EXPECT_EQ(::pipe(errPipe), 0);
-    const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "LC_ALL=C", "TZ=UTC",
-                                          "HOME=" + root.string(),
-                                          "XDG_CONFIG_HOME=" + (root / "config").string(),
-                                          "XDG_RUNTIME_DIR=" + (root / "runtime").string(),
-                                          "PATH=/usr/bin:/bin"};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(errPipe[1], 2);
-        ::close(errPipe[0]);
-        if (::chdir(root.c_str()) != 0)
-            std::_Exit(120);
-        if (addressSpace > 0) {
-            struct rlimit as {addressSpace, addressSpace};
-            ::setrlimit(RLIMIT_AS, &as);
-        }
-        ::alarm(120);
-        std::vector<char*> argv{const_cast<char*>(TABULOR_EXE)};
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const auto& e : env)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        ::execve(TABULOR_EXE, argv.data(), envp.data());
-        std::_Exit(121);
-    }
-    ::close(errPipe[1]);
-    TRun r;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(errPipe[0], buf, sizeof buf)) > 0;)
-        r.err.append(buf, static_cast<std::size_t>(n));
-    ::close(errPipe[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
+    TRunOptions options;
+    options.root = root;
+    options.addressSpace = addressSpace;
+    return tabulor::testing::RunTabulor(args, options);
 }
 
 class WorkbookRefusals : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tabulor_refusals_XXXXXX";
-        root_ = ::mkdtemp(tmpl);
-        fs::create_directories(root_ / "config");
-        fs::create_directories(root_ / "runtime");
-        fs::permissions(root_ / "runtime", fs::perms::owner_all);
+        root_ = tabulor::testing::MakeSandbox("tabulor_refusals");
     }
     void TearDown() override { fs::remove_all(root_); }
 
