@@ -33,7 +33,7 @@ constexpr std::uint64_t kNameEnds = (1ull << 0x20) | (1ull << 0x09) | (1ull << 0
                                     (1ull << 0x10) | (1ull << '/') | (1ull << '=') | (1ull << '>');
 inline bool EndsName(char16_t c) { return c < 64 && ((kNameEnds >> c) & 1); }
 // Compared by length first: every attribute of every tag asks.
-inline bool IsXmlns(const std::u16string& s) {
+inline bool IsXmlns(std::u16string_view s) {
     return s.size() == 5 && std::char_traits<char16_t>::compare(s.data(), u"xmlns", 5) == 0;
 }
 inline int HexValue(int c) {
@@ -307,7 +307,71 @@ bool TXmlReader::Read() {
     }
 }
 
+// The attributes of nearly every tag stand whole in the buffer and hold no reference, escape
+// or namespace declaration: such a tag is read in one pass over the buffer. Anything else
+// (or a tag the buffer cuts) is left untouched for the careful reading below, which then
+// also raises the errors.
+bool TXmlReader::ReadPlainAttributesInBuffer() {
+    const char16_t* const start = source_.Data();
+    const char16_t* const end = start + source_.Available();
+    const char16_t* p = start;
+    auto skipWhitespace = [&] {
+        while (p < end && IsWhitespace(*p)) ++p;
+        return p < end;
+    };
+    for (;;) {
+        if (!skipWhitespace()) break;
+        if (*p == u'>' || *p == u'/') {
+            if (*p == u'/') {
+                if (p + 1 >= end || p[1] != u'>') break;
+                isEmptyElement_ = true;
+                namespaces_.MarkPendingPop();
+                --openElements_;
+                ++p;
+            }
+            source_.Advance(static_cast<std::size_t>(p + 1 - start));
+            return true;
+        }
+        const char16_t* name = p;
+        const char16_t* colon = nullptr;
+        for (; p < end && !EndsName(*p); ++p)
+            if (*p == u':') colon = p;
+        const std::size_t nameLength = static_cast<std::size_t>(p - name);
+        if (nameLength == 0 || nameLength > MaxNameLength) break;
+        if (!skipWhitespace() || *p != u'=') break;
+        ++p;
+        if (!skipWhitespace() || (*p != u'"' && *p != u'\'')) break;
+        const char16_t quote = *p++;
+        const char16_t* value = p;
+        while (p < end && *p != quote && *p != u'&' && *p != u'_') ++p;
+        if (p == end || *p != quote) break;
+        const std::size_t valueLength = static_cast<std::size_t>(p - value);
+        if (valueLength > maxValueLength_) break;
+        ++p;  // the closing quote
+        const std::u16string_view qualified(name, nameLength);
+        const std::size_t split = colon ? static_cast<std::size_t>(colon - name) : 0;
+        const std::u16string_view prefix = colon ? qualified.substr(0, split) : std::u16string_view();
+        const std::u16string_view local = colon ? qualified.substr(split + 1) : qualified;
+        if (IsXmlns(prefix) || (prefix.empty() && IsXmlns(local))) break;  // a declaration
+        if (atts_.size() <= attCount_) atts_.emplace_back();
+        TXmlAtt& att = atts_[attCount_++];
+        // clear and append: assign takes the general replace path, several times slower here.
+        att.Prefix.clear();
+        att.Prefix.append(prefix.data(), prefix.size());
+        att.Name.clear();
+        att.Name.append(local.data(), local.size());
+        att.Value.clear();
+        att.Value.append(value, valueLength);
+    }
+    attCount_ = 0;
+    return false;
+}
+
 void TXmlReader::ReadAttributes() {
+    if (ReadPlainAttributesInBuffer()) {
+        if (attCount_ > kInlineAttributes) CheckOverflowAttributes();
+        return;
+    }
     for (;;) {
         SkipWhitespaceInTag();
         const int c = source_.Peek();

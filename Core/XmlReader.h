@@ -94,6 +94,7 @@ private:
     // Reads an element's qualified name and splits it.
     void ReadElementName();
     void ReadAttributes();
+    bool ReadPlainAttributesInBuffer();
     void ReadAttributeValue(char16_t quote, std::u16string& out);
     void AppendEntity(std::u16string& out);
     bool TryEscape(std::u16string& out);

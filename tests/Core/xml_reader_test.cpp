@@ -295,6 +295,28 @@ TEST(XmlReader, Utf8AcrossBlocksAndMalformedBytes) {
         EXPECT_EQ(FirstValue("<a>" + std::string(shift, ' ') + text + "</a>"), std::u16string(shift, u' ') + expected);
 }
 
+// A tag is read the same wherever the blocks the source is decoded in cut it: names,
+// prefixes, values (plain, with a reference or an escape, not ASCII) and the empty mark.
+TEST(XmlReader, TagsCutByTheBlockBoundaryReadTheSame) {
+    const std::string tag = "<c r=\"A1\" p:s = '7' t=\"&lt;\xC3\xBC_x0041_\" k=\"\xE2\x82\xACv\"/>";
+    for (std::size_t pad = 65536 - tag.size() - 4; pad < 65536 + 2; ++pad) {
+        Doc d("<a xmlns:p='urn:p'>" + std::string(pad, ' ') + tag + "</a>");
+        ASSERT_TRUE(d.reader.Read());
+        ASSERT_TRUE(d.reader.Read());
+        EXPECT_EQ(d.reader.LocalName(), u"c") << pad;
+        EXPECT_TRUE(d.reader.IsEmptyElement()) << pad;
+        ASSERT_EQ(d.reader.AttributeCount(), 4u) << pad;
+        EXPECT_EQ(d.reader.GetAttribute(u"r"), u"A1") << pad;
+        EXPECT_EQ(d.reader.GetAttribute(u"s", u"urn:p"), u"7") << pad;
+        EXPECT_EQ(d.reader.GetAttribute(u"t"), u"<\u00fcA") << pad;
+        EXPECT_EQ(d.reader.GetAttribute(u"k"), u"\u20acv") << pad;
+        ASSERT_TRUE(d.reader.Read());
+        EXPECT_TRUE(d.reader.IsEndElement());
+        EXPECT_EQ(d.reader.LocalName(), u"a");
+        EXPECT_FALSE(d.reader.Read());
+    }
+}
+
 // A source that delivers one byte per read is not taken for a finished one.
 class TrickleStream : public TStream {
 public:
