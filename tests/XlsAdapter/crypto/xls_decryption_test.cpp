@@ -10,6 +10,9 @@
 #include "XlsAdapter/crypto/Md5.h"
 #include "XlsAdapter/crypto/Rc4.h"
 #include "XlsAdapter/crypto/XlsEncryption.h"
+#include "XlsAdapter/record_test_util.h"
+
+using tabulor::testing::ReaderErrorOf;
 
 namespace tabulor {
 namespace {
@@ -124,18 +127,6 @@ TEST(XlsDecryption, XorPasswordHelpersAgreeWithTheStoredFields)
     EXPECT_EQ(TXorEncryption::PasswordKey(u""), 0xFFFF);
 }
 
-// Runs f and returns the reader error number it raised, -1 for none.
-template <typename F>
-int AdapterErrorOf(F f)
-{
-    try {
-        f();
-    } catch (const EVevaRuzXlsAdapterException& e) {
-        return e.ErrorCode;
-    }
-    return -1;
-}
-
 std::vector<std::uint8_t> FilePassBody(const char* workbookStream)
 {
     // Both LibreOffice files hold FILEPASS right after the 20-byte globals BOF.
@@ -150,7 +141,7 @@ TEST(XlsDecryption, WrongPasswordAndUnsupportedFormsFail)
     auto other = FilePassBody("rc4_other.workbook.bin");
     {
         TEncryptionData data;
-        EXPECT_EQ(AdapterErrorOf([&] { data.SetUpFromFilePass(other); }), 52);
+        EXPECT_EQ(ReaderErrorOf([&] { data.SetUpFromFilePass(other); }), 52);
         EXPECT_EQ(data.Engine(), nullptr);
     }
     {
@@ -175,15 +166,15 @@ TEST(XlsDecryption, WrongPasswordAndUnsupportedFormsFail)
         auto cryptoApi = body;
         cryptoApi[4] = 2;
         TEncryptionData data;
-        EXPECT_EQ(AdapterErrorOf([&] { data.SetUpFromFilePass(cryptoApi); }), 54);
+        EXPECT_EQ(ReaderErrorOf([&] { data.SetUpFromFilePass(cryptoApi); }), 54);
     }
     {
         TEncryptionData data(u"sixteen-chars-xx");
-        EXPECT_EQ(AdapterErrorOf([&] { data.SetUpFromFilePass(body); }), 53);
+        EXPECT_EQ(ReaderErrorOf([&] { data.SetUpFromFilePass(body); }), 53);
     }
     for (std::size_t cut : {0u, 1u, 5u, 53u}) {
         TEncryptionData data;
-        EXPECT_EQ(AdapterErrorOf([&] { data.SetUpFromFilePass({body.begin(), body.begin() + cut}); }), 4)
+        EXPECT_EQ(ReaderErrorOf([&] { data.SetUpFromFilePass({body.begin(), body.begin() + cut}); }), 4)
             << cut;
     }
 }

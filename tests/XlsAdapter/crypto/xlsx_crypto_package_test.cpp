@@ -15,6 +15,9 @@
 #include "XlsAdapter/ole2/Ole2File.h"
 #include "XlsAdapter/package/PackageReader.h"
 #include "XlsAdapter/xlsx_crypto_test_util.h"
+#include "XlsAdapter/record_test_util.h"
+
+using tabulor::testing::ReaderErrorOf;
 
 using namespace tabulor;
 using cryptotest::Bytes;
@@ -40,15 +43,6 @@ Bytes Decrypt(const Bytes& file, TEncryptionData* encryption) {
     TMemoryStream stream(file);
     auto reader = OpenEncryptedPackage(stream, encryption);
     return ReadAll(*reader);
-}
-
-int AdapterErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EVevaRuzXlsAdapterException& e) {
-        return e.ErrorCode;
-    }
-    return -1;
 }
 
 const char* const kDefaultPackages[] = {"oct_agile_default", "oct_standard_default", "lo_standard_default"};
@@ -88,14 +82,14 @@ TEST(EncryptedPackage, OtherPasswordsNeedTheDataOrAHandler) {
     for (const std::string name : kOtherPackages) {
         const Bytes file = Fixture(name + ".xlsx");
         const Bytes expected = Fixture(name + ".decrypted.zip");
-        EXPECT_EQ(AdapterErrorOf([&] { Decrypt(file, nullptr); }), 52) << name;
+        EXPECT_EQ(ReaderErrorOf([&] { Decrypt(file, nullptr); }), 52) << name;
         {
             TEncryptionData data;
-            EXPECT_EQ(AdapterErrorOf([&] { Decrypt(file, &data); }), 52) << name << ": empty password";
+            EXPECT_EQ(ReaderErrorOf([&] { Decrypt(file, &data); }), 52) << name << ": empty password";
         }
         {
             TEncryptionData data(u"Secret");
-            EXPECT_EQ(AdapterErrorOf([&] { Decrypt(file, &data); }), 52) << name << ": passwords are case-sensitive";
+            EXPECT_EQ(ReaderErrorOf([&] { Decrypt(file, &data); }), 52) << name << ": passwords are case-sensitive";
         }
         {
             TEncryptionData data(u"secret");
@@ -118,12 +112,12 @@ TEST(EncryptedPackage, OtherPasswordsNeedTheDataOrAHandler) {
                 ++asked;
                 return std::u16string(u"still wrong");
             });
-            EXPECT_EQ(AdapterErrorOf([&] { Decrypt(file, &data); }), 52) << name;
+            EXPECT_EQ(ReaderErrorOf([&] { Decrypt(file, &data); }), 52) << name;
             EXPECT_EQ(asked, 1) << "asked once";
         }
         {
             TEncryptionData data(std::u16string(256, u'x'));
-            EXPECT_EQ(AdapterErrorOf([&] { Decrypt(file, &data); }), 53) << name;
+            EXPECT_EQ(ReaderErrorOf([&] { Decrypt(file, &data); }), 53) << name;
         }
     }
 }
@@ -167,7 +161,7 @@ TEST(EncryptedPackage, ReadsAcrossSegmentsAndSeeksWithinThePackage) {
     }
     EXPECT_EQ(reader->Position(), std::int64_t(expected.size())) << "a refused seek does not move";
     const std::uint8_t byte = 0;
-    EXPECT_EQ(AdapterErrorOf([&] { reader->Write(&byte, 1); }), 0);
+    EXPECT_EQ(ReaderErrorOf([&] { reader->Write(&byte, 1); }), 0);
 }
 
 TEST(EncryptedPackage, RecognisesOnlyCompoundFilesWithBothStreams) {
@@ -245,7 +239,7 @@ TEST(EncryptedPackage, AgileKeysOfDifferentSizesOpenWithTheirPassword) {
         EXPECT_EQ(Decrypt(file, &data), plain) << packageBits << " " << passwordBits;
         EXPECT_EQ(asked, 1);
         TEncryptionData wrong(u"Test001!");
-        EXPECT_EQ(AdapterErrorOf([&] { Decrypt(file, &wrong); }), 52) << packageBits << " " << passwordBits;
+        EXPECT_EQ(ReaderErrorOf([&] { Decrypt(file, &wrong); }), 52) << packageBits << " " << passwordBits;
     }
 }
 

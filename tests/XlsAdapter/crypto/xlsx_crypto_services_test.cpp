@@ -13,6 +13,9 @@
 #include "XlsAdapter/crypto/CryptoStream.h"
 #include "XlsAdapter/crypto/EncryptionServices.h"
 #include "XlsAdapter/crypto/OpenSslEncryption.h"
+#include "XlsAdapter/record_test_util.h"
+
+using tabulor::testing::ReaderErrorOf;
 
 using namespace tabulor;
 
@@ -27,15 +30,6 @@ Bytes Hex(const std::string& hex) {
 }
 
 Bytes Ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-int AdapterErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EVevaRuzXlsAdapterException& e) {
-        return e.ErrorCode;
-    }
-    return -1;
-}
 
 TEncryptionFactory& Factory() { return GetEncryptionFactory(); }
 
@@ -165,7 +159,7 @@ TEST(EncryptionServices, AesRefusesPartialBlocksAndWrongKeys) {
     for (std::size_t count : {1u, 15u, 17u, 4095u}) {
         Bytes data(count + 16, 0);
         std::size_t n = 0;
-        EXPECT_EQ(AdapterErrorOf([&] { decryptor->Decrypt(data.data(), count, n, true); }), 4) << count;
+        EXPECT_EQ(ReaderErrorOf([&] { decryptor->Decrypt(data.data(), count, n, true); }), 4) << count;
     }
     auto coreError = [](const std::function<void()>& f) {
         try {
@@ -324,7 +318,7 @@ TEST(CryptoStream, DecryptsASegmentInOneReadOrInPieces) {
         TMemoryStream source(cut);
         TCryptoStream reader(source, engine->CreateDecryptor(key, iv), TCryptoStreamMode::Decrypt);
         Bytes out(8192);
-        EXPECT_EQ(AdapterErrorOf([&] { reader.Read(out.data(), out.size()); }), 4);
+        EXPECT_EQ(ReaderErrorOf([&] { reader.Read(out.data(), out.size()); }), 4);
     }
 }
 

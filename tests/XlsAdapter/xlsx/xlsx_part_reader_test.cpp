@@ -9,23 +9,14 @@
 #include "XlsAdapter/xlsx/OpenXmlReader.h"
 #include "XlsAdapter/xlsx/XlsxNames.h"
 #include "XlsAdapter/XlsxTestPackage.h"
+#include "XlsAdapter/record_test_util.h"
+
+using tabulor::testing::ReaderErrorOf;
 
 namespace tabulor {
 namespace {
 
 using testutil::kMainNs;
-
-// The adapter error number f raises, -1 for another exception, 0 for none.
-int AdapterErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EVevaRuzXlsAdapterException& e) {
-        return e.ErrorCode;
-    } catch (const std::exception&) {
-        return -1;
-    }
-    return 0;
-}
 
 struct TOpenPackage {
     explicit TOpenPackage(std::vector<std::uint8_t> bytes)
@@ -132,7 +123,7 @@ TEST(OpenXmlReader, APackageWithoutMainPartIsReaderError4) {
                                     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
                                    {"_rels/.rels",
                                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>"}});
-    EXPECT_EQ(AdapterErrorOf([&] { TOpenPackage p(zip); }), 4);
+    EXPECT_EQ(ReaderErrorOf([&] { TOpenPackage p(zip); }), 4);
 }
 
 TEST(OpenXmlReader, FallbackIsReadAndChoicesArePassedOver) {
@@ -249,7 +240,7 @@ TEST(OpenXmlReader, StructureThatDoesNotCloseIsReaderError4) {
         bool macros = false, isTemplate = false;
         p.reader.OpenMainPart(macros, isTemplate);
         p.reader.NextTag();
-        EXPECT_EQ(AdapterErrorOf([&] {
+        EXPECT_EQ(ReaderErrorOf([&] {
                       TXlsxElementLoop loop(p.reader);
                       while (loop.Next()) {
                           TXlsxElementLoop inner(p.reader);

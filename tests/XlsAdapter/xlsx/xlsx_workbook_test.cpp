@@ -11,6 +11,9 @@
 #include "XlsAdapter/xlsx/OpenXmlReader.h"
 #include "XlsAdapter/xlsx/XlsxWorkbook.h"
 #include "XlsAdapter/XlsxTestPackage.h"
+#include "XlsAdapter/record_test_util.h"
+
+using tabulor::testing::ReaderErrorOf;
 
 namespace tabulor {
 namespace {
@@ -57,17 +60,6 @@ std::unique_ptr<TWorkbookGlobals> Load(const std::vector<std::uint8_t>& bytes) {
 
 std::unique_ptr<TWorkbookGlobals> LoadStyles(const std::string& stylesBody) { return Load(Package(kSheets, stylesBody)); }
 
-int AdapterErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EVevaRuzXlsAdapterException& e) {
-        return e.ErrorCode;
-    } catch (const std::exception&) {
-        return -1;
-    }
-    return 0;
-}
-
 TEST(XlsxWorkbook, SheetsViewsAndDateSystem) {
     auto g = Load(Package(
         "<workbookPr date1904=\"true\"/>"
@@ -97,9 +89,9 @@ TEST(XlsxWorkbook, SheetsViewsAndDateSystem) {
 
 TEST(XlsxWorkbook, BrokenSheetListsFailWithTheirErrors) {
     // No sheets at all.
-    EXPECT_EQ(AdapterErrorOf([] { Load(Package("<sheets/>")); }), 4);
+    EXPECT_EQ(ReaderErrorOf([] { Load(Package("<sheets/>")); }), 4);
     // Two sheets of one name (names compare without ASCII case).
-    EXPECT_EQ(AdapterErrorOf([] {
+    EXPECT_EQ(ReaderErrorOf([] {
                   Load(Package("<sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/>"
                                "<sheet name=\"a\" sheetId=\"2\" r:id=\"rId2\"/></sheets>"));
               }),
