@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -216,6 +217,38 @@ TEST(XlsxSheets, StyleIndexOutsideTheListReadsAsXF0) {
     OpenSheet(file, "<sheetData><row r=\"1\"><c r=\"A1\" s=\"70000\"><v>0.5</v></c><c r=\"B1\" s=\"500\"><v>2.25</v></c></row></sheetData>");
     EXPECT_EQ(file.GetStringFromCellNoXF(1, 1).Value, u"0.5");
     EXPECT_EQ(file.GetStringFromCellNoXF(1, 2).Value, u"2.25");
+}
+
+// Every stored number reads as the double nearest to its text, as the standard library's
+// conversion gives it (signed zero included): short texts, texts at the edges of exact
+// integers and powers of ten, long ones, exponents, and a deterministic spread of others.
+TEST(XlsxSheets, NumbersReadAsTheNearestDouble) {
+    std::vector<std::string> texts = {"0", "-0", "-0.0", "0.1", "0.30000000000000004", "4.35", "-999.2689",
+                                      "43831.00042824074", "9007199254740992", "9007199254740993",
+                                      "9007199254740992.5", "123456789012345678", "1.7976931348623157",
+                                      "0.0000000000000000000001", "0.00000000000000000000001",
+                                      "00000000000000000000001.5", "1234567.8901234567890123", "1e-5", "-2.5E+300",
+                                      "8.98846567431158e307", "1234567890123456789", "12345678901234567890",
+                                      "0.99999999999999999999", "5e-324", "3.0000000000000000000"};
+    std::uint64_t seed = 12345;
+    auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+    for (int i = 0; i < 600; ++i) {
+        std::string digits = std::to_string(next() >> (next() % 60));
+        const std::size_t point = next() % (digits.size() + 1);
+        std::string text = (next() % 2 ? "-" : "") + digits.substr(0, point);
+        if (point < digits.size()) text += (point == 0 ? "0." : ".") + digits.substr(point);
+        texts.push_back(text);
+    }
+    std::string row;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        row += "<row r=\"" + std::to_string(i + 1) + "\"><c r=\"A" + std::to_string(i + 1) + "\"><v>" + texts[i] + "</v></c></row>";
+    TXlsFile file;
+    OpenSheet(file, "<sheetData>" + row + "</sheetData>");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const double expected = ParseDouble(texts[i]);
+        const double read = file.GetCellValueNoXF(static_cast<std::int32_t>(i + 1), 1).Number;
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << texts[i] << " read as " << read;
+    }
 }
 
 TEST(XlsxSheets, SharedStringIndexPastTheTableNamesTheCell) {
