@@ -89,6 +89,21 @@ inline void AddRecord(std::vector<std::uint8_t>& stream, std::uint16_t id, const
     stream.insert(stream.end(), body.begin(), body.end());
 }
 
+// The body of a BOF record of the given substream type (5 globals, 0x10 worksheet).
+inline std::vector<std::uint8_t> BofBody(std::uint16_t type, std::uint16_t version = 0x0600) {
+    std::vector<std::uint8_t> b(16, 0);
+    PutU16(b, 0, version);
+    PutU16(b, 2, type);
+    return b;
+}
+
+// The body of a BOUNDSHEET record naming a visible worksheet (compressed 8-bit name).
+inline std::vector<std::uint8_t> BoundSheetBody(const std::string& name) {
+    std::vector<std::uint8_t> b = {0, 0, 0, 0, 0, 0, std::uint8_t(name.size()), 0};
+    b.insert(b.end(), name.begin(), name.end());
+    return b;
+}
+
 // The error number of a numbered reader or core error that f raises; -1 when none is raised.
 inline int ErrorNumber(const std::function<void()>& f) {
     try {

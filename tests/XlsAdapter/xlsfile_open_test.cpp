@@ -17,19 +17,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Bof(std::uint16_t type, std::uint16_t version = 0x0600) {
-    Bytes b(16, 0);
-    PutU16(b, 0, version);
-    PutU16(b, 2, type);
-    return b;
-}
-
-Bytes BoundSheet(const std::string& name) {
-    Bytes b = {0, 0, 0, 0, 0, 0, std::uint8_t(name.size()), 0};
-    b.insert(b.end(), name.begin(), name.end());
-    return b;
-}
-
 Bytes Window1(std::uint16_t activeTab) {
     Bytes b(18, 0);
     PutU16(b, 10, activeTab);
@@ -49,12 +36,12 @@ Bytes Number(std::uint16_t row, std::uint16_t col, double v) {
 Bytes Workbook(const std::vector<std::string>& names, std::uint16_t activeTab,
                const std::vector<std::vector<std::pair<std::uint16_t, Bytes>>>& sheets, bool finalEof = true) {
     Bytes s;
-    AddRecord(s, 0x0809, Bof(0x0005));
+    AddRecord(s, 0x0809, BofBody(0x0005));
     AddRecord(s, 0x003D, Window1(activeTab));
-    for (const auto& n : names) AddRecord(s, 0x0085, BoundSheet(n));
+    for (const auto& n : names) AddRecord(s, 0x0085, BoundSheetBody(n));
     AddRecord(s, 0x000A, {});
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-        AddRecord(s, 0x0809, Bof(0x0010));
+        AddRecord(s, 0x0809, BofBody(0x0010));
         for (const auto& [id, body] : sheets[i]) AddRecord(s, id, body);
         if (finalEof || i + 1 < sheets.size()) AddRecord(s, 0x000A, {});
     }
@@ -85,7 +72,7 @@ TEST(XlsFileOpen, FilesThatAreNoReadableWorkbookFailWithTheirNumber) {
         {"compound file without a workbook stream", MakeCompoundFile(u"Other", Bytes(600, 1)), 0, 63},
         {"BIFF5 Book stream that holds no sheet", MakeCompoundFile(u"Book", [] {
              Bytes s;
-             AddRecord(s, 0x0809, Bof(0x0005, 0x0500));
+             AddRecord(s, 0x0809, BofBody(0x0005, 0x0500));
              return s;
          }()), 0, 4},
         {"text file asked for as Pocket Excel", text, 3, 63},

@@ -20,27 +20,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Bof(std::uint16_t type) {
-    Bytes b(16, 0);
-    PutU16(b, 0, 0x0600);
-    PutU16(b, 2, type);
-    return b;
-}
-
-Bytes BoundSheet(const std::string& name) {
-    Bytes b = {0, 0, 0, 0, 0, 0, std::uint8_t(name.size()), 0};
-    b.insert(b.end(), name.begin(), name.end());
-    return b;
-}
-
 // A workbook stream of one empty sheet whose globals hold `globalsRecords` after the BOF.
 Bytes OneSheetWorkbook(const std::vector<std::pair<std::uint16_t, Bytes>>& globalsRecords) {
     Bytes s;
-    AddRecord(s, 0x0809, Bof(0x0005));
+    AddRecord(s, 0x0809, BofBody(0x0005));
     for (const auto& [id, body] : globalsRecords) AddRecord(s, id, body);
-    AddRecord(s, 0x0085, BoundSheet("S"));
+    AddRecord(s, 0x0085, BoundSheetBody("S"));
     AddRecord(s, 0x000A, {});
-    AddRecord(s, 0x0809, Bof(0x0010));
+    AddRecord(s, 0x0809, BofBody(0x0010));
     AddRecord(s, 0x000A, {});
     return s;
 }

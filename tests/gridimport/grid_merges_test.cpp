@@ -29,16 +29,11 @@ struct TStoredRange {
 // MERGEDCELLS record, in the order given.
 std::vector<std::uint8_t> SheetWithMerges(const std::vector<TNumberCell>& cells,
                                           const std::vector<std::vector<TStoredRange>>& records) {
-    std::vector<std::uint8_t> bof(16, 0), sheetBof(16, 0);
-    PutU16(bof, 0, 0x0600);
-    PutU16(bof, 2, 0x0005);
-    PutU16(sheetBof, 0, 0x0600);
-    PutU16(sheetBof, 2, 0x0010);
     std::vector<std::uint8_t> stream;
-    AddRecord(stream, 0x0809, bof);
-    AddRecord(stream, 0x0085, {0, 0, 0, 0, 0, 0, 1, 0, 'S'});
+    AddRecord(stream, 0x0809, BofBody(0x0005));
+    AddRecord(stream, 0x0085, BoundSheetBody("S"));
     AddRecord(stream, 0x000A, {});
-    AddRecord(stream, 0x0809, sheetBof);
+    AddRecord(stream, 0x0809, BofBody(0x0010));
     for (const TNumberCell& c : cells) {
         std::vector<std::uint8_t> b(14, 0);
         PutU16(b, 0, c.row);
