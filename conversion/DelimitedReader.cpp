@@ -258,7 +258,7 @@ void LoadFromCSVLines(TDataGrid& grid, const TTextLines& lines, std::size_t firs
     grid.ReserveRows(options.startRow + static_cast<int>(rows) + 1);
     grid.SetRowCount(options.startRow + static_cast<int>(rows));
 
-    std::vector<TDataGrid::TRowWriter> writers = grid.MakeWriters(block, threads);
+    std::vector<TDataGrid::TRowWriter> writers = grid.MakeWriters(block, threads, options.roomForColumnZero);
     struct Merge {
         TDataGrid& g;
         std::vector<TDataGrid::TRowWriter>& w;

@@ -23,6 +23,9 @@ struct TCsvLoadOptions {
     int threads = 0;
     // Rows of one chunk of the parse; 0 chooses from the size (tests pick small ones).
     std::size_t chunkRows = 0;
+    // Whether column 0 is filled after the load (the window's row numbers): rows then keep room
+    // for it. Without, a row whose column 0 the text leaves empty takes 8 bytes less.
+    bool roomForColumnZero = true;
 };
 
 // The UTF-8 text of a delimiter given by its character code.

@@ -160,6 +160,7 @@ void LoadPreviewIntoGrid(TDataGrid& grid, const TTextLines& preview, const TText
         csv.startCol = csv.startRow = 1;
         csv.progress = options.progress;
         csv.threads = options.threads;
+        csv.roomForColumnZero = options.numberRows;
         if (sep.remmult && sep.delimiter == ' ') {
             LoadFromCSVText(grid, MopLines(preview, first), csv);
         } else if (sep.delimiter == kFixedWidthDelimiter) {

@@ -73,12 +73,12 @@ std::string_view TDataGrid::Cell(int col, int row) const
     if (static_cast<std::uint32_t>(col) >= Width(r))
         return {};
     if (IsCompact(r) && col > 0) {
-        std::uint32_t cell = reinterpret_cast<const std::uint32_t*>(r.cells + 1)[col - 1];
+        std::uint32_t cell = CompactCells(r)[col - 1];
         if ((cell & 0xFFFF) == 0)
             return {};
         return std::string_view(text_[CompactBlock(r)].data() + r.capacity + (cell >> 16), cell & 0xFFFF);
     }
-    std::uint64_t ref = IsCompact(r) ? r.cells[0] : r.cells[col];
+    std::uint64_t ref = IsCompact(r) ? ColumnZero(r) : r.cells[col];
     if (RefShortLength(ref) == 0)
         return {};
     if (RefBlock(ref) == kNumberBlock)
@@ -99,7 +99,7 @@ bool TDataGrid::CellNumber(int col, int row, double& value) const
     const Row& r = rows_[static_cast<std::size_t>(row)];
     if (static_cast<std::uint32_t>(col) >= Width(r) || (IsCompact(r) && col > 0))
         return false;
-    const std::uint64_t ref = IsCompact(r) ? r.cells[0] : r.cells[col];
+    const std::uint64_t ref = IsCompact(r) ? ColumnZero(r) : r.cells[col];
     if (RefShortLength(ref) == 0 || RefBlock(ref) != kNumberBlock)
         return false;
     value = NumberIn(numbers_, RefOffset(ref));
@@ -167,7 +167,7 @@ std::uint64_t* TDataGrid::CellSlot(int col, int row)
     CheckCell(col, row);
     Row& r = rows_[static_cast<std::size_t>(row)];
     if (IsCompact(r)) {
-        if (col == 0)
+        if (col == 0 && HasColumnZero(r))
             return r.cells;
         Expand(r);
     }
@@ -196,15 +196,15 @@ void TDataGrid::Expand(Row& r)
 {
     const std::uint32_t width = Width(r);
     std::uint64_t* cells = AllocCells(width);
-    const auto* compact = reinterpret_cast<const std::uint32_t*>(r.cells + 1);
-    cells[0] = r.cells[0];
+    const std::uint32_t* compact = CompactCells(r);
+    cells[0] = ColumnZero(r);
     for (std::uint32_t c = 1; c < width; ++c) {
         std::uint32_t cell = compact[c - 1];
         if ((cell & 0xFFFF) != 0)
             cells[c] = MakeRef(CompactBlock(r), std::size_t{r.capacity} + (cell >> 16), cell & 0xFFFF);
     }
     liveCells_ += width;
-    liveCells_ -= CompactSlots(width);
+    liveCells_ -= CompactSlots(width, HasColumnZero(r));
     r.cells = cells;
     r.width = width;
     r.capacity = width;
@@ -424,13 +424,13 @@ void TDataGrid::RemoveRows(int at, int count)
     for (int i = at; i < at + count; ++i) {
         Row& r = rows_[static_cast<std::size_t>(i)];
         if (IsCompact(r)) {
-            ReleaseText(r.cells[0]);
-            const auto* compact = reinterpret_cast<const std::uint32_t*>(r.cells + 1);
+            ReleaseText(ColumnZero(r));
+            const std::uint32_t* compact = CompactCells(r);
             for (std::uint32_t c = 1; c < Width(r); ++c) {
                 textBytes_ -= compact[c - 1] & 0xFFFF;
                 wastedText_ += compact[c - 1] & 0xFFFF;
             }
-            liveCells_ -= CompactSlots(Width(r));
+            liveCells_ -= CompactSlots(Width(r), HasColumnZero(r));
             continue;
         }
         for (std::uint32_t c = 0; c < r.width; ++c)
@@ -600,7 +600,7 @@ std::size_t TDataGrid::MemoryUsed() const
 
 namespace tabulor {
 
-std::vector<TDataGrid::TRowWriter> TDataGrid::MakeWriters(int block, int count)
+std::vector<TDataGrid::TRowWriter> TDataGrid::MakeWriters(int block, int count, bool roomForColumnZero)
 {
     if (block < 0 || static_cast<std::size_t>(block) >= text_.size() || text_[block].owned)
         throw std::out_of_range("Not an adopted text block");
@@ -615,6 +615,7 @@ std::vector<TDataGrid::TRowWriter> TDataGrid::MakeWriters(int block, int count)
         w.grid_ = this;
         w.adopted_ = block;
         w.ownBlock_ = static_cast<int>(text_.size() - 1);
+        w.roomForColumnZero_ = roomForColumnZero;
     }
     return writers;
 }
@@ -684,18 +685,21 @@ void TDataGrid::TRowWriter::EndRow()
     }
     if (low == std::numeric_limits<std::size_t>::max())
         low = 0;
-    const std::size_t slots = CompactSlots(width);
+    const bool columnZero = roomForColumnZero_ || RefShortLength(row_[0]) != 0;
+    const std::size_t slots = CompactSlots(width, columnZero);
     r.cells = Allocate(slots);
     std::fill(r.cells, r.cells + slots, 0);
-    r.cells[0] = row_[0];
-    auto* cells = reinterpret_cast<std::uint32_t*>(r.cells + 1);
+    if (columnZero)
+        r.cells[0] = row_[0];
+    auto* cells = reinterpret_cast<std::uint32_t*>(r.cells + (columnZero ? 1 : 0));
     for (std::uint32_t c = 1; c < width; ++c) {
         std::uint64_t ref = row_[c];
         if (RefShortLength(ref) != 0)
             cells[c - 1] = static_cast<std::uint32_t>((RefOffset(ref) - low) << 16 | RefShortLength(ref));
     }
     r.capacity = static_cast<std::uint32_t>(low);
-    r.width = kCompactBit | static_cast<std::uint32_t>(adopted_) << 23 | width;
+    r.width = kCompactBit | static_cast<std::uint32_t>(adopted_) << 23 | width |
+              (columnZero ? 0 : kNoColumnZero);
 }
 
 void TDataGrid::TRowWriter::SetSpan(int col, std::size_t offset, std::size_t length)

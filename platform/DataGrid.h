@@ -3,7 +3,8 @@
 // Row 0 and column 0 are the fixed header cells that the wizard numbers; the table proper starts
 // at (1, 1). Cells are references of 8 bytes over a few large text blocks; a row read from a text
 // (whose cells lie close together in the text's buffer) keeps its cells in 4 bytes each beside
-// one 8-byte reference for column 0, until a cell of it other than column 0 is changed.
+// one 8-byte reference for column 0, until a cell of it other than column 0 is changed. Where
+// column 0 stays empty (no window numbers the rows) the row keeps no reference for it at all.
 // A cell may instead hold a number, whose text is made only when someone reads it, or refer to a
 // shared text that many cells show and that the grid stores once.
 #include <cstddef>
@@ -103,6 +104,7 @@ public:
         TDataGrid* grid_ = nullptr;
         int adopted_ = -1;
         int ownBlock_ = -1;
+        bool roomForColumnZero_ = true;
         std::string text_;
         std::vector<std::unique_ptr<std::uint64_t[]>> chunks_;
         std::size_t chunkUsed_ = 0, chunkSize_ = 0, chunkTotal_ = 0;
@@ -113,26 +115,40 @@ public:
         std::uint64_t* Allocate(std::size_t slots);
     };
     // `count` writers for spans of the adopted `block`; raises std::length_error when the grid
-    // has no room for their text blocks.
-    std::vector<TRowWriter> MakeWriters(int block, int count);
+    // has no room for their text blocks. Without `roomForColumnZero` a row whose column 0 the
+    // writer leaves empty keeps 8 bytes less, and setting column 0 later gives it a reference per
+    // cell again: leave it on where column 0 is filled after the writers (the row numbers).
+    std::vector<TRowWriter> MakeWriters(int block, int count, bool roomForColumnZero = true);
     // Takes over the writers' cells and texts; the column count grows to the widest row.
     void MergeWriters(std::vector<TRowWriter>& writers);
 
 private:
     struct Row {
         // `width` cell references. A compact row (kCompactBit set in `width`) holds column 0's
-        // reference, then 4-byte cells: offset from a base and length. The base is `capacity`,
-        // an offset in the text block that bits 23 to 30 of `width` name.
+        // reference (unless kNoColumnZero is set: column 0 is empty), then 4-byte cells: offset
+        // from a base and length. The base is `capacity`, an offset in the text block that bits
+        // 23 to 30 of `width` name.
         std::uint64_t* cells = nullptr;
         std::uint32_t width = 0;
         std::uint32_t capacity = 0;
     };
     static constexpr std::uint32_t kCompactBit = 0x80000000u;
-    static constexpr std::uint32_t kCompactWidth = 0x7FFFFFu;
+    static constexpr std::uint32_t kNoColumnZero = 0x400000u;
+    static constexpr std::uint32_t kCompactWidth = 0x3FFFFFu;
     static bool IsCompact(const Row& r) { return (r.width & kCompactBit) != 0; }
     static std::uint32_t Width(const Row& r) { return IsCompact(r) ? r.width & kCompactWidth : r.width; }
     static std::size_t CompactBlock(const Row& r) { return (r.width >> 23) & 0xFF; }
-    static std::size_t CompactSlots(std::uint32_t width) { return 1 + width / 2; }
+    static bool HasColumnZero(const Row& r) { return (r.width & kNoColumnZero) == 0; }
+    // Column 0's reference and the 4-byte cells of a compact row.
+    static std::uint64_t ColumnZero(const Row& r) { return HasColumnZero(r) ? r.cells[0] : 0; }
+    static const std::uint32_t* CompactCells(const Row& r)
+    {
+        return reinterpret_cast<const std::uint32_t*>(r.cells + (HasColumnZero(r) ? 1 : 0));
+    }
+    static std::size_t CompactSlots(std::uint32_t width, bool columnZero)
+    {
+        return (columnZero ? 1 : 0) + width / 2;
+    }
     // Gives a compact row one reference per cell again.
     void Expand(Row& r);
     struct TextBlock {

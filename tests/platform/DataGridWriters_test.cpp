@@ -159,3 +159,93 @@ TEST(DataGridWriters, CompactionKeepsRowsReadFromAText)
 
 }  // namespace
 }  // namespace tabulor
+
+namespace tabulor {
+namespace {
+
+// Rows of ten short fields from column 1 on, column 0 left empty as a run without a window
+// leaves it: without room for column 0 a row takes 5 slots of 8 bytes, with it 6.
+TEST(DataGridWriters, RowsWithoutColumnZeroKeepNoReferenceForIt)
+{
+    const int rows = 65536;
+    std::string text;
+    for (int r = 0; r < rows; ++r)
+        text += "1;22;333;4;55;666;7;88;999;" + std::to_string(r) + "\n";
+    auto fill = [&](TDataGrid& g, bool roomForColumnZero) {
+        g.SetColCount(1);
+        g.SetRowCount(rows);
+        const int block = g.AdoptText(std::string(text));
+        std::vector<TDataGrid::TRowWriter> writers = g.MakeWriters(block, 1, roomForColumnZero);
+        std::size_t at = 0;
+        for (int r = 0; r < rows; ++r) {
+            writers[0].BeginRow(r, 11);
+            for (int c = 1; c <= 10; ++c) {
+                const std::size_t end = text.find(c == 10 ? '\n' : ';', at);
+                writers[0].SetSpan(c, at, end - at);
+                at = end + 1;
+            }
+        }
+        g.MergeWriters(writers);
+        g.UnpinText();
+    };
+    TDataGrid with, without;
+    fill(with, true);
+    fill(without, false);
+    // A writer's cell chunks hold 32768 slots: 5461 rows of 6 slots (13 chunks for the rows) or
+    // 6553 rows of 5 (11 chunks).
+    EXPECT_EQ(with.MemoryUsed() - without.MemoryUsed(), 2u * 32768 * 8);
+    // The text, 16 bytes of row list and 40 of cells a row, the last chunk's slack, and the
+    // grid's own small bookkeeping.
+    EXPECT_LE(without.MemoryUsed(), text.size() + rows * (16u + 40u) + 32768 * 8 + 64);
+    for (TDataGrid* g : {&with, &without})
+        for (int r : {0, 1, 4097, rows - 1}) {
+            EXPECT_EQ(g->Cell(0, r), "");
+            EXPECT_EQ(g->Cell(3, r), "333");
+            EXPECT_EQ(g->Cell(10, r), std::to_string(r));
+        }
+
+    // Column 0 set afterwards, a row removed, a column inserted: every cell keeps its text.
+    without.SetCellInt(0, 5, 5);
+    double value = 0;
+    without.SetCellNumber(0, 6, 0.5);
+    EXPECT_TRUE(without.CellNumber(0, 6, value));
+    EXPECT_EQ(value, 0.5);
+    EXPECT_FALSE(without.CellNumber(0, 7, value));
+    without.RemoveRows(0, 2);
+    EXPECT_EQ(without.Cell(0, 3), "5");
+    EXPECT_EQ(without.Cell(10, 3), "5");
+    EXPECT_EQ(without.Cell(0, 4), "0.5");
+    EXPECT_EQ(without.Cell(1, 4), "1");
+    without.InsertCols(2, 1);
+    EXPECT_EQ(without.Cell(0, 3), "5");
+    EXPECT_EQ(without.Cell(2, 3), "");
+    EXPECT_EQ(without.Cell(3, 3), "22");
+    EXPECT_EQ(without.Cell(11, 100), "102");
+    EXPECT_EQ(without.Cell(0, 100), "");
+}
+
+// A row whose column 0 the text fills keeps it, whether or not room was asked for.
+TEST(DataGridWriters, ColumnZeroFromTheTextStaysWithoutRoomAskedFor)
+{
+    const std::string text = "a;bb;ccc\n";
+    TDataGrid g;
+    g.SetRowCount(2);
+    const int block = g.AdoptText(std::string(text));
+    std::vector<TDataGrid::TRowWriter> writers = g.MakeWriters(block, 1, false);
+    writers[0].BeginRow(0, 3);
+    writers[0].SetSpan(0, 0, 1);
+    writers[0].SetSpan(1, 2, 2);
+    writers[0].SetSpan(2, 5, 3);
+    writers[0].BeginRow(1, 3);
+    writers[0].SetText(0, "own");
+    writers[0].SetSpan(2, 5, 3);
+    g.MergeWriters(writers);
+    g.UnpinText();
+    const std::vector<std::vector<std::string>> expected = {{"a", "bb", "ccc"}, {"own", "", "ccc"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(g.Cell(c, r), expected[r][c]) << c << "," << r;
+}
+
+}  // namespace
+}  // namespace tabulor
