@@ -24,7 +24,9 @@ void ExpectSame(const TDataGrid& g, const Table& m, int cols, const char* when)
                 << when << ": cell " << c << "," << r;
 }
 
-TEST(DataGridWriters, CompactAndFullRowsThenRandomEdits)
+// With room for column 0 or without: rows whose first field is empty then keep no reference for
+// it until column 0 is set.
+void CompactAndFullRowsThenRandomEdits(bool roomForColumnZero)
 {
     // Each line: fields separated by ';'. Some rows cannot be compact: a text of the writer's
     // own, a field of more than 64 KB, fields further apart than 64 KB.
@@ -58,7 +60,7 @@ TEST(DataGridWriters, CompactAndFullRowsThenRandomEdits)
     g.SetColCount(1);
     g.SetRowCount(rows);
     const int block = g.AdoptText(std::string(text));
-    std::vector<TDataGrid::TRowWriter> writers = g.MakeWriters(block, 3);
+    std::vector<TDataGrid::TRowWriter> writers = g.MakeWriters(block, 3, roomForColumnZero);
     {
         std::vector<std::jthread> threads;
         for (int w = 0; w < 3; ++w)
@@ -123,16 +125,26 @@ TEST(DataGridWriters, CompactAndFullRowsThenRandomEdits)
     ExpectSame(g, model, cols, "after the edits");
 }
 
+TEST(DataGridWriters, CompactAndFullRowsThenRandomEdits)
+{
+    CompactAndFullRowsThenRandomEdits(true);
+}
+
+TEST(DataGridWriters, RowsWithoutRoomForColumnZeroThenRandomEdits)
+{
+    CompactAndFullRowsThenRandomEdits(false);
+}
+
 // Edits that waste enough text make the grid copy every live cell into fresh storage; rows kept
 // over the adopted text come through that whole.
-TEST(DataGridWriters, CompactionKeepsRowsReadFromAText)
+void CompactionKeepsRowsReadFromAText(bool roomForColumnZero)
 {
     const std::string text = "1;22;333\n4444;55555;666666\n";
     TDataGrid g;
     g.SetColCount(1);
     g.SetRowCount(3);
     const int block = g.AdoptText(std::string(text));
-    std::vector<TDataGrid::TRowWriter> writers = g.MakeWriters(block, 1);
+    std::vector<TDataGrid::TRowWriter> writers = g.MakeWriters(block, 1, roomForColumnZero);
     writers[0].BeginRow(1, 4);
     writers[0].SetSpan(1, 0, 1);
     writers[0].SetSpan(2, 2, 2);
@@ -157,11 +169,13 @@ TEST(DataGridWriters, CompactionKeepsRowsReadFromAText)
                 << c << "," << r;
 }
 
-}  // namespace
-}  // namespace tabulor
-
-namespace tabulor {
-namespace {
+TEST(DataGridWriters, CompactionKeepsRowsReadFromAText)
+{
+    for (bool roomForColumnZero : {true, false}) {
+        SCOPED_TRACE(roomForColumnZero ? "with room for column 0" : "without room for column 0");
+        CompactionKeepsRowsReadFromAText(roomForColumnZero);
+    }
+}
 
 // Rows of ten short fields from column 1 on, column 0 left empty as a run without a window
 // leaves it: without room for column 0 a row takes 5 slots of 8 bytes, with it 6.
