@@ -301,25 +301,58 @@ void TXlsxSheetLoader::ReportUnreadableResult(const std::u16string& what) const 
 
 // ---- sheetData ----
 
+namespace {
+
+// Digits with an optional '-' and '.' that make an integer up to 2^53 over a power of ten up
+// to 10^22: both are exact doubles and one division rounds correctly, so the result is the
+// one the general conversion gives, at a fraction of the cost (most stored numbers are such).
+bool ParsePlainDecimal(const std::u16string& text, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const std::size_t n = text.size();
+    std::size_t i = n > 0 && text[0] == u'-' ? 1 : 0;
+    const bool negative = i == 1;
+    std::uint64_t mantissa = 0;
+    std::size_t significant = 0, fraction = 0;  // digits from the first non-zero one; after '.'
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            digits = true;
+            if (mantissa != 0 || c != u'0') ++significant;
+            if (significant > 19) return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - u'0');
+            if (point) ++fraction;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits || mantissa > (std::uint64_t{1} << 53) || fraction > 22) return false;
+    const double v = static_cast<double>(mantissa) / kPowers[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 // Invariant notation: an optional sign, digits with one optional '.', an optional exponent.
 // Short texts are converted without touching the heap; anything else goes the general way,
 // which also raises the conversion error for text that is no number.
 double TXlsxSheetLoader::ParseNumber(const std::u16string& text) const {
+    double value;
+    if (ParsePlainDecimal(text, value)) return value;
     char buffer[64];
     const std::size_t n = text.size();
     if (n > 0 && n < sizeof buffer) {
         std::size_t i = 0, o = 0;
         if (text[0] == u'-') buffer[o++] = '-', ++i;
-        bool digits = false, point = false, ok = true, sawExponent = false;
-        std::uint64_t mantissa = 0;
-        std::size_t significant = 0, fraction = 0;  // digits from the first non-zero one; after '.'
+        bool digits = false, point = false, ok = true;
         for (; i < n; ++i) {
             const char16_t c = text[i];
             if (c >= u'0' && c <= u'9') {
                 digits = true;
-                if (mantissa != 0 || c != u'0') ++significant;
-                if (significant <= 19) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - u'0');
-                if (point) ++fraction;
             } else if (c == u'.' && !point) {
                 point = true;
             } else {
@@ -328,7 +361,6 @@ double TXlsxSheetLoader::ParseNumber(const std::u16string& text) const {
             buffer[o++] = static_cast<char>(c);
         }
         if (i < n && (text[i] == u'E' || text[i] == u'e') && digits) {
-            sawExponent = true;
             buffer[o++] = 'e';
             ++i;
             if (i < n && (text[i] == u'+' || text[i] == u'-')) buffer[o++] = static_cast<char>(text[i++]);
@@ -337,16 +369,6 @@ double TXlsxSheetLoader::ParseNumber(const std::u16string& text) const {
             ok = expDigits;
         }
         if (ok && digits && i == n) {
-            // Digits that make an integer below 2^53 over a power of ten up to 10^22: both
-            // are exact doubles and one division rounds correctly, so the result is the one
-            // from_chars gives, at a fraction of the cost (most stored numbers are such).
-            if (!sawExponent && significant <= 19 && mantissa <= (std::uint64_t{1} << 53) && fraction <= 22) {
-                static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-                const double v = static_cast<double>(mantissa) / kPowers[fraction];
-                return buffer[0] == '-' ? -v : v;
-            }
             double v = 0;
             const auto res = std::from_chars(buffer, buffer + o, v);
             if (res.ec == std::errc() && res.ptr == buffer + o) return v;
