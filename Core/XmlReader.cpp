@@ -554,6 +554,18 @@ std::vector<TXmlAtt> TXmlReader::GetAttributes() const {
 bool TXmlReader::ReadTextContent(std::u16string& text) {
     text.clear();
     if (isEmptyElement_) return true;
+    {
+        // The common case, plain text whole in the buffer up to the end tag, in one step.
+        const std::size_t avail = source_.Available();
+        const char16_t* p = source_.Data();
+        std::size_t i = 0;
+        while (i < avail && p[i] != u'<' && p[i] != u'&' && p[i] != u'\r' && p[i] != u'_') ++i;
+        if (i + 1 < avail && p[i] == u'<' && p[i + 1] == u'/' && i <= maxValueLength_) {
+            text.append(p, i);
+            source_.Advance(i);
+            return true;
+        }
+    }
     for (;;) {
         const std::size_t avail = Buffered(kXmlUnexpectedEnd);
         const char16_t* p = source_.Data();

@@ -9,11 +9,7 @@ TNamespaceStack::TNamespaceStack() {
     Declare(u"", u"");
 }
 
-void TNamespaceStack::PopPending() {
-    if (!pendingPop_) return;
-    pendingPop_ = false;
-    if (depth_ > 1) --depth_;
-    // The bindings made at creation (level 1) always stay.
+void TNamespaceStack::DropBindingsAboveDepth() {
     while (declared_.size() > 2 && declared_.back().first > depth_) {
         auto it = byPrefix_.find(declared_.back().second);
         it->second.pop_back();
@@ -32,8 +28,7 @@ void TNamespaceStack::Declare(const std::u16string& prefix, const std::u16string
     declared_.emplace_back(depth_, prefix);
 }
 
-const std::u16string* TNamespaceStack::Find(const std::u16string& prefix) {
-    if (cacheValid_ && std::u16string_view(cachePrefix_) == prefix) return cacheUri_;
+const std::u16string* TNamespaceStack::FindUncached(const std::u16string& prefix) {
     auto it = byPrefix_.find(prefix);
     if (it == byPrefix_.end()) return nullptr;
     cacheValid_ = true;

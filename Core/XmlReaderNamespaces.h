@@ -18,17 +18,30 @@ public:
     // Ends are applied lazily, at the next move, so that the names of an end tag or an empty
     // element still resolve in its own scope.
     void MarkPendingPop() { pendingPop_ = true; }
-    void PopPending();
+    // Every tag asks: the common cases are decided here, the rest out of line.
+    void PopPending() {
+        if (!pendingPop_) return;
+        pendingPop_ = false;
+        if (depth_ > 1) --depth_;
+        // The bindings made at creation (level 1) always stay.
+        if (declared_.size() > 2 && declared_.back().first > depth_) DropBindingsAboveDepth();
+    }
     void Declare(const std::u16string& prefix, const std::u16string& uri);
     // Raises "Namespace not found." for an unbound prefix.
     const std::u16string& Lookup(const std::u16string& prefix);
-    const std::u16string* Find(const std::u16string& prefix);
+    const std::u16string* Find(const std::u16string& prefix) {
+        if (cacheValid_ && std::u16string_view(cachePrefix_) == prefix) return cacheUri_;
+        return FindUncached(prefix);
+    }
     int Depth() const { return depth_; }
     // Changes whenever a binding is made or dropped: while it stays, every URI found before
     // still stands where it was, with the same text.
     std::uint64_t Version() const { return version_; }
 
 private:
+    void DropBindingsAboveDepth();
+    const std::u16string* FindUncached(const std::u16string& prefix);
+
     struct TBinding {
         int Level;
         std::u16string Uri;
