@@ -118,12 +118,13 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
     // clipped to the grid, becomes merged grid cells. When ranges overlap, the first one holding
     // a cell is the cell's range.
     const std::vector<TXlsCellRange> merges = file.MergedRanges();
-    TMergedRangeFinder coveredFinder(merges);
-    auto covered = [&merges, &coveredFinder](std::int32_t r, std::int32_t c) {
-        const std::int32_t i = coveredFinder.RangeAt(r, c);
+    // One finder for both questions: it holds a tree over every column of the sheet.
+    TMergedRangeFinder finder(merges);
+    auto covered = [&merges, &finder](std::int32_t r, std::int32_t c) {
+        const std::int32_t i = finder.RangeAt(r, c);
         return i >= 0 && !(r == merges[static_cast<std::size_t>(i)].Top && c == merges[static_cast<std::size_t>(i)].Left);
     };
-    MergeGridCells(merges, *grid, lastRow, lastCol);
+    MergeGridCells(merges, finder, *grid, lastRow, lastCol);
 
     const bool plainNumbers = ImportOptions.IgnoreNumericFormat;
     // Buffers reused from cell to cell: a sheet has millions of them.
@@ -182,8 +183,8 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
     if (ImportOptions.Outlines) AddOutlineNodes(file, *grid, lastRow);
 }
 
-void TGridExcelImport::MergeGridCells(const std::vector<TXlsCellRange>& merges, TDataGrid& grid, std::int32_t lastRow,
-                                      std::int32_t lastCol) const {
+void TGridExcelImport::MergeGridCells(const std::vector<TXlsCellRange>& merges, TMergedRangeFinder& finder,
+                                      TDataGrid& grid, std::int32_t lastRow, std::int32_t lastCol) const {
     if (merges.empty()) return;
     const TLocationOptions& loc = LocationOptions;
     // By top-left cell, row by row, as the grid keeps them. A range reaches the grid only from its
@@ -195,12 +196,11 @@ void TGridExcelImport::MergeGridCells(const std::vector<TXlsCellRange>& merges, 
         return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
     };
     if (!std::is_sorted(ordered.begin(), ordered.end(), byTopLeft)) std::sort(ordered.begin(), ordered.end(), byTopLeft);
-    TMergedRangeFinder topLeftFinder(merges);
     std::vector<TGridMerge>& merged = grid.Layout().Merges;
     for (const std::int32_t i : ordered) {
         const TXlsCellRange& m = merges[static_cast<std::size_t>(i)];
         if (m.Top < loc.XlsStartRow() || m.Left < loc.XlsStartCol() || m.Top > lastRow || m.Left > lastCol) continue;
-        if (topLeftFinder.RangeAt(m.Top, m.Left) != i) continue;
+        if (finder.RangeAt(m.Top, m.Left) != i) continue;
         TGridMerge merge;
         merge.Col = m.Left + loc.GridStartCol() - loc.XlsStartCol();
         merge.Row = m.Top + loc.GridStartRow() - loc.XlsStartRow();

@@ -13,6 +13,7 @@
 
 namespace tabulor {
 
+class TMergedRangeFinder;
 class TXlsFile;
 
 // What is taken over besides the text. Options this system never turns on are kept for their
@@ -106,9 +107,10 @@ public:
 
 private:
     TDataGrid* TargetGrid() const;
-    // The ranges whose top-left cell lies in the sheet rows and columns imported, clipped to them.
-    void MergeGridCells(const std::vector<TXlsCellRange>& merges, TDataGrid& grid, std::int32_t lastRow,
-                        std::int32_t lastCol) const;
+    // The ranges whose top-left cell lies in the sheet rows and columns imported, clipped to them;
+    // `finder` is over `merges`.
+    void MergeGridCells(const std::vector<TXlsCellRange>& merges, TMergedRangeFinder& finder, TDataGrid& grid,
+                        std::int32_t lastRow, std::int32_t lastCol) const;
     // A node for each run of rows at an outline level from 1 to 7, at the row above the run.
     void AddOutlineNodes(const TXlsFile& file, TDataGrid& grid, std::int32_t lastRow) const;
 
