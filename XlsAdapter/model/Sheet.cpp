@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/Messages.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/RecordLoader.h"
@@ -12,14 +13,10 @@
 namespace tabulor {
 
 namespace {
-// Record ids the sheet itself sorts into place.
+// Record ids the sheet itself sorts into place; those the loaders share are in BiffRecordIds.h.
 enum : int32_t {
   kNote = 0x001C,
-  kHorizontalPageBreaks = 0x001B,
-  kVerticalPageBreaks = 0x001A,
   kSelection = 0x001D,
-  kHeader = 0x0014,
-  kFooter = 0x0015,
   kLeftMargin = 0x0026,
   kRightMargin = 0x0027,
   kTopMargin = 0x0028,
@@ -31,7 +28,6 @@ enum : int32_t {
   kPls = 0x004D,
   kDefColWidth = 0x0055,
   kInternational = 0x0061,
-  kColInfo = 0x007D,
   kGuts = 0x0080,
   kWsBool = 0x0081,
   kGridSet = 0x0082,
@@ -178,8 +174,8 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
     case kWsBool:
       if ((raw = AsRaw(record))) FSheetGlobals.WsBool = std::move(raw);
       break;
-    case kHorizontalPageBreaks:
-    case kVerticalPageBreaks:
+    case biff_id::kHorizontalPageBreaks:
+    case biff_id::kVerticalPageBreaks:
       (view ? view->Records : FSheetGlobals.Others).Add(std::move(record));
       return;
     case kSync:
@@ -189,7 +185,7 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
     case kGridSet:
       FSheetGlobals.Others.Add(std::move(record));
       return;
-    case kColInfo:
+    case biff_id::kColInfo:
       if ((raw = AsRaw(record))) {
         const TRecordBytes& d = raw->Data;
         TColInfo col;
@@ -239,8 +235,8 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
     case kPlv:
       FWindow.Plv = std::move(record);
       return;
-    case kHeader:
-    case kFooter:
+    case biff_id::kHeader:
+    case biff_id::kFooter:
     case kHeaderFooter:
       pageSetup.HeaderFooter.Add(std::move(record));
       return;
