@@ -63,16 +63,14 @@ void CreateOutputFolder(const std::string& folder, std::vector<std::string>& mad
         at = end + 1;
         if (path.empty() || DirectoryExists(path))
             continue;
-        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-            const int error = errno;
+        // A file of that name (EEXIST, yet no folder) is told as "Not a directory".
+        int error = ::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST ? errno : 0;
+        if (error == 0 && !DirectoryExists(path))
+            error = ENOTDIR;
+        if (error != 0) {
             RemoveMadeFolders(made);
             throw EWizardError(std::string("The output directory \"") + path +
                                "\" cannot be created: " + std::strerror(error));
-        }
-        if (!DirectoryExists(path)) {
-            RemoveMadeFolders(made);
-            throw EWizardError(std::string("The output directory \"") + path +
-                               "\" cannot be created: " + std::strerror(ENOTDIR));
         }
         made.push_back(path);
     }
