@@ -284,13 +284,15 @@ bool TOpenXmlReader::ReadRelatedPartBytesById(const std::u16string& id, std::siz
                                               std::vector<std::uint8_t>& bytes, std::u16string& contentType,
                                               TPartUse use) {
     if (!part_) RaiseNoPartOpen(id);
-    if (use == TPartUse::KeptOnly) {
+    // A kept part whose id the part lacks is just absent; a needed one is an error that names it.
+    const TRelationship* relationship =
+        use == TPartUse::KeptOnly ? part_->Relationships().Find(id) : &part_->GetRelationshipById(id);
+    if (!relationship) {
         bytes.clear();
         contentType.clear();
-        const TRelationship* relationship = part_->Relationships().Find(id);
-        return relationship && ReadPartBytesFromTarget(part_->PartName(), relationship->Target, leading, bytes, contentType, use);
+        return false;
     }
-    return ReadPartBytesFromTarget(part_->PartName(), part_->GetRelationshipById(id).Target, leading, bytes, contentType);
+    return ReadPartBytesFromTarget(part_->PartName(), relationship->Target, leading, bytes, contentType, use);
 }
 
 bool TOpenXmlReader::ReadRelatedPartBytesFromAttribute(const std::u16string& attribute, std::size_t leading,
