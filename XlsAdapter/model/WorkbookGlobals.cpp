@@ -6,6 +6,7 @@
 #include "Core/Messages.h"
 #include "Core/Stream.h"
 #include "XlsAdapter/model/ExcelString.h"
+#include "XlsAdapter/model/KeptRecords.h"
 #include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/RecordLoader.h"
 #include "XlsAdapter/model/XFExt.h"
@@ -19,8 +20,6 @@ enum : int32_t {
   kTemplate = 0x0060,
   kHideObj = 0x008D,
   kObProj = 0x00D3,
-  kInterfaceHdr = 0x00E1,
-  kInterfaceEnd = 0x00E2,
   kUsesElfs = 0x0160,
   kDsf = 0x0161,
   kRefreshAll = 0x01B7,
@@ -33,10 +32,6 @@ enum : int32_t {
   kPassword = 0x0013,
   kProt4Rev = 0x01AF,
   kProt4RevPass = 0x01BC,
-  // File protection
-  kWriteProt = 0x0086,
-  kWriteAccess = 0x005C,
-  kFileSharing = 0x005B,
   // Kept one of each
   kBookBool = 0x00DA,
   kBookExt = 0x0863,
@@ -235,15 +230,15 @@ void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {
     case kProt4RevPass:
       FWorkbookProtection.Add(std::move(record));
       return;
-    case kWriteProt:
-    case kWriteAccess:
-    case kFileSharing:
+    case TWriteProtRecord::kId:
+    case TWriteAccessRecord::kId:
+    case TFileSharingRecord::kId:
       FFileEncryptionRecords.Add(std::move(record));
       return;
-    case kInterfaceHdr:
+    case TInterfaceHdrRecord::kId:
       FInInterfaceHeader = true;
       break;
-    case kInterfaceEnd:
+    case TInterfaceEndRecord::kId:
       FInInterfaceHeader = false;
       break;
     default:
