@@ -29,27 +29,9 @@ void RemoveMadeFolders(std::vector<std::string>& made) noexcept
     made.clear();
 }
 
-}  // namespace
-
-static_assert(std::endian::native == std::endian::little,
-              "row records are written as they lie in memory");
-
-const char* const kNoRowsMessage =
-    "No row to convert: the date and time cells of the selected rows are all empty.";
-const char* const kTooLargeMessage =
-    "The table is too large for a .dcv file: reduce the rows or the data columns.";
-
-std::string DcvOutputPath(const std::string& v, const std::string& current_file,
-                          const std::string& data_dir)
-{
-    std::string folder = ExtractFilePath(v);
-    std::string name = v.substr(folder.size());
-    if (name != "*")
-        return folder.empty() ? data_dir + v : v;
-    std::string input = folder.empty() ? current_file : folder + ExtractFileName(current_file);
-    return ChangeFileExt(input, ".dcv");
-}
-
+// The missing folders of `folder` made with their parents; raises EWizardError that names the
+// folder and the system's reason when one cannot be made. `made` gets the folders this call
+// created, outermost first.
 void CreateOutputFolder(const std::string& folder, std::vector<std::string>& made)
 {
     made.clear();
@@ -74,6 +56,27 @@ void CreateOutputFolder(const std::string& folder, std::vector<std::string>& mad
         }
         made.push_back(path);
     }
+}
+
+}  // namespace
+
+static_assert(std::endian::native == std::endian::little,
+              "row records are written as they lie in memory");
+
+const char* const kNoRowsMessage =
+    "No row to convert: the date and time cells of the selected rows are all empty.";
+const char* const kTooLargeMessage =
+    "The table is too large for a .dcv file: reduce the rows or the data columns.";
+
+std::string DcvOutputPath(const std::string& v, const std::string& current_file,
+                          const std::string& data_dir)
+{
+    std::string folder = ExtractFilePath(v);
+    std::string name = v.substr(folder.size());
+    if (name != "*")
+        return folder.empty() ? data_dir + v : v;
+    std::string input = folder.empty() ? current_file : folder + ExtractFileName(current_file);
+    return ChangeFileExt(input, ".dcv");
 }
 
 bool DcvSizeFits(std::uint64_t nrows, int chc)

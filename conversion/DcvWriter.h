@@ -24,11 +24,6 @@ extern const char* const kNoRowsMessage;
 std::string DcvOutputPath(const std::string& v, const std::string& current_file,
                           const std::string& data_dir);
 
-// The missing folders of `folder` made with their parents; raises EWizardError that names the
-// folder and the system's reason when one cannot be made. `made` gets the folders this call
-// created, outermost first.
-void CreateOutputFolder(const std::string& folder, std::vector<std::string>& made);
-
 // Whether a file of `nrows` records of `chc` data columns keeps every size and offset within the
 // format's 32-bit signed fields.
 bool DcvSizeFits(std::uint64_t nrows, int chc);
