@@ -1,7 +1,5 @@
 #include "Core/XmlReaderNamespaces.h"
 
-#include "Core/XmlReaderErrors.h"
-
 namespace tabulor {
 
 TNamespaceStack::TNamespaceStack() {
@@ -35,12 +33,6 @@ const std::u16string* TNamespaceStack::FindUncached(const std::u16string& prefix
     cachePrefix_ = prefix;
     cacheUri_ = &it->second.back().Uri;
     return cacheUri_;
-}
-
-const std::u16string& TNamespaceStack::Lookup(const std::u16string& prefix) {
-    const std::u16string* uri = Find(prefix);
-    if (!uri) RaiseXmlError(kXmlNamespaceNotFound);
-    return *uri;
 }
 
 }  // namespace tabulor

@@ -27,8 +27,7 @@ public:
         if (declared_.size() > 2 && declared_.back().first > depth_) DropBindingsAboveDepth();
     }
     void Declare(const std::u16string& prefix, const std::u16string& uri);
-    // Raises "Namespace not found." for an unbound prefix.
-    const std::u16string& Lookup(const std::u16string& prefix);
+    // The URI bound to the prefix, nullptr when none is.
     const std::u16string* Find(const std::u16string& prefix) {
         if (cacheValid_ && std::u16string_view(cachePrefix_) == prefix) return cacheUri_;
         return FindUncached(prefix);
