@@ -32,6 +32,7 @@ enum : std::uint16_t {
     kSst = 0x00FC,
     kLabelSst = 0x00FD,
     kHLink = 0x01B8,
+    kCodeName = 0x01BA,
     kDimensions = 0x0200,
     kBlank = 0x0201,
     kNumber = 0x0203,

@@ -38,7 +38,6 @@ enum : int32_t {
   kStandardWidth = 0x0099,
   kUsersViewBegin = 0x01AA,
   kUsersViewEnd = 0x01AB,
-  kCodeName = 0x01BA,
   kDefaultRowHeight = 0x0225,
   kPlv = 0x088B,
   kHeaderFooter = 0x089C,
@@ -211,7 +210,7 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
         return;
       }
       break;
-    case kCodeName:
+    case biff_id::kCodeName:
       if ((raw = AsRaw(record))) FCodeName = std::move(raw);
       break;
     case kUsersViewBegin:
@@ -392,7 +391,7 @@ void TSheet::SetCodeName(const std::u16string& name) {
   const TExcelString str = TExcelString::Create(2, name);
   TRecordBytes body(static_cast<size_t>(str.TotalSize()));
   str.CopyToBytes(body, 0);
-  FCodeName = std::make_unique<TxBaseRecord>(kCodeName, std::move(body));
+  FCodeName = std::make_unique<TxBaseRecord>(biff_id::kCodeName, std::move(body));
 }
 
 // ---- TVrzUnsupportedSheet ----

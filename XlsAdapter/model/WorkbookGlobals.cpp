@@ -5,6 +5,7 @@
 #include "Core/Exceptions.h"
 #include "Core/Messages.h"
 #include "Core/Stream.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/KeptRecords.h"
 #include "XlsAdapter/model/RecordBytes.h"
@@ -23,7 +24,6 @@ enum : int32_t {
   kUsesElfs = 0x0160,
   kDsf = 0x0161,
   kRefreshAll = 0x01B7,
-  kCodeName = 0x01BA,
   kCrErr = 0x0865,
   kTabId = 0x013D,
   // Workbook protection
@@ -217,7 +217,7 @@ void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {
     case kObNoMacros:
       SetKeptRecord(std::move(record));
       return;
-    case kCodeName:
+    case biff_id::kCodeName:
       FCodeName = std::move(record);
       return;
     case kTheme:
@@ -388,7 +388,7 @@ void TWorkbookGlobals::SetCodeName(const std::u16string& name) {
   const TExcelString text = TExcelString::Create(2, name);
   TRecordBytes body(static_cast<size_t>(text.TotalSize()));
   text.CopyToBytes(body, 0);
-  FCodeName = std::make_unique<TxBaseRecord>(kCodeName, std::move(body));
+  FCodeName = std::make_unique<TxBaseRecord>(biff_id::kCodeName, std::move(body));
 }
 
 std::u16string TWorkbookGlobals::GetCodeName() const {
