@@ -47,7 +47,8 @@ struct TDcvWriteInput {
 // A ".dcv" file written as its rows arrive: Open writes the header with the counts still open,
 // AppendRows adds records, Finish writes the channel and summary blocks, completes the header and
 // gives the file its name. Until then the target is untouched; a stream dropped unfinished
-// leaves nothing behind, not even the folders that Open made for it. Every failure raises: a file error names the path and the reason.
+// leaves nothing behind, not even the folders that Open made for it. Every failure raises: a
+// file error names the path and the reason.
 class TDcvStream {
 public:
     TDcvStream();
