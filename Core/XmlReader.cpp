@@ -79,7 +79,7 @@ TXmlReader::TXmlReader(TStream& stream, const std::u16string& subject) try : sub
 }
 
 void TXmlReader::Fail(const char16_t* text) const {
-    if (subject_.empty()) RaiseXmlError(text);
+    // Without a subject the text stands as it is.
     throw EVevaRuzException(WithSubject(text, subject_));
 }
 
