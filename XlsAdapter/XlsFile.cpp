@@ -347,17 +347,11 @@ std::vector<TXlsCellRange> TXlsFile::MergedRanges() const {
 
 void TXlsFile::ForEachCellOfRow(std::int32_t row,
                                 const std::function<void(std::int32_t, const TCellValue&, std::int32_t)>& visit) const {
-    CheckOpen();
-    CheckRowCol(row, 1);
-    const TCellList& cells = SheetAt(activeSheet_).Cells();
-    if (row > cells.Count()) return;
-    const TCellAndRowRecordList& line = cells.GetRow(row - 1);
     TCellValue value;
-    for (std::int32_t i = 0; i < line.Count(); ++i) {
-        const TCell& cell = line.GetItem(i);
+    ForEachStoredCellOfRow(row, [&](const TCell& cell, const TCellList& cells) {
         cell.GetValue(cells, value);
         visit(cell.GetCol() + 1, value, cell.GetXF());
-    }
+    });
 }
 
 std::int32_t TXlsFile::GetRowOutlineLevel(std::int32_t row) const {

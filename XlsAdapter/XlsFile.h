@@ -164,6 +164,18 @@ public:
     // order (1-based). A sheet's rows can be wide and sparse: this touches only what is there.
     void ForEachCellOfRow(std::int32_t row,
                           const std::function<void(std::int32_t, const TCellValue&, std::int32_t)>& visit) const;
+    // Calls visit(cell, cells) for each cell stored in a row of the active sheet, in column order.
+    // The visitor reads the value only when it wants it (cell.GetValue(cells, value)), so a text
+    // that many cells share can be recognised without being copied for each of them.
+    template <class Visit>
+    void ForEachStoredCellOfRow(std::int32_t row, Visit&& visit) const {
+        CheckOpen();
+        CheckRowCol(row, 1);
+        const TCellList& cells = SheetAt(activeSheet_).Cells();
+        if (row > cells.Count()) return;
+        const TCellAndRowRecordList& line = cells.GetRow(row - 1);
+        for (std::int32_t i = 0; i < line.Count(); ++i) visit(line.GetItem(i), cells);
+    }
     std::int32_t GetRowOutlineLevel(std::int32_t row) const;
     // Whether the row's ROW record hides it; false without one.
     bool GetRowHidden(std::int32_t row) const;

@@ -134,15 +134,12 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
     // each format it is shown in, and its cells refer to it: one long text in many cells would
     // otherwise fill the memory with copies.
     std::unordered_map<TSharedTextKey, int, TSharedTextKey::Hash> sharedTexts;
-    const TCellList& cells = file.Workbook().Sheet(file.GetActiveSheet() - 1).Cells();
     TCellValue value;
     for (std::int32_t r = loc.XlsStartRow(); r <= lastRow; ++r) {
-        const TCellAndRowRecordList* line = r <= cells.Count() ? &cells.GetRow(r - 1) : nullptr;
-        for (std::int32_t i = 0; line && i < line->Count(); ++i) {
-            const TCell& cell = line->GetItem(i);
+        file.ForEachStoredCellOfRow(r, [&](const TCell& cell, const TCellList& cells) {
             const std::int32_t c = cell.GetCol() + 1, xf = cell.GetXF();
-            if (c < loc.XlsStartCol() || c > lastCol) continue;
-            if (!merges.empty() && covered(r, c)) continue;
+            if (c < loc.XlsStartCol() || c > lastCol) return;
+            if (!merges.empty() && covered(r, c)) return;
             const TSSTEntry* entry = cell.IsInlineNumber() || cell.IsRK() ? nullptr : cell.GetSSTEntry();
             if (entry && entry->Refs > 1) {
                 auto [known, fresh] = sharedTexts.try_emplace(TSharedTextKey{entry, xf}, -1);
@@ -153,16 +150,16 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
                     known->second = grid->AddSharedText(text);
                 }
                 grid->SetCellShared(c + colShift, r + rowShift, known->second);
-                continue;
+                return;
             }
             cell.GetValue(cells, value);
-            if (value.IsEmpty()) continue;
+            if (value.IsEmpty()) return;
             // A plain number whose format can show no date or time goes in as a number: what
             // its format would show is never used, so it is not rendered.
             if (plainNumbers && value.IsNumber() && std::isfinite(value.Number) &&
                 !file.NumberFormatOfXF(xf).MayShowDateOrTime()) {
                 grid->SetCellNumber(c + colShift, r + rowShift, value.Number);
-                continue;
+                return;
             }
             file.RenderCell(value, xf, shown);
             if (plainNumbers) {
@@ -171,12 +168,12 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
                 const TCellValue& plain = value.IsFormula() ? result : value;
                 if (plain.IsNumber() && !(shown.ShowsDate || shown.ShowsTime) && std::isfinite(plain.AsNumber())) {
                     grid->SetCellNumber(c + colShift, r + rowShift, plain.AsNumber());
-                    continue;
+                    return;
                 }
             }
             GridTextInto(shown.Text, text);
             grid->SetCell(c + colShift, r + rowShift, text);
-        }
+        });
         if (OnProgress)
             OnProgress(TExportProgressEventArgs{progressSheet_, sheetCount_, r - loc.XlsStartRow(), lastRow - loc.XlsStartRow()});
     }
