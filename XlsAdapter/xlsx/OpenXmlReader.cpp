@@ -148,7 +148,6 @@ void TOpenXmlReader::OpenPartStream(const std::u16string& partName, const std::u
     }
     xml_ = std::make_unique<TXmlReader>(part_->Stream(), u"part " + partName);
     mainNamespace_ = mainNamespace;
-    matchedUri_ = nullptr;
 }
 
 std::u16string TOpenXmlReader::CurrentPartName() const { return part_ ? part_->PartName() : std::u16string(); }
@@ -211,7 +210,6 @@ void TOpenXmlReader::PushAndOpenRelatedPart(const std::u16string& id, const std:
     if (!part_) RaiseNoPartOpen(id);
     const std::u16string target = ResolveTarget(part_->PartName(), part_->GetRelationshipById(id).Target);
     stack_.push_back(TXlState{std::move(part_), std::move(xml_), mainNamespace_, atEnd_});
-    matchedUri_ = nullptr;
     try {
         OpenPartStream(target, mainNamespace);
     } catch (...) {
@@ -227,7 +225,6 @@ void TOpenXmlReader::PopPart() {
     part_ = std::move(top.Part);
     xml_ = std::move(top.Xml);
     mainNamespace_ = std::move(top.MainNamespace);
-    matchedUri_ = nullptr;
     atEnd_ = top.AtEnd;
     stack_.pop_back();
 }

@@ -214,7 +214,7 @@ private:
     std::u16string mainNamespace_;
     // The URI InMainNamespace found equal last and the namespace version then: while neither
     // the bindings, the part nor the main namespace change, the same URI needs no compare.
-    // Every change of xml_ or mainNamespace_ clears it.
+    // ClosePart clears it, and every change of xml_ or mainNamespace_ comes after a ClosePart.
     mutable const std::u16string* matchedUri_ = nullptr;
     mutable std::uint64_t matchedVersion_ = 0;
     std::vector<TXlState> stack_;
