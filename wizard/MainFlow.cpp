@@ -16,7 +16,7 @@
 
 namespace tabulor {
 
-bool IWizardHost::LaunchViewer(const std::string& viewer, const std::string& dcvFile)
+bool IWizardHost::LaunchViewer(const TViewerCommand& viewer, const std::string& dcvFile)
 {
     return LaunchDetached(viewer, dcvFile);
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Viewer.h"
+
 namespace tabulor {
 
 class TEditDescDialog;
@@ -67,7 +69,7 @@ public:
     virtual void FileWritten(const std::string& path) {}
 
     // Starts the viewer on a written file; false when it could not start.
-    virtual bool LaunchViewer(const std::string& viewer, const std::string& dcvFile);
+    virtual bool LaunchViewer(const TViewerCommand& viewer, const std::string& dcvFile);
 };
 
 }  // namespace tabulor
