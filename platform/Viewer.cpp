@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -113,11 +114,14 @@ TViewerCommand FindViewer(const std::string& keptPath)
     return viewer;
 }
 
-bool LaunchDetached(const TViewerCommand& viewer, const std::string& file)
+bool LaunchDetached(const TViewerCommand& viewer, const std::string& file, std::string* reason)
 {
     const std::string& program = viewer.program;
-    if (program.empty())
+    if (program.empty()) {
+        if (reason)
+            *reason = std::strerror(ENOENT);
         return false;
+    }
     std::vector<std::string> arguments = ExpandViewerArguments(viewer.arguments, file);
     std::vector<char*> args{const_cast<char*>(program.c_str())};
     for (std::string& a : arguments)
@@ -137,17 +141,30 @@ bool LaunchDetached(const TViewerCommand& viewer, const std::string& file)
     env.push_back(nullptr);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    // Its own session: the viewer outlives the wizard and never gets the wizard's terminal signals.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    // Its own session: the viewer outlives the wizard and never gets the wizard's terminal
+    // signals; it starts with the signals as a program expects them, not as the wizard set them.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attr, &signals);
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attr, &signals);
+    // Nothing of the wizard's standard streams: a script that reads the run's output (out=$(...))
+    // must not wait until the viewer is closed.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0)
+    if (rc != 0) {
+        if (reason)
+            *reason = std::strerror(rc);
         return false;
+    }
     // A small waiter collects the viewer when it ends, so no zombie stays behind while the wizard
     // runs on; it waits for this one child only.
     std::thread([pid] {

@@ -23,8 +23,9 @@ TViewerCommand GetRegisteredViewer();
 TViewerCommand FindViewer(const std::string& keptPath);
 
 // Starts the viewer on `file` (ExpandViewerArguments), with its environment assignments, detached
-// from this process (its own session, no shell, no inherited terminal input); true when the
-// program started.
-bool LaunchDetached(const TViewerCommand& viewer, const std::string& file);
+// from this process (its own session, no shell, standard streams on /dev/null); true when the
+// program started, else false with the system's reason in `reason` when given.
+bool LaunchDetached(const TViewerCommand& viewer, const std::string& file,
+                    std::string* reason = nullptr);
 
 }  // namespace tabulor

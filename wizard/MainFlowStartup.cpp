@@ -275,8 +275,16 @@ void TMainFlow::StartViewer()
         viewer_ = TViewerCommand{FindPlotvue(), {}, {}};
     if (viewer_.program.empty())
         return;
-    if (!host_.LaunchViewer(viewer_, files_.current_file))
-        host_.ShowError(msg::kViewerNotStarted);
+    std::string reason;
+    if (host_.LaunchViewer(viewer_, files_.current_file, reason))
+        return;
+    const std::string text = std::string(msg::kViewerNotStarted) + " " + viewer_.program + ": " + reason;
+    // The file was written: without a display this is a warning that names it, and the run
+    // still succeeds.
+    if (host_.Interactive())
+        host_.ShowError(text);
+    else
+        host_.ShowWarning(files_.current_file + ": " + text);
 }
 
 // ---------------------------------------------------------------- Settings files

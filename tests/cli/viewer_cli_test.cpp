@@ -6,6 +6,7 @@
 #include "platform/PrivateDesktop.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,27 @@ TEST_F(ViewerCli, DesktopEntryNamingTheViewerByCommandOpensTheResult)
         EXPECT_EQ(r.out, "tabulor: wrote " + Dcv() + "\n") << exec;
         EXPECT_EQ(r.err, "") << exec;
         const std::string mode = exec.rfind("env", 0) == 0 ? "dcv" : "";
-        EXPECT_EQ(desk.Recorded(), "1\n" + Dcv() + "\nPV_MODE=" + mode + "\n") << exec;
+        // The viewer holds none of the run's streams: a script reading them is not kept waiting.
+        EXPECT_EQ(desk.Recorded(),
+                  "1\n" + Dcv() + "\nPV_MODE=" + mode + "\nstreams=/dev/null /dev/null\n")
+            << exec;
     }
+}
+
+// A viewer that is there but cannot be started (its interpreter is missing): the reason, and the
+// run still succeeds, since the file was written.
+TEST_F(ViewerCli, ViewerThatCannotStartIsAWarningWithItsReason)
+{
+    TPrivateDesktop desk(root_);
+    const fs::path viewer = root_ / "bin/plotvue";
+    std::ofstream(viewer) << "#!/nonexistent/interpreter\n";
+    fs::permissions(viewer, fs::perms::owner_all);
+    desk.Register("plotvue.desktop", "plotvue.desktop", "plotvue %f");
+    TRun r = RunWithViewer(desk);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "tabulor: wrote " + Dcv() + "\n");
+    EXPECT_EQ(r.err, "tabulor: warning: " + Dcv() + ": Plotvue could not be started. " +
+                         viewer.string() + ": No such file or directory\n");
 }
 
 TEST_F(ViewerCli, NoViewerIsOneWarningThatSaysHowToSetIt)

@@ -28,15 +28,18 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
     // An executable script at `relativePath` below the root that records how it was started:
-    // its argument count, each argument on a line of its own, and PV_MODE from its environment.
+    // its argument count, each argument on a line of its own, PV_MODE from its environment and
+    // where its standard output and error go.
     std::string AddViewer(const std::string& relativePath) const
     {
         const std::filesystem::path script = root_ / relativePath;
         std::filesystem::create_directories(script.parent_path());
         const std::string record = (root_ / "record").string();
-        std::ofstream(script) << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; "
-                                 "echo \"PV_MODE=$PV_MODE\"; } > '" << record << ".part' && mv '"
-                              << record << ".part' '" << record << "'\n";
+        std::ofstream(script) << "#!/bin/sh\nout=$(readlink /proc/$$/fd/1); err=$(readlink /proc/$$/fd/2)\n"
+                                 "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; "
+                                 "echo \"PV_MODE=$PV_MODE\"; echo \"streams=$out $err\"; } > '"
+                              << record << ".part' && mv '" << record << ".part' '" << record
+                              << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         return script.string();
     }

@@ -160,12 +160,15 @@ TEST(Viewer, LaunchRunsTheViewerOnThePathAsOneArgument)
     TPrivateDesktop desk(MakeTempFolder("tabulor_launch"));
     const std::string script = desk.AddViewer("fake viewer");
     const std::string dcv = desk.root().string() + "/my data; $(rm -rf x).dcv";
+    // The viewer gets this process's environment, an assignment of its entry in place of ours,
+    // and none of our standard streams.
+    TScopedEnvironment env({"PV_MODE=ours"});
     ASSERT_TRUE(LaunchDetached({script, {}, {}}, dcv));
-    EXPECT_EQ(desk.Recorded(), "1\n" + dcv + "\nPV_MODE=\n");
+    EXPECT_EQ(desk.Recorded(), "1\n" + dcv + "\nPV_MODE=ours\nstreams=/dev/null /dev/null\n");
 
     std::filesystem::remove(desk.root() / "record");
     ASSERT_TRUE(LaunchDetached({script, {"--new-window", "%f", "%i"}, {"PV_MODE=dcv"}}, dcv));
-    EXPECT_EQ(desk.Recorded(), "2\n--new-window\n" + dcv + "\nPV_MODE=dcv\n");
+    EXPECT_EQ(desk.Recorded(), "2\n--new-window\n" + dcv + "\nPV_MODE=dcv\nstreams=/dev/null /dev/null\n");
 
     EXPECT_FALSE(LaunchDetached({desk.root().string() + "/missing", {}, {}}, dcv));
     EXPECT_FALSE(LaunchDetached({}, dcv));

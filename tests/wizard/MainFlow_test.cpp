@@ -384,7 +384,9 @@ TEST(MainFlow, ViewerThatCannotStartIsReported)
     t.flow->StartupStep({book, "-c", "-m", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:1,2,a",
                          "-dcv:*"},
                         "/");
-    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: Plotvue could not be started."}));
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: Plotvue could not be started. " +
+                                                      viewer + ": Exec format error"}));
+    EXPECT_EQ(t.flow->ExitStatus(), 0);
 }
 
 // Which viewer "-m" starts: the desktop's (an entry that names it by command, found through

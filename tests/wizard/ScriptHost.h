@@ -125,8 +125,11 @@ struct TScriptHost : IWizardHost {
     void CloseWindow() override { ++closeCalls; }
     bool Interactive() const override { return interactive; }
     void FileWritten(const std::string& path) override { written.push_back(path); }
-    bool LaunchViewer(const TViewerCommand& viewer, const std::string& file) override
+    bool LaunchViewer(const TViewerCommand& viewer, const std::string& file,
+                      std::string& reason) override
     {
+        if (!launchSucceeds)
+            reason = "Exec format error";
         launched.emplace_back(viewer.program, file);
         return launchSucceeds;
     }
