@@ -1,12 +1,12 @@
 #include "platform/Viewer.h"
 
-#include "platform/AppFolders.h"
-#include "platform/IniFile.h"
+#include "platform/AsciiText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -18,90 +18,20 @@ extern char** environ;
 
 namespace tabulor {
 
-std::string ProgramOfExecLine(const std::string& execLine)
+namespace {
+
+std::string NameOfAssignment(const std::string& assignment)
 {
-    size_t i = 0;
-    while (i < execLine.size() && (execLine[i] == ' ' || execLine[i] == '\t'))
-        ++i;
-    std::string word;
-    if (i < execLine.size() && execLine[i] == '"') {
-        for (++i; i < execLine.size() && execLine[i] != '"'; ++i) {
-            char c = execLine[i];
-            if (c == '\\' && i + 1 < execLine.size()) {
-                char n = execLine[i + 1];
-                if (n == '"' || n == '`' || n == '$' || n == '\\') {
-                    word += n;
-                    ++i;
-                    continue;
-                }
-            }
-            word += c;
-        }
-        return word;
-    }
-    while (i < execLine.size() && execLine[i] != ' ' && execLine[i] != '\t')
-        word += execLine[i++];
-    return word;
+    return assignment.substr(0, assignment.find('='));
 }
 
-std::string ExecLineOfDesktopFile(const std::string& desktopFilePath)
-{
-    std::vector<std::string> lines;
-    if (!ReadTextLines(desktopFilePath, lines))
-        return std::string();
-    bool inEntry = false;
-    for (const auto& l : lines) {
-        if (!l.empty() && l[0] == '[') {
-            inEntry = l.rfind("[Desktop Entry]", 0) == 0;
-            continue;
-        }
-        if (inEntry && l.rfind("Exec", 0) == 0) {
-            size_t p = 4;
-            while (p < l.size() && l[p] == ' ')
-                ++p;
-            if (p < l.size() && l[p] == '=')
-                return l.substr(p + 1);
-        }
-    }
-    return std::string();
-}
-
-std::string FindDesktopFile(const std::string& desktopId)
-{
-    // A desktop id is a plain file name; anything that could walk out of the folders is refused.
-    if (desktopId.empty() || desktopId.find('/') != std::string::npos || desktopId == "." ||
-        desktopId == "..")
-        return std::string();
-    std::vector<std::string> roots;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome && dataHome[0] == '/')
-        roots.push_back(dataHome);
-    else if (home && home[0])
-        roots.push_back(std::string(home) + "/.local/share");
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string dirs = (dataDirs && dataDirs[0]) ? dataDirs : "/usr/local/share:/usr/share";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t colon = dirs.find(':', start);
-        std::string d = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (!d.empty() && d[0] == '/')
-            roots.push_back(d);
-        if (colon == std::string::npos)
-            break;
-        start = colon + 1;
-    }
-    for (const auto& r : roots) {
-        std::string candidate = IncludeTrailingDelimiter(r) + "applications/" + desktopId;
-        if (FileExists(candidate))
-            return candidate;
-    }
-    return std::string();
-}
+}  // namespace
 
 std::string CaptureProgramOutput(const std::vector<std::string>& argv)
 {
-    if (argv.empty())
+    // Found as the viewer is, so that no relative folder in PATH decides what runs.
+    const std::string program = argv.empty() ? std::string() : FindProgram(argv[0]);
+    if (program.empty())
         return std::string();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -116,7 +46,7 @@ std::string CaptureProgramOutput(const std::vector<std::string>& argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     std::string out;
@@ -156,38 +86,85 @@ std::string CaptureProgramOutput(const std::vector<std::string>& argv)
     return out;
 }
 
-std::string GetRegisteredViewerPath()
+TViewerCommand GetRegisteredViewer()
 {
     std::string id = CaptureProgramOutput({"xdg-mime", "query", "default", kDcvMimeType});
-    while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' '))
-        id.pop_back();
+    id = id.substr(0, id.find('\n'));
+    id = std::string(TrimBlanks(id));
     if (id.empty())
-        return std::string();
+        return TViewerCommand();
     std::string desktop = FindDesktopFile(id);
     if (desktop.empty())
-        return std::string();
-    return ProgramOfExecLine(ExecLineOfDesktopFile(desktop));
+        return TViewerCommand();
+    TViewerCommand viewer = ParseExecLine(ExecLineOfDesktopFile(desktop));
+    viewer.program = FindProgram(viewer.program);
+    if (viewer.program.empty())
+        return TViewerCommand();
+    return viewer;
 }
 
-bool LaunchDetached(const std::string& program, const std::string& argument)
+TViewerCommand FindViewer(const std::string& keptPath)
 {
-    if (program.empty())
+    TViewerCommand viewer = GetRegisteredViewer();
+    if (!viewer.program.empty())
+        return viewer;
+    std::string kept = keptPath;
+    kept.erase(std::remove(kept.begin(), kept.end(), '"'), kept.end());
+    viewer.program = FindProgram(std::string(TrimBlanks(kept)));
+    return viewer;
+}
+
+bool LaunchDetached(const TViewerCommand& viewer, const std::string& file, std::string* reason)
+{
+    const std::string& program = viewer.program;
+    if (program.empty()) {
+        if (reason)
+            *reason = std::strerror(ENOENT);
         return false;
+    }
+    std::vector<std::string> arguments = ExpandViewerArguments(viewer.arguments, file);
+    std::vector<char*> args{const_cast<char*>(program.c_str())};
+    for (std::string& a : arguments)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    // This process's environment with the desktop entry's assignments in place of their names.
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const bool replaced = std::any_of(viewer.environment.begin(), viewer.environment.end(),
+            [&](const std::string& a) { return NameOfAssignment(a) == NameOfAssignment(entry); });
+        if (!replaced)
+            env.push_back(*e);
+    }
+    for (const std::string& a : viewer.environment)
+        env.push_back(const_cast<char*>(a.c_str()));
+    env.push_back(nullptr);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    // Its own session: the viewer outlives the wizard and never gets the wizard's terminal signals.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    // Its own session: the viewer outlives the wizard and never gets the wizard's terminal
+    // signals; it starts with the signals as a program expects them, not as the wizard set them.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attr, &signals);
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attr, &signals);
+    // Nothing of the wizard's standard streams: a script that reads the run's output (out=$(...))
+    // must not wait until the viewer is closed.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()),
-                            nullptr};
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+    int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0)
+    if (rc != 0) {
+        if (reason)
+            *reason = std::strerror(rc);
         return false;
+    }
     // A small waiter collects the viewer when it ends, so no zombie stays behind while the wizard
     // runs on; it waits for this one child only.
     std::thread([pid] {

@@ -2,33 +2,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/DesktopEntry.h"
+
 namespace tabulor {
 
 // The MIME type under which the desktop associates ".dcv" files with their viewer.
 inline constexpr const char* kDcvMimeType = "application/x-veltrin-dcv";
-
-// The program of a desktop entry's Exec line: the first word, with the desktop entry quoting
-// rules ("..." with \" \` \$ \\ escapes) undone. Empty when the line has no program.
-std::string ProgramOfExecLine(const std::string& execLine);
-
-// The Exec line of a ".desktop" file's [Desktop Entry] group; empty when missing.
-std::string ExecLineOfDesktopFile(const std::string& desktopFilePath);
-
-// Finds a desktop file by its id (e.g. "plotvue.desktop") in $XDG_DATA_HOME/applications and
-// the applications folders of $XDG_DATA_DIRS, in that order; empty when none exists.
-std::string FindDesktopFile(const std::string& desktopId);
 
 // Runs a program without a shell and returns its standard output; empty when it cannot run.
 // The program's standard error is discarded; the run is limited to a few seconds.
 std::string CaptureProgramOutput(const std::vector<std::string>& argv);
 
 // The viewer registered for ".dcv" files on this desktop: `xdg-mime query default` on the MIME
-// type, then the program of that desktop file's Exec line. Empty when nothing is registered or
-// xdg-mime is not installed.
-std::string GetRegisteredViewerPath();
+// type, then that desktop file's Exec line, its program found (FindProgram). No program when
+// nothing is registered, xdg-mime is not installed or the registered program cannot be found.
+TViewerCommand GetRegisteredViewer();
 
-// Starts `program` with `argument` as its one argument, detached from this process (its own
-// session, no shell, no inherited terminal input), and returns true when the program started.
-bool LaunchDetached(const std::string& program, const std::string& argument);
+// The viewer to start: the registered one when its program is found, else the kept path (its
+// '"' removed, a command name looked up as above). No program when neither is found.
+TViewerCommand FindViewer(const std::string& keptPath);
+
+// Starts the viewer on `file` (ExpandViewerArguments), with its environment assignments, detached
+// from this process (its own session, no shell, standard streams on /dev/null); true when the
+// program started, else false with the system's reason in `reason` when given.
+bool LaunchDetached(const TViewerCommand& viewer, const std::string& file,
+                    std::string* reason = nullptr);
 
 }  // namespace tabulor

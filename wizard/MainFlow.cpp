@@ -16,9 +16,10 @@
 
 namespace tabulor {
 
-bool IWizardHost::LaunchViewer(const std::string& viewer, const std::string& dcvFile)
+bool IWizardHost::LaunchViewer(const TViewerCommand& viewer, const std::string& dcvFile,
+                               std::string& reason)
 {
-    return LaunchDetached(viewer, dcvFile);
+    return LaunchDetached(viewer, dcvFile, &reason);
 }
 
 bool ReadWholeNumber(const std::string& text, int& value)

@@ -8,6 +8,7 @@
 #include "platform/DataGrid.h"
 #include "platform/IniFile.h"
 #include "platform/TextLines.h"
+#include "platform/Viewer.h"
 #include "conversion/ConversionEngine.h"
 #include "wizard/MainState.h"
 #include "conversion/Params.h"
@@ -49,7 +50,7 @@ public:
     const TWizardFiles& files() const { return files_; }
     TWizardFiles& files() { return files_; }
     int inputKind() const { return inputKind_; }
-    const std::string& viewerPath() const { return viewerPath_; }
+    const std::string& viewerPath() const { return viewer_.program; }
     TIniFile& ini() { return *ini_; }
     const TAppFolders& folders() const { return folders_; }
     TEditDescDialog& descEditor() { return descDlg_; }
@@ -181,7 +182,8 @@ private:
     TExpandUndo expandUndo_;
     int inputKind_ = ikUndecided;
     std::string pendingFile_;
-    std::string viewerPath_;
+    TViewerCommand viewer_;
+    bool viewerMissingTold_ = false;  // a run without a display says it once
     bool closeRequested_ = false;
     bool unattended_ = false;  // an unattended run was asked for ("-c")
     int written_ = 0;

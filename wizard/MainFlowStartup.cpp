@@ -129,13 +129,8 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
 
         // Asking the desktop for the viewer starts programs (a tenth of a second and more): a run
         // without a display asks only when it is to open the result.
-        if (host_.Interactive() || params_.Has(pfPlotvue)) {
-            std::string viewer = std::string(TrimBlanks(GetRegisteredViewerPath()));
-            if (viewer.empty())
-                viewer = ini_->ReadString("Plotvue", "app", "");
-            viewer.erase(std::remove(viewer.begin(), viewer.end(), '"'), viewer.end());
-            viewerPath_ = viewer;
-        }
+        if (host_.Interactive() || params_.Has(pfPlotvue))
+            viewer_ = FindViewer(ini_->ReadString("Plotvue", "app", ""));
 
         // A missing archive means no help; one that is there and cannot be read is a fault.
         // Without a display nobody reads the pages, and writing them costs a tenth of a second.
@@ -241,6 +236,17 @@ void TMainFlow::RunFolderBatch(const std::string& folder)
 
 std::string TMainFlow::FindPlotvue()
 {
+    // Without a display nobody can choose the viewer: the run says once how to set it.
+    if (!host_.Interactive()) {
+        if (!viewerMissingTold_)
+            host_.ShowWarning(files_.current_file + ": " + msg::kPlotvueNotFound +
+                              " To have results opened in it, make it the desktop's default "
+                              "application for .dcv files (xdg-mime default NAME.desktop " +
+                              kDcvMimeType + ") or write its path as \"app\" of section "
+                              "\"Plotvue\" in " + folders_.settings + "tabulor.ini.");
+        viewerMissingTold_ = true;
+        return std::string();
+    }
     if (!host_.AskYesNo(msg::kPlotvueNotFound))
         return std::string();
     TFileDialogRequest req;
@@ -257,19 +263,28 @@ void TMainFlow::PlotvueClick(bool checked)
 {
     state_.plotvue = checked;
     savedPlotvue_ = checked;
-    if (checked && !FileExists(viewerPath_))
-        viewerPath_ = FindPlotvue();
+    // Without a display the viewer is looked for when there is a result to open.
+    if (checked && host_.Interactive() && !FileExists(viewer_.program))
+        viewer_ = TViewerCommand{FindPlotvue(), {}, {}};
     Changed();
 }
 
 void TMainFlow::StartViewer()
 {
-    if (!FileExists(viewerPath_))
-        viewerPath_ = FindPlotvue();
-    if (viewerPath_.empty())
+    if (!FileExists(viewer_.program))
+        viewer_ = TViewerCommand{FindPlotvue(), {}, {}};
+    if (viewer_.program.empty())
         return;
-    if (!host_.LaunchViewer(viewerPath_, files_.current_file))
-        host_.ShowError(msg::kViewerNotStarted);
+    std::string reason;
+    if (host_.LaunchViewer(viewer_, files_.current_file, reason))
+        return;
+    const std::string text = std::string(msg::kViewerNotStarted) + " " + viewer_.program + ": " + reason;
+    // The file was written: without a display this is a warning that names it, and the run
+    // still succeeds.
+    if (host_.Interactive())
+        host_.ShowError(text);
+    else
+        host_.ShowWarning(files_.current_file + ": " + text);
 }
 
 // ---------------------------------------------------------------- Settings files

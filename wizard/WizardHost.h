@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Viewer.h"
+
 namespace tabulor {
 
 class TEditDescDialog;
@@ -66,8 +68,9 @@ public:
     // A ".dcv" file was written (a run without a display says so at once).
     virtual void FileWritten(const std::string& path) {}
 
-    // Starts the viewer on a written file; false when it could not start.
-    virtual bool LaunchViewer(const std::string& viewer, const std::string& dcvFile);
+    // Starts the viewer on a written file; false, with the reason, when it could not start.
+    virtual bool LaunchViewer(const TViewerCommand& viewer, const std::string& dcvFile,
+                              std::string& reason);
 };
 
 }  // namespace tabulor

@@ -1,6 +1,7 @@
 // The window's page flow without a display: workbook road (through a fake grid import), the
 // settings page's conversion and its reports, command-line chains and the settings files.
 #include "ScriptHost.h"
+#include "platform/PrivateDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,7 @@ TEST(MainFlow, ViewerThatCannotStartIsReported)
 {
     Flow t;
     std::string viewer = t.box.Write("plotvue", "#!/bin/sh\n");
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
     std::ofstream(t.box.folders.settings + "tabulor.ini") << "[Plotvue]\napp=\"" << viewer << "\"\n";
     t.Restart();
     t.host.launchSucceeds = false;
@@ -382,5 +384,67 @@ TEST(MainFlow, ViewerThatCannotStartIsReported)
     t.flow->StartupStep({book, "-c", "-m", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3", "-rws:1,2,a",
                          "-dcv:*"},
                         "/");
-    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: Plotvue could not be started."}));
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: Plotvue could not be started. " +
+                                                      viewer + ": Exec format error"}));
+    EXPECT_EQ(t.flow->ExitStatus(), 0);
+}
+
+// Which viewer "-m" starts: the desktop's (an entry that names it by command, found through
+// PATH), else the path kept in the settings; without a display and without either, one warning
+// that says how to set it, and the file still counts as written.
+TEST(MainFlow, ViewerOfTheDesktopElseTheKeptPath)
+{
+    struct Case {
+        const char* exec;  // the registered entry's Exec line; nullptr: nothing registered
+        bool kept;         // "app" of section "Plotvue" names an existing viewer
+        bool interactive;
+        const char* launched;  // "desktop", "kept" or nothing
+    } cases[] = {
+        {"plotvue %f", true, true, "desktop"},
+        {"plotvue %f", false, false, "desktop"},
+        {"plotvue-gone %f", true, true, "kept"},
+        {nullptr, true, false, "kept"},
+        {"plotvue-gone %f", false, false, nullptr},
+        {nullptr, false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        Flow t;
+        TPrivateDesktop desk(t.box.root + "/desktop");
+        const std::string desktopViewer = desk.AddViewer("bin/plotvue");
+        const std::string keptViewer = desk.AddViewer("kept/plotvue");
+        if (c.exec)
+            desk.Register("plotvue.desktop", "plotvue.desktop", c.exec);
+        TScopedEnvironment env(desk.Environment());
+        std::ofstream(t.box.folders.settings + "tabulor.ini")
+            << "[Plotvue]\napp=" << (c.kept ? keptViewer : t.box.root + "/nothing") << "\n";
+        t.Restart();
+        t.host.interactive = c.interactive;
+        std::string book = t.box.Write("book.xlsx", "PK");
+        t.books.book = {{"Data", kSheet}};
+        t.flow->StartupStep({book, "-c", "-m", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3",
+                             "-rws:1,2,a", "-dcv:*"},
+                            "/");
+        const std::string label = std::string(c.exec ? c.exec : "-") + (c.kept ? " kept" : "") +
+                                  (c.interactive ? " window" : " headless");
+        EXPECT_EQ(t.flow->ExitStatus(), 0) << label;
+        // Without a display the cell that is no number is told as a warning line of its own.
+        std::vector<std::string> boxes;
+        if (!c.interactive)
+            boxes.push_back("warning: " + book + ": column 2: 1 value is not a number and was "
+                            "written as missing (first at line 3: 'abc')");
+        if (c.launched) {
+            ASSERT_EQ(t.host.launched.size(), 1u) << label;
+            EXPECT_EQ(t.host.launched[0].first,
+                      std::string(c.launched) == "desktop" ? desktopViewer : keptViewer) << label;
+            EXPECT_EQ(t.host.launched[0].second, t.box.Data("book.dcv")) << label;
+        } else {
+            EXPECT_TRUE(t.host.launched.empty()) << label;
+            boxes.push_back("warning: " + t.box.Data("book.dcv") +
+                            ": Plotvue hasn't been found. To have results opened in it, make it "
+                            "the desktop's default application for .dcv files (xdg-mime default "
+                            "NAME.desktop application/x-veltrin-dcv) or write its path as \"app\" "
+                            "of section \"Plotvue\" in " + t.box.folders.settings + "tabulor.ini.");
+        }
+        EXPECT_EQ(t.host.boxes, boxes) << label;
+    }
 }

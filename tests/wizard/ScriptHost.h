@@ -125,9 +125,12 @@ struct TScriptHost : IWizardHost {
     void CloseWindow() override { ++closeCalls; }
     bool Interactive() const override { return interactive; }
     void FileWritten(const std::string& path) override { written.push_back(path); }
-    bool LaunchViewer(const std::string& viewer, const std::string& file) override
+    bool LaunchViewer(const TViewerCommand& viewer, const std::string& file,
+                      std::string& reason) override
     {
-        launched.emplace_back(viewer, file);
+        if (!launchSucceeds)
+            reason = "Exec format error";
+        launched.emplace_back(viewer.program, file);
         return launchSucceeds;
     }
 };

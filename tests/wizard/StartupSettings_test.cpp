@@ -104,7 +104,8 @@ TEST(StartupSettings, CheckBoxesFromIniAndOptions)
         TSandbox box;
         TScriptHost host;
         TFakeWorkbooks books;
-        std::string viewer = box.Write("viewer", "");
+        std::string viewer = box.Write("viewer", "#!/bin/sh\n");
+        std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
         std::ofstream(box.folders.settings + "tabulor.ini")
             << "[MISC]\nExecPlotvue=1\nAppTerminate=1\n[Plotvue]\napp=" << viewer << "\n";
         TMainFlow flow(host, box.folders, books);
