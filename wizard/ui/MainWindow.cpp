@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDrag>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -300,14 +299,11 @@ QWidget* TMainWindow::BuildSettingsPage()
     timeformat_ = new QComboBox(page);
     timeformat_->setEditable(true);
     timeformat_->setInsertPolicy(QComboBox::NoInsert);
-    // A format is exact text: the box keeps what the user typed. The list's matching formats are
-    // offered below the box and only one the user picks goes into it; the combo's own inline
-    // completion would append the rest of a longer format (ignoring case) and keep it on Enter
-    // or when the focus leaves.
-    auto* offer = new QCompleter(timeformat_->model(), timeformat_);
-    offer->setCaseSensitivity(Qt::CaseInsensitive);
-    offer->setCompletionMode(QCompleter::PopupCompletion);
-    timeformat_->setCompleter(offer);
+    // A format is exact text: the box keeps what the user typed, and the list opens only when the
+    // user opens it (the arrow, Alt+Down). Inline completion would append the rest of a longer
+    // format (ignoring case) and keep it on Enter or when the focus leaves; a list offered while
+    // typing covers the fields below, so that a click meant for them picks a format instead.
+    timeformat_->setCompleter(nullptr);
     // The settings panel must fit a 1024-pixel screen beside its labels and buttons.
     timeformat_->setMinimumWidth(170);
     auto* dtEdit = new QPushButton("...", page);
