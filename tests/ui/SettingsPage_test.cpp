@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "conversion/TextPreparation.h"
@@ -209,6 +210,30 @@ TEST(TimeFormatBox, ClickOnTheNextFieldReachesIt)
     // python3: (datetime(2020,12,24,10,20) - datetime(1899,12,30)) / timedelta(days=1)
     EXPECT_NEAR(At<double>(f, 80), 44189.430555555555, 1e-9);
     EXPECT_EQ(At<float>(f, 88), 1.5f);
+    w.close();
+}
+
+// A wheel turn over the box, the mouse resting there on its way to the table, leaves the typed
+// format alone: the list's formats go into the box only when the user opens the list.
+TEST(TimeFormatBox, WheelOverTheBoxKeepsTheTypedFormat)
+{
+    App();
+    TSandbox box;
+    TFakeWorkbooks books;
+    TMainWindow w(box.folders, books, true);
+    w.Startup({}, box.root + "/data");
+    QLineEdit* edit = FocusFormatBox(w);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "1DD.MM.YYYY HH:NN");
+    // The box's line edit leaves the wheel to the box, where it is sent here.
+    QComboBox* combo = w.timeformatBox();
+    const QPoint at = combo->rect().center();
+    for (int delta : {-120, -120, 120}) {
+        QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+    }
+    EXPECT_EQ(edit->text().toStdString(), "1DD.MM.YYYY HH:NN");
+    EXPECT_EQ(w.flow().state().timeformatText, "1DD.MM.YYYY HH:NN");
     w.close();
 }
 

@@ -304,6 +304,9 @@ QWidget* TMainWindow::BuildSettingsPage()
     // format (ignoring case) and keep it on Enter or when the focus leaves; a list offered while
     // typing covers the fields below, so that a click meant for them picks a format instead.
     timeformat_->setCompleter(nullptr);
+    // For the same reason a wheel turn over the closed box, which would put a neighbouring format
+    // in place of the typed one, is dropped (eventFilter).
+    timeformat_->installEventFilter(this);
     // The settings panel must fit a 1024-pixel screen beside its labels and buttons.
     timeformat_->setMinimumWidth(170);
     auto* dtEdit = new QPushButton("...", page);
@@ -468,6 +471,8 @@ void TMainWindow::StartCellDrag()
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == timeformat_ && event->type() == QEvent::Wheel)
+        return true;
     if (gridView_ && watched == gridView_->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* me = static_cast<QMouseEvent*>(event);
