@@ -10,12 +10,13 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCompleter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include "conversion/TextPreparation.h"
 
@@ -71,11 +72,11 @@ TEST(TimeFormatBox, KeepsExactlyWhatWasTyped)
                 w.Startup({}, box.root + "/data");
                 ASSERT_EQ(w.flow().state().timeformats, DefaultTimeFormats());
                 QLineEdit* edit = FocusFormatBox(w);
-                // Keys go where a user's would: to the offered list while it is open.
+                // Keys go where a user's would: to an open popup, if there were one.
                 QTest::keyClicks(static_cast<QWidget*>(nullptr), text);
-                // The longer formats are offered, not put into the box.
-                QCompleter* offer = w.timeformatBox()->completer();
-                EXPECT_TRUE(offer && offer->popup() && offer->popup()->isVisible());
+                // The longer formats are neither put into the box nor offered over the fields
+                // below it while the user types.
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
                 EXPECT_EQ(edit->text().toStdString(), text);
                 if (enter)
                     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
@@ -138,6 +139,101 @@ TEST(TimeFormatBox, TypedDateOnlyFormatConverts)
     EXPECT_EQ(At<float>(f, 56), 1.5f);
     EXPECT_EQ(At<double>(f, 60), 44190.0);
     EXPECT_EQ(At<float>(f, 68), 2.0f);
+    w.close();
+}
+
+// The centre of `field` in the coordinates of the window that holds it: where a user clicks.
+QPoint CentreInWindow(QWidget* field)
+{
+    QWindow* window = field->window()->windowHandle();
+    return window->mapFromGlobal(field->mapToGlobal(field->rect().center()));
+}
+
+// A click goes through the window, as the display system delivers it: an open popup takes it
+// where it covers the point, as it would take a user's.
+void ClickInWindow(QWidget* field)
+{
+    QTest::mouseClick(field->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      CentreInWindow(field));
+}
+
+// A format typed into the box, then a click on "Selected data columns" and `2-4` typed: the box
+// holds the format as typed, the field `2-4`, and Continue converts with the typed format (the
+// list holds longer formats that the typed one is the start of, which a list offered while
+// typing would cover the field with).
+TEST(TimeFormatBox, ClickOnTheNextFieldReachesIt)
+{
+    App();
+    TSandbox box;
+    TFakeWorkbooks books;
+    books.book = {{"Log",
+                   {{"Time", "A", "B", "C"},
+                    {"24.12.2020 10:20", "1,5", "2", "3"},
+                    {"24.12.2020 10:21", "4", "5", "6"}}}};
+    const std::string file = box.Write("log.xlsx", "PK");
+    const std::string out = box.root + "/log.dcv";
+    const std::string typed = "1DD.MM.YYYY HH:NN";
+    TMainWindow w(box.folders, books, true);
+    w.Startup({}, box.root + "/data");
+    ASSERT_EQ(w.flow().state().timeformats, DefaultTimeFormats());
+    w.flow().params().Parse({file, "-dcv:" + out});
+    w.flow().files().current_file = file;
+    w.flow().OpenFile(file);
+    w.continueButton()->click();
+    ASSERT_EQ(w.flow().state().page, pgSettings);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QLineEdit* format = w.timeformatBox()->lineEdit();
+    ClickInWindow(format);
+    ASSERT_TRUE(format->hasFocus());
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), QString::fromStdString(typed));
+    ClickInWindow(w.datacolumnsEdit());
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "2-4");
+    EXPECT_EQ(format->text().toStdString(), typed);
+    EXPECT_EQ(w.datacolumnsEdit()->text().toStdString(), "2-4");
+    EXPECT_TRUE(w.datacolumnsEdit()->hasFocus());
+    auto& s = w.flow().state();
+    EXPECT_EQ(s.timeformatText, typed);
+    EXPECT_EQ(s.datacolumns, "2-4");
+    s.descRow = 1;
+    s.startRow = 2;
+    s.endRow = 3;
+    w.StateChanged();
+    w.continueButton()->click();
+    EXPECT_EQ(w.flow().ConversionsFailed(), 0);
+    EXPECT_EQ(w.flow().ConversionsWritten(), 1);
+    EXPECT_EQ(SavedFormats(box).front(), typed);
+    // Two rows of three channels: 20-byte records after four header records.
+    std::string f = Slurp(out);
+    ASSERT_EQ(f.size(), 4u * 20 + 2 * 20 + 1024 * (3 + 1) + 4);
+    // python3: (datetime(2020,12,24,10,20) - datetime(1899,12,30)) / timedelta(days=1)
+    EXPECT_NEAR(At<double>(f, 80), 44189.430555555555, 1e-9);
+    EXPECT_EQ(At<float>(f, 88), 1.5f);
+    w.close();
+}
+
+// A wheel turn over the box, the mouse resting there on its way to the table, leaves the typed
+// format alone: the list's formats go into the box only when the user opens the list.
+TEST(TimeFormatBox, WheelOverTheBoxKeepsTheTypedFormat)
+{
+    App();
+    TSandbox box;
+    TFakeWorkbooks books;
+    TMainWindow w(box.folders, books, true);
+    w.Startup({}, box.root + "/data");
+    QLineEdit* edit = FocusFormatBox(w);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "1DD.MM.YYYY HH:NN");
+    // The box's line edit leaves the wheel to the box, where it is sent here.
+    QComboBox* combo = w.timeformatBox();
+    const QPoint at = combo->rect().center();
+    for (int delta : {-120, -120, 120}) {
+        QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+    }
+    EXPECT_EQ(edit->text().toStdString(), "1DD.MM.YYYY HH:NN");
+    EXPECT_EQ(w.flow().state().timeformatText, "1DD.MM.YYYY HH:NN");
     w.close();
 }
 

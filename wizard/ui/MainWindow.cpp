@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDrag>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -300,14 +299,14 @@ QWidget* TMainWindow::BuildSettingsPage()
     timeformat_ = new QComboBox(page);
     timeformat_->setEditable(true);
     timeformat_->setInsertPolicy(QComboBox::NoInsert);
-    // A format is exact text: the box keeps what the user typed. The list's matching formats are
-    // offered below the box and only one the user picks goes into it; the combo's own inline
-    // completion would append the rest of a longer format (ignoring case) and keep it on Enter
-    // or when the focus leaves.
-    auto* offer = new QCompleter(timeformat_->model(), timeformat_);
-    offer->setCaseSensitivity(Qt::CaseInsensitive);
-    offer->setCompletionMode(QCompleter::PopupCompletion);
-    timeformat_->setCompleter(offer);
+    // A format is exact text: the box keeps what the user typed, and the list opens only when the
+    // user opens it (the arrow, Alt+Down). Inline completion would append the rest of a longer
+    // format (ignoring case) and keep it on Enter or when the focus leaves; a list offered while
+    // typing covers the fields below, so that a click meant for them picks a format instead.
+    timeformat_->setCompleter(nullptr);
+    // For the same reason a wheel turn over the closed box, which would put a neighbouring format
+    // in place of the typed one, is dropped (eventFilter).
+    timeformat_->installEventFilter(this);
     // The settings panel must fit a 1024-pixel screen beside its labels and buttons.
     timeformat_->setMinimumWidth(170);
     auto* dtEdit = new QPushButton("...", page);
@@ -472,6 +471,8 @@ void TMainWindow::StartCellDrag()
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == timeformat_ && event->type() == QEvent::Wheel)
+        return true;
     if (gridView_ && watched == gridView_->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* me = static_cast<QMouseEvent*>(event);

@@ -1,6 +1,7 @@
 #include "wizard/ui/SeparatorDialogUi.h"
 
 #include "conversion/TextPreparation.h"
+#include "wizard/ui/DialogShowing.h"
 #include "wizard/ui/MainWindow.h"
 
 #include <QButtonGroup>
@@ -42,13 +43,11 @@ TSeparatorDialogUi::TSeparatorDialogUi(QWidget* parent, IWizardHost& host) : QDi
     grid->addWidget(width_, 2, 3);
     removeMultiple_ = new QCheckBox("Handle multi-spacebar as one only", this);
     auto* back = new QPushButton("Back", this);
-    auto* cont = new QPushButton("Continue", this);
-    // Enter takes the page's main action.
-    cont->setDefault(true);
+    continue_ = new QPushButton("Continue", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(back);
-    buttons->addWidget(cont);
+    buttons->addWidget(continue_);
     auto* l = new QVBoxLayout(this);
     l->addWidget(box);
     l->addWidget(removeMultiple_);
@@ -64,7 +63,7 @@ TSeparatorDialogUi::TSeparatorDialogUi(QWidget* parent, IWizardHost& host) : QDi
         removeMultiple_->setEnabled(state_ && state_->RemoveMultipleEnabled());
     });
     connect(back, &QPushButton::clicked, this, [this] { done(-2); });
-    connect(cont, &QPushButton::clicked, this, [this] { Continue(); });
+    connect(continue_, &QPushButton::clicked, this, [this] { Continue(); });
 }
 
 void TSeparatorDialogUi::PullControls()
@@ -110,6 +109,10 @@ int TSeparatorDialogUi::Run(TSeparatorDialogState& state, TSeparatorChoice& choi
     state_ = &state;
     choice_ = &choice;
     PushControls();
+    // Enter takes the dialog's main action, Continue, also after Back was clicked last time; the
+    // chosen separator has the focus, so that the arrow keys change it.
+    QAbstractButton* chosen = group_->checkedButton();
+    BeginShowing(*this, continue_, chosen ? chosen : group_->button(0));
     if (autoContinue)
         timer_->start();
     int result = exec();

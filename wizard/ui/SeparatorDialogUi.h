@@ -4,6 +4,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTimer;
 
@@ -29,6 +30,7 @@ private:
     QLineEdit* custom_;
     QSpinBox* width_;
     QCheckBox* removeMultiple_;
+    QPushButton* continue_;
     QTimer* timer_;
     IWizardHost& host_;
     TSeparatorDialogState* state_ = nullptr;

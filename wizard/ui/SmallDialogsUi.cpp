@@ -2,6 +2,7 @@
 
 #include "wizard/SmallDialogs.h"
 #include "wizard/WizardHost.h"
+#include "wizard/ui/DialogShowing.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,13 +59,13 @@ TFileTypeDialogUi::TFileTypeDialogUi(QWidget* parent) : QDialog(parent)
     auto* gl = new QVBoxLayout(group);
     gl->addWidget(text_);
     gl->addWidget(excel_);
-    auto* cont = new QPushButton("Continue", this);
+    continue_ = new QPushButton("Continue", this);
     auto* l = new QVBoxLayout(this);
     l->addWidget(group);
-    l->addWidget(cont, 0, Qt::AlignRight);
+    l->addWidget(continue_, 0, Qt::AlignRight);
     connect(text_, &QRadioButton::clicked, this, [this] { if (state_) state_->Click(0); });
     connect(excel_, &QRadioButton::clicked, this, [this] { if (state_) state_->Click(1); });
-    connect(cont, &QPushButton::clicked, this, [this] {
+    connect(continue_, &QPushButton::clicked, this, [this] {
         if (state_)
             state_->Continue();
         accept();
@@ -77,6 +78,7 @@ void TFileTypeDialogUi::Run(TSelectFileTypeDialog& state)
     // The radio group keeps the previous choice, as the state does.
     text_->setChecked(state.Selected() == 0);
     excel_->setChecked(state.Selected() == 1);
+    BeginShowing(*this, continue_, excel_->isChecked() ? excel_ : text_);
     exec();
     state_ = nullptr;
 }
@@ -93,12 +95,12 @@ TDescEditorUi::TDescEditorUi(QWidget* parent, IWizardHost& host) : QDialog(paren
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     lineLabel_ = new QLabel("Line:", this);
     auto* back = new QPushButton("Back", this);
-    auto* cont = new QPushButton("Continue", this);
+    continue_ = new QPushButton("Continue", this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lineLabel_);
     buttons->addStretch();
     buttons->addWidget(back);
-    buttons->addWidget(cont);
+    buttons->addWidget(continue_);
     auto* l = new QVBoxLayout(this);
     l->setMenuBar(bar);
     l->addWidget(memo_);
@@ -140,7 +142,7 @@ TDescEditorUi::TDescEditorUi(QWidget* parent, IWizardHost& host) : QDialog(paren
         state_->Back();
         reject();
     });
-    connect(cont, &QPushButton::clicked, this, [this] {
+    connect(continue_, &QPushButton::clicked, this, [this] {
         PullMemo();
         state_->Continue();
         accept();
@@ -161,6 +163,7 @@ void TDescEditorUi::Run(TEditDescDialog& state)
     state_ = &state;
     PushMemo();
     lineLabel_->setText("Line:");
+    BeginShowing(*this, continue_, memo_);
     exec();
     state_ = nullptr;
 }
@@ -173,7 +176,7 @@ TFormatSettingUi::TFormatSettingUi(QWidget* parent, IWizardHost& host) : QDialog
     resize(420, 360);
     memo_ = new QPlainTextEdit(this);
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    auto* apply = new QPushButton("Apply", this);
+    apply_ = new QPushButton("Apply", this);
     auto* cancel = new QPushButton("Cancel", this);
     auto* read = new QPushButton("Read", this);
     auto* save = new QPushButton("Save", this);
@@ -181,12 +184,12 @@ TFormatSettingUi::TFormatSettingUi(QWidget* parent, IWizardHost& host) : QDialog
     buttons->addWidget(read);
     buttons->addWidget(save);
     buttons->addStretch();
-    buttons->addWidget(apply);
+    buttons->addWidget(apply_);
     buttons->addWidget(cancel);
     auto* l = new QVBoxLayout(this);
     l->addWidget(memo_);
     l->addLayout(buttons);
-    connect(apply, &QPushButton::clicked, this, [this] {
+    connect(apply_, &QPushButton::clicked, this, [this] {
         PullMemo();
         state_->Apply(memo_->textCursor().blockNumber());
         accept();
@@ -226,6 +229,7 @@ void TFormatSettingUi::Run(TFormatSettingDialog& state)
 {
     state_ = &state;
     PushMemo();
+    BeginShowing(*this, apply_, memo_);
     exec();
     state_ = nullptr;
 }

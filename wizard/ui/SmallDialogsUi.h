@@ -3,6 +3,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace tabulor {
@@ -25,6 +26,7 @@ public:
 private:
     QRadioButton* text_;
     QRadioButton* excel_;
+    QPushButton* continue_;
     TSelectFileTypeDialog* state_ = nullptr;
 };
 
@@ -41,6 +43,7 @@ private:
     void UpdateLineLabel();
     QPlainTextEdit* memo_;
     QLabel* lineLabel_;
+    QPushButton* continue_;
     IWizardHost& host_;
     TEditDescDialog* state_ = nullptr;
 };
@@ -56,6 +59,7 @@ private:
     void PullMemo();
     void PushMemo();
     QPlainTextEdit* memo_;
+    QPushButton* apply_;
     IWizardHost& host_;
     TFormatSettingDialog* state_ = nullptr;
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+class QDialog;
+class QPushButton;
+class QWidget;
+
+namespace tabulor {
+
+// Called before every showing of a dialog that the window keeps and shows again. `main` is the
+// dialog's one default button: Enter presses it, and no other button takes that role when it
+// gets the focus (a button clicked on one showing would otherwise keep the focus and the default
+// frame into the next). The focus starts on `working`, the control the user works in.
+void BeginShowing(QDialog& dialog, QPushButton* main, QWidget* working);
+
+}  // namespace tabulor
