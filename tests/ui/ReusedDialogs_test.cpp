@@ -194,3 +194,38 @@ TEST(ReusedDialogs, SeparatorDialogOfTheWindowAfterBack)
     EXPECT_EQ(m->data(m->index(1, 0)).toString(), "24.12.2020 10:20");
     w.close();
 }
+
+// Enter on a button the user tabbed to presses that button: Cancel of the format editor, reached
+// by Tab, must not apply the edited list. Back of the separator dialog is the one exception: there
+// Enter is Continue wherever the focus rests.
+TEST(ReusedDialogs, EnterOnATabbedToButtonPressesIt)
+{
+    App();
+    TScriptHost host;
+    TFormatSettingUi formatEditor(nullptr, host);
+    TFormatSettingDialog formatState;
+    WhileShown(
+        formatEditor, [&] {
+            formatState.Show({"1DD.MM.YYYY HH:NN"});
+            formatEditor.Run(formatState);
+        },
+        [&] {
+            QPushButton* cancel = ChildWithText<QPushButton>(formatEditor, "Cancel");
+            cancel->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        });
+    EXPECT_FALSE(formatState.applied);
+
+    TSeparatorDialogUi separator(nullptr, host);
+    TSeparatorDialogState separatorState;
+    separatorState.itemIndex = siComma;
+    TSeparatorChoice choice;
+    int result = 0;
+    WhileShown(
+        separator, [&] { result = separator.Run(separatorState, choice, false); },
+        [&] {
+            ChildWithText<QPushButton>(separator, "Back")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        });
+    EXPECT_EQ(result, 44);
+}

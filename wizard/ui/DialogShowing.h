@@ -7,9 +7,9 @@ class QWidget;
 namespace tabulor {
 
 // Called before every showing of a dialog that the window keeps and shows again. `main` is the
-// dialog's one default button: Enter presses it, and no other button takes that role when it
-// gets the focus (a button clicked on one showing would otherwise keep the focus and the default
-// frame into the next). The focus starts on `working`, the control the user works in.
+// dialog's default button: Enter presses it unless the user has tabbed to another button (a
+// button clicked on one showing would otherwise keep the focus and the default frame into the
+// next). The focus starts on `working`, the control the user works in.
 void BeginShowing(QDialog& dialog, QPushButton* main, QWidget* working);
 
 }  // namespace tabulor

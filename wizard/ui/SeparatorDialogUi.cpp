@@ -43,6 +43,8 @@ TSeparatorDialogUi::TSeparatorDialogUi(QWidget* parent, IWizardHost& host) : QDi
     grid->addWidget(width_, 2, 3);
     removeMultiple_ = new QCheckBox("Handle multi-spacebar as one only", this);
     auto* back = new QPushButton("Back", this);
+    // Enter is always Continue here: the focus rests on the separator choices, never meant for Back.
+    back->setAutoDefault(false);
     continue_ = new QPushButton("Continue", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
