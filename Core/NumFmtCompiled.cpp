@@ -276,6 +276,8 @@ TCompiledFormat::TCompiledFormat(std::u16string_view format, const TFormatSettin
     if (Compiled_[i].ShowsDate || Compiled_[i].ShowsTime) MayShowDateOrTime_ = true;
   }
   if (Sections_.Count() > 0) TextSection_ = CompileTextSection(Sections_.TextSection());
+  const std::vector<TStep>& text = TextSection_.Steps;
+  StringsAsTheyAre_ = TextSection_.Plain || (text.size() == 1 && text[0].Kind == TStepKind::InsertText);
   SystemLongDate_ = CompileDatePattern(current.LongDateFormat, Current_);
   SystemLongTime_ = CompileDatePattern(current.LongTimeFormat, Current_);
 }

@@ -79,6 +79,9 @@ class TCompiledFormat {
   // Whether any section shows a date or a time: a number in a format without one never does,
   // which callers can know without rendering it.
   bool MayShowDateOrTime() const { return MayShowDateOrTime_; }
+  // Whether a string shows as it is (its colour aside): in General, in "@" alone, or in a format
+  // whose text section has no "@". In any other format its text follows the text section.
+  bool ShowsStringsAsTheyAre() const { return StringsAsTheyAre_; }
 
   // A number: the serial in the workbook's date system when the format shows a date.
   void RenderNumber(double x, bool dates1904, const INumFmtWorkbook* wb, TNumFmtOutput& out) const;
@@ -101,6 +104,7 @@ class TCompiledFormat {
   std::shared_ptr<const TFormatSettings> Current_;
   TDatePattern SystemLongDate_, SystemLongTime_;
   bool MayShowDateOrTime_ = false;
+  bool StringsAsTheyAre_ = true;
 };
 
 }  // namespace tabulor

@@ -18,14 +18,16 @@ namespace tabulor {
 
 namespace {
 
-// A string of the shared-string table in the format of one XF.
+// A string of the shared-string table as a number format shows it. What the format does to a
+// string decides its text, not the XF: a workbook may give each cell an XF of its own (a fill, a
+// font) over one number format. Every format that shows strings as they are is the same (null).
 struct TSharedTextKey {
     const TSSTEntry* entry;
-    std::int32_t xf;
+    const TCompiledFormat* format;
     bool operator==(const TSharedTextKey&) const = default;
     struct Hash {
         std::size_t operator()(const TSharedTextKey& k) const {
-            return std::hash<const void*>()(k.entry) ^ (static_cast<std::size_t>(k.xf) * 0x9E3779B97F4A7C15u);
+            return std::hash<const void*>()(k.entry) ^ (std::hash<const void*>()(k.format) * 0x9E3779B97F4A7C15u);
         }
     };
 };
@@ -131,8 +133,9 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
     TNumFmtOutput shown;
     std::string text;
     // A string of the shared-string table that several cells show goes into the grid once for
-    // each format it is shown in, and its cells refer to it: one long text in many cells would
-    // otherwise fill the memory with copies.
+    // each way a format shows it, and its cells refer to it: one long text in many cells would
+    // otherwise fill the memory with copies. The file keeps its compiled formats while it
+    // imports, so their addresses stay theirs.
     std::unordered_map<TSharedTextKey, int, TSharedTextKey::Hash> sharedTexts;
     TCellValue value;
     for (std::int32_t r = loc.XlsStartRow(); r <= lastRow; ++r) {
@@ -142,7 +145,9 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
             if (!merges.empty() && covered(r, c)) return;
             const TSSTEntry* entry = cell.IsInlineNumber() || cell.IsRK() ? nullptr : cell.GetSSTEntry();
             if (entry && entry->Refs > 1) {
-                auto [known, fresh] = sharedTexts.try_emplace(TSharedTextKey{entry, xf}, -1);
+                const TCompiledFormat& format = file.NumberFormatOfXF(xf);
+                const TSharedTextKey key{entry, format.ShowsStringsAsTheyAre() ? nullptr : &format};
+                auto [known, fresh] = sharedTexts.try_emplace(key, -1);
                 if (fresh) {
                     cell.GetValue(cells, value);
                     file.RenderCell(value, xf, shown);

@@ -131,19 +131,35 @@ TEST(NumFmtSections, GeneralAndFallback) {
 }
 
 TEST(NumFmtSections, Strings) {
-  auto str = [](const char* value, const char* format) {
-    TCompiledFormat f(U16(format), UsSettings());
-    TNumFmtOutput out;
-    f.RenderString(U16(value), nullptr, out);
-    return U8(out.Text);
+  // The text, and whether the format shows every string as it is: a caller that keeps one copy
+  // of a string for all such formats relies on the two agreeing.
+  struct TStringCase {
+    const char* value;
+    const char* format;
+    const char* text;
+    bool asItIs;
   };
-  EXPECT_EQ(str("x", "0;-0;;@"), "x");
-  EXPECT_EQ(str("abc", "0.00"), "abc");
-  EXPECT_EQ(str("abc", "\"<\"@\">\""), "<abc>");
-  EXPECT_EQ(str("abc", "0;0;0;[Red]@\" kg\""), "abc kg");
-  EXPECT_EQ(str("abc", "@ @"), "abc abc");
-  EXPECT_EQ(str("abc", "x@"), "abc");  // "x" is no literal: the string shows as it is
-  EXPECT_EQ(str("abc", ""), "abc");
+  const TStringCase cases[] = {
+      {"x", "0;-0;;@", "x", true},
+      {"abc", "0.00", "abc", true},
+      {"abc", "\"<\"@\">\"", "<abc>", false},
+      {"abc", "0;0;0;[Red]@\" kg\"", "abc kg", false},
+      {"abc", "@ @", "abc abc", false},
+      {"abc", "x@", "abc", true},  // "x" is no literal: the string shows as it is
+      {"abc", "", "abc", true},
+      {"abc", "General", "abc", true},
+      {"abc", "@", "abc", true},
+      {"abc", "[Red]@", "abc", true},
+      {"abc", "0.00;-0.00;0;\"[ \"@\" ]\"", "[ abc ]", false},
+      {"abc", "@\" post\"", "abc post", false},
+  };
+  for (const TStringCase& c : cases) {
+    TCompiledFormat f(U16(c.format), UsSettings());
+    TNumFmtOutput out;
+    f.RenderString(U16(c.value), nullptr, out);
+    EXPECT_EQ(U8(out.Text), c.text) << c.format;
+    EXPECT_EQ(f.ShowsStringsAsTheyAre(), c.asItIs) << c.format;
+  }
 }
 
 TEST(NumFmtSections, RedOnlyForPlainTextSectionWhenNothingFollows) {

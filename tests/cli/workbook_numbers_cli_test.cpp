@@ -112,14 +112,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    TDcvRows Convert(const std::string& input, const std::string& columns, TRun* run = nullptr)
+    TDcvRows Convert(const std::string& input, const std::string& columns, TRun* run = nullptr,
+                     rlim_t addressSpace = 0)
     {
         const fs::path out = root_ / (fs::path(input).filename().string() + ".dcv");
         std::vector<std::string> args = {input, "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:" + columns,
                                          "-rws:1,2,a", "-dcv:" + out.string()};
         if (fs::path(input).extension() == ".csv")
             args.push_back("-sep:cm");
-        const TRun r = RunTabulor(root_, args);
+        const TRun r = RunTabulor(root_, args, addressSpace);
         EXPECT_EQ(r.status, 0) << input << "\n" << r.err;
         if (run)
             *run = r;
@@ -163,6 +164,29 @@ TEST_F(WorkbookNumbers, ATextThatEveryRowSharesIsHeldOnce)
     EXPECT_EQ(dcv.Bits(11999, 0), 0x45bb7c00u);  // 5999.5
     EXPECT_EQ(dcv.Bits(11999, 1), 0xc63b7c00u);  // -11999
     // About 25 MB: the program and the workbook's one copy of the text.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(run.peakKb, 400L << 10);
+#else
+    EXPECT_LT(run.peakKb, 100L << 10);
+#endif
+}
+
+TEST_F(WorkbookNumbers, ATextInACellFormatOfEachRowIsHeldOnce)
+{
+    // As in workbooks that give every cell a style of its own: the 1 MB text of 12,000 rows in
+    // 12,000 cell formats, all of them General. A copy per cell format ran out of memory.
+    TRun run;
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves more address space than any cap that proves something.
+    const rlim_t cap = 0;
+#else
+    const rlim_t cap = rlim_t{1} << 30;
+#endif
+    const TDcvRows dcv = Convert(kNumbers + "shared_text_styles.xlsx", "2", &run, cap);
+    ASSERT_EQ(dcv.Rows(), 12000u);
+    EXPECT_EQ(dcv.Bits(0, 0), 0u);               // 0
+    EXPECT_EQ(dcv.Bits(11999, 0), 0x45bb7c00u);  // 5999.5
+    EXPECT_NEAR(dcv.Stamp(11999), 45292 + 11999.0 / 1440, 1e-9);  // 2024-01-09 07:59
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(run.peakKb, 400L << 10);
 #else

@@ -58,6 +58,43 @@ TEST(WorkbookGridCells, PreviewAndDataGridHoldASharedTextOnce)
     EXPECT_LT(grid.MemoryUsed(), 8u << 20);
 }
 
+TEST(WorkbookGridCells, ASharedTextIsHeldOnceWhateverTheCellFormat)
+{
+    // Column C: the 1 MB text in 12,000 cells, each of a cell format of its own (its own fill)
+    // over General. Column D: "ab" in eight formats, each of its own XF; the texts are worked out
+    // by hand from the formats make_numbers_fixtures.py gives them ("@" stands for the string).
+    const std::string note = Note();
+    const char* const styled[] = {"ab", "ab", "pre ab", "[ ab ]", "ab", "pre ab", "ab post", "ab"};
+    const std::string book = Numbers("shared_text_styles.xlsx");
+    auto check = [&](const TDataGrid& grid, const char* which) {
+        ASSERT_EQ(grid.RowCount(), 12002) << which;
+        EXPECT_EQ(grid.Cell(3, 1), "note") << which;
+        EXPECT_EQ(grid.Cell(3, 2), note) << which;
+        EXPECT_EQ(grid.Cell(3, 6001), note) << which;
+        EXPECT_EQ(grid.Cell(3, 12001), note) << which;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(grid.Cell(4, 2 + i), styled[i]) << which << ": row " << 2 + i;
+        EXPECT_EQ(grid.Cell(4, 10), "") << which;
+        // One copy of the text, not one per cell format (12 GB).
+        EXPECT_LT(grid.MemoryUsed(), 8u << 20) << which;
+    };
+
+    TXlsWorkbookImport books;  // with a window: the preview renders every sheet
+    std::vector<TWorkbookSheet> sheets;
+    books.ImportAll(book, sheets, nullptr);
+    ASSERT_EQ(sheets.size(), 1u);
+    check(sheets[0].grid, "preview");
+    EXPECT_EQ(sheets[0].grid.Cell(2, 12001), "5999.5");
+
+    TDataGrid grid;
+    books.ImportSheet(book, "Styles", grid, nullptr);
+    check(grid, "data grid");
+    EXPECT_EQ(grid.Cell(1, 12001), "2024-01-09 07:59:00");
+    double v = 0;
+    ASSERT_TRUE(grid.CellNumber(2, 12001, v));
+    EXPECT_EQ(v, 5999.5);
+}
+
 TEST(WorkbookGridCells, DataGridKeepsTheDoublesOfTheWorkbook)
 {
     // hard_numbers.xlsx holds each number as Python's repr (see the fixture's script).
