@@ -5,8 +5,9 @@
 
 #include "Core/ByteHelpers.h"
 #include "Core/Exceptions.h"
-#include "Core/TextHelpers.h"
 #include "Core/Messages.h"
+#include "Core/TextConvert.h"
+#include "Core/TextHelpers.h"
 
 namespace tabulor {
 
@@ -17,6 +18,7 @@ constexpr std::size_t kHeaderSize = 512;
 constexpr std::size_t kHeaderReadSize = 76;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
+constexpr std::uint32_t kLastRegularSector = 0xFFFFFFF9;
 constexpr unsigned kMiniShift = 6;
 constexpr std::uint32_t kMiniSectorSize = 1u << kMiniShift;
 constexpr std::size_t kDirEntrySize = 128;
@@ -24,7 +26,14 @@ constexpr std::size_t kHeaderDifatEntries = 109;
 
 }  // namespace
 
-void TOle2File::Damaged() const { RaiseAdapterError(XlsErr::ExcelInvalid); }
+// When the sector tables put data past the end of the file, the file lost its end (or its tables
+// are damaged), and the failure says so with both sizes.
+void TOle2File::Damaged() const {
+    if (claimedEnd_ - std::int64_t(sectorSize_) >= containerSize_)
+        RaiseDamagedOrCutShort(u"it ends at byte " + IntToText(containerSize_) + u", its sector tables go on to byte " +
+                               IntToText(claimedEnd_));
+    RaiseAdapterError(XlsErr::ExcelInvalid);
+}
 
 TOle2File::TOle2File(TStream& stream, bool detect) : source_(stream) {
     startPos_ = source_.Position();
@@ -143,6 +152,7 @@ void TOle2File::ReadFat(const std::uint8_t* header) {
         next = GetUInt32At(view, sectorSize_ - 4);
     }
     while (!listed.empty() && listed.back() == kFreeSector) listed.pop_back();
+    const std::uint64_t tableReach = std::uint64_t(listed.size()) * perSector;
     const std::size_t neededFatSectors = (std::size_t(sectorCount_) + perSector - 1) / perSector;
     if (listed.size() > neededFatSectors) listed.resize(neededFatSectors);
     fat_.assign(listed.size() * perSector, kFreeSector);
@@ -151,9 +161,25 @@ void TOle2File::ReadFat(const std::uint8_t* header) {
         ReadSectorInto(listed[i], sector.data());
         for (std::uint32_t j = 0; j < perSector; ++j) fat_[i * perSector + j] = GetUInt32At(view, j * 4);
     }
+    NoteClaimedEnd(tableReach);
     const std::uint32_t difatStart = difatCount_ > 0 ? firstDifatSector_ : kEndOfChain;
     const std::uint32_t miniFatStart = miniFatCount_ > 0 ? firstMiniFatSector_ : kEndOfChain;
     fatCrossLinked_ = CrossLinkedPositions(fat_, sectorCount_, {firstDirSector_, difatStart, miniFatStart});
+}
+
+// The end of the last sector that the FAT uses or links to, within the sectors its own sectors
+// can describe: a link beyond those is plain damage, not a file that lost its end.
+void TOle2File::NoteClaimedEnd(std::uint64_t tableReach) {
+    std::uint64_t last = 0;
+    bool any = false;
+    for (std::size_t p = 0; p < fat_.size(); ++p) {
+        const std::uint32_t v = fat_[p];
+        if (v == kFreeSector) continue;
+        last = std::max<std::uint64_t>(last, p);
+        if (v <= kLastRegularSector && v < tableReach) last = std::max<std::uint64_t>(last, v);
+        any = true;
+    }
+    if (any) claimedEnd_ = static_cast<std::int64_t>((last + 2) * sectorSize_);
 }
 
 // Positions of a table whose entry names a sector that an earlier entry, or one of the chain

@@ -153,7 +153,8 @@ TEST(Ole2File, HostileFiles) {
         {"h_minishift7.cfb", damaged},
         {"h_huge_stream_size.cfb", damaged},
         {"h_sector_past_end.cfb", damaged},
-        {"h_truncated.cfb", damaged},
+        {"h_truncated.cfb",
+         "adapter 4: The file is damaged or cut short (it ends at byte 12388, its sector tables go on to byte 31744)."},
         {"h_header_only.cfb", damaged},
         // A short mini FAT chain fails only when a stream of the mini stream is read.
         {"h_short_minifat.cfb", damaged},
