@@ -69,7 +69,7 @@ private:
     std::optional<std::size_t> FindByName(const std::u16string& name) const;
     std::optional<std::size_t> FindByPath(const std::u16string& path) const;
     const std::vector<std::uint32_t>& MiniStreamChain();
-    [[noreturn]] void Damaged() const;
+    [[noreturn]] void Damaged(const char16_t* what) const;
     void NoteClaimedEnd(std::uint64_t tableReach);
 
     TStream& source_;
