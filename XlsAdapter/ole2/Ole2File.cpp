@@ -31,10 +31,13 @@ constexpr std::size_t kHeaderDifatEntries = 109;
 // file, it lost its end (or the tables are damaged), and the failure says so with both sizes;
 // otherwise it names what is broken.
 void TOle2File::Damaged(const char16_t* what) const {
-    if (claimedEnd_ - std::int64_t(sectorSize_) >= containerSize_)
-        RaiseDamagedOrCutShort(u"it ends at byte " + IntToText(containerSize_) + u", its sector tables go on to byte " +
-                               IntToText(claimedEnd_));
+    if (claimedEnd_ - std::int64_t(sectorSize_) >= containerSize_) RaiseCutShort(claimedEnd_);
     RaiseDamagedOrCutShort(what);
+}
+
+void TOle2File::RaiseCutShort(std::int64_t claimedEnd) const {
+    RaiseDamagedOrCutShort(u"it ends at byte " + IntToText(containerSize_) + u", its sector tables go on to byte " +
+                           IntToText(std::max(claimedEnd, claimedEnd_)));
 }
 
 TOle2File::TOle2File(TStream& stream, bool detect) : source_(stream) {
@@ -85,9 +88,12 @@ void TOle2File::ReadHeader(const std::uint8_t* header) {
 }
 
 // Reads one whole sector; a sector cut by the end of the file is zero-filled, one wholly past
-// it has no byte to give: the read of the sector fails for the whole sector.
+// it has no byte to give: the file lost its end, or its tables name a sector it never had.
 void TOle2File::ReadSectorInto(std::uint32_t sector, std::uint8_t* out) {
-    const auto pastTheEnd = [&] { throw EReadError(FormatCoreMessage(CoreErr::EndOfStream, sectorSize_)); };
+    const auto pastTheEnd = [&] {
+        if (sector > kLastRegularSector) Damaged(u"its sector tables name a sector that cannot exist");
+        RaiseCutShort((std::int64_t(sector) + 2) * sectorSize_);
+    };
     if (sector >= sectorCount_) pastTheEnd();
     const std::int64_t offset = (std::int64_t(sector) + 1) * sectorSize_;
     source_.Seek(startPos_ + offset, TSeekOrigin::Begin);

@@ -70,6 +70,7 @@ private:
     std::optional<std::size_t> FindByPath(const std::u16string& path) const;
     const std::vector<std::uint32_t>& MiniStreamChain();
     [[noreturn]] void Damaged(const char16_t* what) const;
+    [[noreturn]] void RaiseCutShort(std::int64_t claimedEnd) const;
     void NoteClaimedEnd(std::uint64_t tableReach);
 
     TStream& source_;

@@ -211,12 +211,14 @@ TEST(Ole2File, CrossLinkedChains) {
               "adapter 4: The file is damaged or cut short (a stream's sector chain ends before the stream does).");
 }
 
-// A table sector that lies wholly past the end of the file has no byte to give.
+// A table sector that lies wholly past the end of the file has no byte to give: sector 100 ends
+// at byte (100 + 2) * 512.
 TEST(Ole2File, TableSectorPastTheEnd) {
     std::vector<std::uint8_t> file = xlstest::MakeCompoundFile(u"Workbook", std::vector<std::uint8_t>(600, 1));
     xlstest::PutU32(file, 76, 100);  // the first FAT sector
     TMemoryStream stream(file);
-    EXPECT_EQ(Outcome([&] { TOle2File ole(stream); }), "plain: End of stream reached with 512 bytes left to read");
+    EXPECT_EQ(Outcome([&] { TOle2File ole(stream); }),
+              "adapter 4: The file is damaged or cut short (it ends at byte 2560, its sector tables go on to byte 52224).");
 }
 
 // Writers announce a mini FAT sector that they never wrote when no stream lives in the mini
