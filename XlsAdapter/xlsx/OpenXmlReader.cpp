@@ -90,6 +90,17 @@ void RefuseForeignZipFiles(TZippyReader& zip) {
         RefusePackage(u"A Numbers spreadsheet (.numbers) is not read. Export it as .xlsx to convert it.");
 }
 
+// A main part named through another namespace than the two forms of the format know (as
+// pre-releases of the format wrote them): the refusal names it instead of a missing main part.
+void RefuseOtherRelationshipNamespaces(TPackageReader& package) {
+    constexpr std::u16string_view kMain = u"/officeDocument";
+    for (const TRelationship& r : package.GetRelationships(u"").Items())
+        if (std::u16string_view(r.Type).ends_with(kMain))
+            RefusePackage(u"The package names its main part through \"" + r.Type +
+                          u"\", which is not read: only the final form of the format is. Save it as .xlsx or .xls to "
+                          u"convert it.");
+}
+
 std::u16string_view Trimmed(std::u16string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && s[b] <= u' ') ++b;
@@ -131,8 +142,11 @@ TOpenXmlReader::TOpenXmlReader(TStream& stream, bool findMainPart, bool recovery
         mainPartName_ = package_->GetPackageRelationshipTarget(xlsxrel::OfficeDocument);
         const bool strict = mainPartName_.empty();
         if (strict) mainPartName_ = package_->GetPackageRelationshipTarget(kStrictOfficeDocument);
-        if (mainPartName_.empty()) RefuseForeignZipFiles(package_->Zip());
-        if (mainPartName_.empty()) RefusePackage(u"The package has no main part: _rels/.rels names no office document.");
+        if (mainPartName_.empty()) {
+            RefuseForeignZipFiles(package_->Zip());
+            RefuseOtherRelationshipNamespaces(*package_);
+            RefusePackage(u"The package has no main part: _rels/.rels names no office document.");
+        }
         RefuseOtherPackages(*package_, mainPartName_, strict);
     }
 }

@@ -56,6 +56,10 @@ TEST(XlsFileMessages, EachRefusalSaysWhatIsWrongAndWhere) {
          "reader 4: Part /xl/workbook.xml is a workbook in the namespace "
          "\"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main\", which is not read: only the final form of "
          "the format is. Save it as .xlsx or .xls to convert it."},
+        {"messages/prerelease_rels.xlsx",
+         "reader 4: The package names its main part through "
+         "\"http://schemas.openxmlformats.org/officeDocument/2006/5/relationships/officeDocument\", which is not read: "
+         "only the final form of the format is. Save it as .xlsx or .xls to convert it."},
         {"messages/big_index.xlsx",
          "reader 4: Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell Data!A2: no "
          "shared string 9223372036854775808)."},
