@@ -252,7 +252,7 @@ const char16_t* const kAdapterMessages[92] = {
     /*  60 */ u"The string \"{0}\" is longer than the maximum allowed by Excel ({1} characters)",
     /*  61 */ u"The string in method \"{0}\" can't be null or empty",
     /*  62 */ u"The header or footer \"{0}\" is longer than the maximum allowed by Excel ({1} characters)",
-    /*  63 */ u"The file is not in any of the supported formats (Excel 5 or newer, Pocket Excel, text or xlsx).",
+    /*  63 */ u"The file is not a workbook of a supported kind (.xls of Excel 5 or newer, .xlsx, .xlsm or Pocket Excel .pxl).",
     /*  64 */ u"Pocket Excel does not have support for formulas that reference external files.",
     /*  65 */ u"The properties of this file cannot be read.",
     /*  66 */ u"The file contains a chart that is invalid.",

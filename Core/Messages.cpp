@@ -32,6 +32,24 @@ void RaiseAdapterErrorArgs(std::int32_t number, std::span<const TFormatArg> args
     throw EVevaRuzXlsAdapterException(FormatAdapterMessage(number, args), number);
 }
 
+std::u16string DamagedOrCutShortText(std::u16string_view cause) {
+    return u"The file is damaged or cut short (" + std::u16string(cause) + u").";
+}
+
+// Error 4 as the readers raise it: a file they cannot read on, not a stream they cannot read.
+void RaiseDamagedOrCutShort(std::u16string_view cause) {
+    throw EVevaRuzXlsAdapterException(DamagedOrCutShortText(cause), static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+}
+
+std::u16string InvalidFileText(std::u16string_view whereAndWhat) {
+    return FormatAdapterMessage(static_cast<std::int32_t>(XlsErr::ExcelInvalid), {}) + u" (" +
+           std::u16string(whereAndWhat) + u").";
+}
+
+void RaiseInvalidFile(std::u16string_view whereAndWhat) {
+    throw EVevaRuzXlsAdapterException(InvalidFileText(whereAndWhat), static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+}
+
 std::u16string GetCoreWord(std::int32_t index) {
     static const char16_t* const words[] = {u"Custom", u"Series", u"AM", u"PM"};
     if (index < 0 || index > 3) RaiseRangeError(u"Core word index out of range");

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 #include <string>
 
 #include "Core/Exceptions.h"
@@ -207,6 +208,16 @@ template <typename... A>
     const std::array<TFormatArg, sizeof...(A)> args{TFormatArg(a)...};
     RaiseAdapterErrorArgs(n, std::span<const TFormatArg>(args));
 }
+
+// A file that lacks bytes its own structure promises, or whose structure is broken, in the words
+// every road shows: "The file is damaged or cut short (cause)." The cause says what was missing.
+std::u16string DamagedOrCutShortText(std::u16string_view cause);
+[[noreturn]] void RaiseDamagedOrCutShort(std::u16string_view cause);
+
+// Reader error 4 with what is wrong and where: "Error reading Excel records. File invalid (where:
+// what)." The class and the number stay those of error 4.
+std::u16string InvalidFileText(std::u16string_view whereAndWhat);
+[[noreturn]] void RaiseInvalidFile(std::u16string_view whereAndWhat);
 
 // Core words: 0 "Custom", 1 "Series", 2 "AM", 3 "PM"; other indexes raise ERangeError.
 std::u16string GetCoreWord(std::int32_t index);

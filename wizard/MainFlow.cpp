@@ -1,6 +1,8 @@
 #include "wizard/MainFlow.h"
 
 #include "Core/Exceptions.h"
+#include "Core/Messages.h"
+#include "Core/Utf.h"
 #include "platform/AsciiText.h"
 #include "platform/TextFile.h"
 #include "platform/Viewer.h"
@@ -149,6 +151,19 @@ std::string TMainFlow::NotEnoughMemoryText() const
     return "Not enough memory to read " + FileLabel();
 }
 
+std::string TMainFlow::WorkbookFailureText(const std::exception& e) const
+{
+    // A workbook too big for the memory is no matter of its version.
+    if (IsOutOfMemory(e))
+        return NotEnoughMemoryText();
+    // The reader's own reason beside the advice. A reader that ran past the end of a record or a
+    // stream met a damaged file: its byte counts follow the cause a user can act on.
+    std::string why = e.what();
+    if (!why.empty() && (dynamic_cast<const ERangeError*>(&e) || dynamic_cast<const EReadError*>(&e)))
+        why = Utf16ToUtf8(DamagedOrCutShortText(Utf8ToUtf16(why)));
+    return why.empty() ? std::string(msg::kCheckExcelVersion) : std::string(msg::kCheckExcelVersion) + " " + why;
+}
+
 void TMainFlow::ReportException(const std::exception& e)
 {
     std::string text = IsOutOfMemory(e) ? NotEnoughMemoryText() : std::string(e.what());
@@ -223,7 +238,10 @@ void TMainFlow::OpenFile(const std::string& file)
     descDlg_.sl_desc.clear();
     std::string ext = AsciiLower(ExtractFileExt(file));
     state_.statusText = "Filename: " + ExtractFileExt(file);
-    if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm" || ext == ".xlsb" || ext == ".pxl")
+    // The kinds of spreadsheet the reader refuses go to it too: it says what they are and what to
+    // do, where asking for the file's type could not help.
+    if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm" || ext == ".xlsb" || ext == ".pxl" || ext == ".ods" ||
+        ext == ".numbers")
         inputKind_ = ikWorkbook;
     else if (ext == ".csv" || ext == ".txt")
         inputKind_ = ikText;
@@ -277,17 +295,7 @@ void TMainFlow::OpenFile(const std::string& file)
             ClearLoadedData();
             state_.page = pgTextPreview;
             Changed();
-            // The reader's own reason beside the advice; a workbook too big for the memory is
-            // no matter of its version. A reader that ran past the end of a record or a stream
-            // met a damaged file: its byte counts follow the cause a user can act on.
-            std::string why = e.what();
-            if (!why.empty() && (dynamic_cast<const ERangeError*>(&e) || dynamic_cast<const EReadError*>(&e)))
-                why = "The file is damaged or cut short (" + why + ").";
-            if (IsOutOfMemory(e))
-                ReportFailure(NotEnoughMemoryText());
-            else
-                ReportFailure(why.empty() ? std::string(msg::kCheckExcelVersion)
-                                          : std::string(msg::kCheckExcelVersion) + " " + why);
+            ReportFailure(WorkbookFailureText(e));
         }
     } else {
         state_.page = pgTextPreview;
@@ -348,10 +356,15 @@ void TMainFlow::WorkbookSheetStep()
     std::string sheet = sheets_[size_t(state_.activeSheet)].name;
     grid_.ClearAll();
     // The opened workbook, not files_.current_file: a conversion names its output there.
-    workbooks_.ImportSheet(inputFile_, sheet, grid_, [this](int done, int todo) {
-        if (done >= 1 && todo > 0)
-            host_.ProgressPosition(int((double(done) / todo) * 100 + 0.5));
-    });
+    try {
+        workbooks_.ImportSheet(inputFile_, sheet, grid_, [this](int done, int todo) {
+            if (done >= 1 && todo > 0)
+                host_.ProgressPosition(int((double(done) / todo) * 100 + 0.5));
+        });
+    } catch (const std::exception& e) {
+        // The sheet is read anew here; what stops it is told as at the open.
+        throw std::runtime_error(WorkbookFailureText(e));
+    }
     NumberTableHeaders(grid_);
     state_.page = pgSettings;
     host_.GridChanged(true);

@@ -145,6 +145,9 @@ private:
     void ReportException(const std::exception& e);
     // A step that ran out of memory, in words.
     std::string NotEnoughMemoryText() const;
+    // A workbook that could not be read, worded alike whether the open or a later step (the
+    // data grid's import at Continue) met the fault.
+    std::string WorkbookFailureText(const std::exception& e) const;
     void Log(const std::string& line);
     std::string FileLabel() const;
     void StartupArguments(const std::vector<std::string>& args, const std::string& first);

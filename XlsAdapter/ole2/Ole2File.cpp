@@ -5,8 +5,9 @@
 
 #include "Core/ByteHelpers.h"
 #include "Core/Exceptions.h"
-#include "Core/TextHelpers.h"
 #include "Core/Messages.h"
+#include "Core/TextConvert.h"
+#include "Core/TextHelpers.h"
 
 namespace tabulor {
 
@@ -17,6 +18,8 @@ constexpr std::size_t kHeaderSize = 512;
 constexpr std::size_t kHeaderReadSize = 76;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
+constexpr std::uint32_t kLastRegularSector = 0xFFFFFFF9;
+constexpr const char16_t* kChainTooShort = u"a stream's sector chain ends before the stream does";
 constexpr unsigned kMiniShift = 6;
 constexpr std::uint32_t kMiniSectorSize = 1u << kMiniShift;
 constexpr std::size_t kDirEntrySize = 128;
@@ -24,7 +27,18 @@ constexpr std::size_t kHeaderDifatEntries = 109;
 
 }  // namespace
 
-void TOle2File::Damaged() const { RaiseAdapterError(XlsErr::ExcelInvalid); }
+// A compound file that cannot be read on: when its sector tables put data past the end of the
+// file, it lost its end (or the tables are damaged), and the failure says so with both sizes;
+// otherwise it names what is broken.
+void TOle2File::Damaged(const char16_t* what) const {
+    if (claimedEnd_ - std::int64_t(sectorSize_) >= containerSize_) RaiseCutShort(claimedEnd_);
+    RaiseDamagedOrCutShort(what);
+}
+
+void TOle2File::RaiseCutShort(std::int64_t claimedEnd) const {
+    RaiseDamagedOrCutShort(u"it ends at byte " + IntToText(containerSize_) + u", its sector tables go on to byte " +
+                           IntToText(std::max(claimedEnd, claimedEnd_)));
+}
 
 TOle2File::TOle2File(TStream& stream, bool detect) : source_(stream) {
     startPos_ = source_.Position();
@@ -42,7 +56,7 @@ TOle2File::TOle2File(TStream& stream, bool detect) : source_(stream) {
         return;
     }
     // A signature with less than a whole header behind it is a damaged compound file.
-    if (containerSize_ < std::int64_t(kHeaderSize)) Damaged();
+    if (containerSize_ < std::int64_t(kHeaderSize)) Damaged(u"the compound file's header is incomplete");
     ReadHeader(header);
     cache_.resize(sectorSize_);
     ReadFat(header);
@@ -54,7 +68,8 @@ void TOle2File::ReadHeader(const std::uint8_t* header) {
     const TByteView h(header, kHeaderSize);
     sectorShift_ = GetUInt16At(h, 30);
     const unsigned miniShift = GetUInt16At(h, 32);
-    if ((sectorShift_ != 9 && sectorShift_ != 12) || miniShift != kMiniShift) Damaged();
+    if ((sectorShift_ != 9 && sectorShift_ != 12) || miniShift != kMiniShift)
+        Damaged(u"the compound file's header gives an unknown sector size");
     sectorSize_ = 1u << sectorShift_;
     // Sector n starts (n + 1) sector sizes into the container: the header fills sector -1.
     const std::int64_t body = containerSize_ - sectorSize_;
@@ -68,13 +83,17 @@ void TOle2File::ReadHeader(const std::uint8_t* header) {
     miniFatCount_ = GetUInt32At(h, 64);
     firstDifatSector_ = GetUInt32At(h, 68);
     difatCount_ = GetUInt32At(h, 72);
-    if (fatCount > sectorCount_ || miniFatCount_ > sectorCount_ || difatCount_ > sectorCount_) Damaged();
+    if (fatCount > sectorCount_ || miniFatCount_ > sectorCount_ || difatCount_ > sectorCount_)
+        Damaged(u"the compound file's header counts more table sectors than the file holds");
 }
 
 // Reads one whole sector; a sector cut by the end of the file is zero-filled, one wholly past
-// it has no byte to give: the read of the sector fails for the whole sector.
+// it has no byte to give: the file lost its end, or its tables name a sector it never had.
 void TOle2File::ReadSectorInto(std::uint32_t sector, std::uint8_t* out) {
-    const auto pastTheEnd = [&] { throw EReadError(FormatCoreMessage(CoreErr::EndOfStream, sectorSize_)); };
+    const auto pastTheEnd = [&] {
+        if (sector > kLastRegularSector) Damaged(u"its sector tables name a sector that cannot exist");
+        RaiseCutShort((std::int64_t(sector) + 2) * sectorSize_);
+    };
     if (sector >= sectorCount_) pastTheEnd();
     const std::int64_t offset = (std::int64_t(sector) + 1) * sectorSize_;
     source_.Seek(startPos_ + offset, TSeekOrigin::Begin);
@@ -92,7 +111,7 @@ std::size_t TOle2File::ReadSectorRun(std::size_t index, std::uint8_t* out, std::
     while (index + sectors < selectedChain_.size() && (sectors + 1) * std::size_t(sectorSize_) <= count &&
            selectedChain_[index + sectors] == first + sectors)
         ++sectors;
-    if (std::uint64_t(first) + sectors > sectorCount_) Damaged();
+    if (std::uint64_t(first) + sectors > sectorCount_) Damaged(kChainTooShort);
     const std::size_t bytes = sectors * std::size_t(sectorSize_);
     source_.Seek(startPos_ + (std::int64_t(first) + 1) * sectorSize_, TSeekOrigin::Begin);
     std::size_t got = 0;
@@ -102,7 +121,7 @@ std::size_t TOle2File::ReadSectorRun(std::size_t index, std::uint8_t* out, std::
         got += m;
     }
     // As for a single sector: each must have a byte in the file, the last may end early.
-    if (got <= (sectors - 1) * std::size_t(sectorSize_)) Damaged();
+    if (got <= (sectors - 1) * std::size_t(sectorSize_)) Damaged(kChainTooShort);
     std::memset(out + got, 0, bytes - got);
     return bytes;
 }
@@ -136,13 +155,15 @@ void TOle2File::ReadFat(const std::uint8_t* header) {
     std::uint32_t next = firstDifatSector_;
     for (std::uint32_t k = 0; k < difatCount_; ++k) {
         // The chain ends early or loops; a sector past the file's end fails in its read.
-        if (next == kEndOfChain || (next < sectorCount_ && seen[next])) Damaged();
+        if (next == kEndOfChain || (next < sectorCount_ && seen[next]))
+            Damaged(u"the list of the compound file's sector tables is broken");
         if (next < sectorCount_) seen[next] = true;
         ReadSectorInto(next, sector.data());
         take(view, perSector - 1);
         next = GetUInt32At(view, sectorSize_ - 4);
     }
     while (!listed.empty() && listed.back() == kFreeSector) listed.pop_back();
+    const std::uint64_t tableReach = std::uint64_t(listed.size()) * perSector;
     const std::size_t neededFatSectors = (std::size_t(sectorCount_) + perSector - 1) / perSector;
     if (listed.size() > neededFatSectors) listed.resize(neededFatSectors);
     fat_.assign(listed.size() * perSector, kFreeSector);
@@ -151,9 +172,25 @@ void TOle2File::ReadFat(const std::uint8_t* header) {
         ReadSectorInto(listed[i], sector.data());
         for (std::uint32_t j = 0; j < perSector; ++j) fat_[i * perSector + j] = GetUInt32At(view, j * 4);
     }
+    NoteClaimedEnd(tableReach);
     const std::uint32_t difatStart = difatCount_ > 0 ? firstDifatSector_ : kEndOfChain;
     const std::uint32_t miniFatStart = miniFatCount_ > 0 ? firstMiniFatSector_ : kEndOfChain;
     fatCrossLinked_ = CrossLinkedPositions(fat_, sectorCount_, {firstDirSector_, difatStart, miniFatStart});
+}
+
+// The end of the last sector that the FAT uses or links to, within the sectors its own sectors
+// can describe: a link beyond those is plain damage, not a file that lost its end.
+void TOle2File::NoteClaimedEnd(std::uint64_t tableReach) {
+    std::uint64_t last = 0;
+    bool any = false;
+    for (std::size_t p = 0; p < fat_.size(); ++p) {
+        const std::uint32_t v = fat_[p];
+        if (v == kFreeSector) continue;
+        last = std::max<std::uint64_t>(last, p);
+        if (v <= kLastRegularSector && v < tableReach) last = std::max<std::uint64_t>(last, v);
+        any = true;
+    }
+    if (any) claimedEnd_ = static_cast<std::int64_t>((last + 2) * sectorSize_);
 }
 
 // Positions of a table whose entry names a sector that an earlier entry, or one of the chain
@@ -244,7 +281,7 @@ void TOle2File::ReadDirectory() {
         }
         s = s < fat_.size() ? fat_[s] : kFreeSector;
     }
-    if (entries_.empty()) Damaged();
+    if (entries_.empty()) Damaged(u"the compound file's directory is missing");
 }
 
 // The stream of that name among the root's children (walking the sibling tree), so that a
@@ -315,7 +352,7 @@ bool TOle2File::TrySelectStream(const std::u16string& name, bool mayFail) {
     position_ = 0;
     const std::optional<std::size_t> found = !name.empty() && name[0] == u'\0' ? FindByPath(name) : FindByName(name);
     if (!found) {
-        if (directoryBroken_) Damaged();
+        if (directoryBroken_) Damaged(u"the compound file's directory is broken");
         if (mayFail) return false;
         RaiseAdapterError(XlsErr::NotXls5OrUp);
     }
@@ -323,7 +360,7 @@ bool TOle2File::TrySelectStream(const std::u16string& name, bool mayFail) {
     if (e.ObjectType == StreamObject && e.Size > 0) {
         selectedSmall_ = e.Size < miniCutoff_;
         if (selectedSmall_) {
-            if (miniFatBroken_) Damaged();
+            if (miniFatBroken_) Damaged(u"the table of the compound file's small streams is broken");
             selectedChain_ = FollowChain(miniFat_, miniFatCrossLinked_, e.FirstSector,
                                          (std::size_t(e.Size) + kMiniSectorSize - 1) >> kMiniShift, miniFat_.size());
         } else {
@@ -359,17 +396,17 @@ void TOle2File::Read(void* buffer, std::size_t count) {
         std::size_t n;
         if (selectedSmall_) {
             const std::uint64_t index = std::uint64_t(position_) >> kMiniShift;
-            if (index >= selectedChain_.size()) Damaged();
+            if (index >= selectedChain_.size()) Damaged(kChainTooShort);
             const std::uint32_t inMini = std::uint32_t(position_) & (kMiniSectorSize - 1);
             const std::uint64_t byte = (std::uint64_t(selectedChain_[index]) << kMiniShift) + inMini;
             const std::vector<std::uint32_t>& container = MiniStreamChain();
             const std::uint64_t rootIndex = byte >> sectorShift_;
-            if (rootIndex >= container.size()) Damaged();
+            if (rootIndex >= container.size()) Damaged(u"the container of the small streams ends before they do");
             n = std::min<std::size_t>(kMiniSectorSize - inMini, count);
             if (out) std::memcpy(out, LoadSector(container[rootIndex]) + (byte & (sectorSize_ - 1)), n);
         } else {
             const std::uint64_t index = std::uint64_t(position_) >> sectorShift_;
-            if (index >= selectedChain_.size()) Damaged();
+            if (index >= selectedChain_.size()) Damaged(kChainTooShort);
             const std::uint32_t offset = std::uint32_t(position_) & (sectorSize_ - 1);
             if (out && offset == 0 && count >= sectorSize_) {
                 n = ReadSectorRun(std::size_t(index), out, count);
@@ -385,7 +422,8 @@ void TOle2File::Read(void* buffer, std::size_t count) {
 }
 
 void TOle2File::SeekForward(std::int64_t target) {
-    if (target < position_) Damaged();
+    // A step back is no fault of the file.
+    if (target < position_) RaiseAdapterError(XlsErr::ExcelInvalid);
     Read(nullptr, static_cast<std::size_t>(target - position_));
 }
 
@@ -398,7 +436,8 @@ std::vector<std::uint8_t> TOle2File::ReadWholeStream() {
     position_ = 0;
     // The size is the file's word: allocate only what the chain can actually deliver.
     const std::uint64_t unit = selectedSmall_ ? kMiniSectorSize : sectorSize_;
-    if (std::uint64_t(GetStreamSize()) > selectedChain_.size() * unit) Damaged();
+    if (std::uint64_t(GetStreamSize()) > selectedChain_.size() * unit)
+        Damaged(kChainTooShort);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(GetStreamSize()));
     Read(out.data(), out.size());
     return out;

@@ -69,7 +69,9 @@ private:
     std::optional<std::size_t> FindByName(const std::u16string& name) const;
     std::optional<std::size_t> FindByPath(const std::u16string& path) const;
     const std::vector<std::uint32_t>& MiniStreamChain();
-    [[noreturn]] void Damaged() const;
+    [[noreturn]] void Damaged(const char16_t* what) const;
+    [[noreturn]] void RaiseCutShort(std::int64_t claimedEnd) const;
+    void NoteClaimedEnd(std::uint64_t tableReach);
 
     TStream& source_;
     std::int64_t startPos_ = 0;
@@ -82,6 +84,7 @@ private:
     std::uint32_t firstDirSector_ = 0, firstMiniFatSector_ = 0, miniFatCount_ = 0;
     std::uint32_t firstDifatSector_ = 0, difatCount_ = 0;
     std::vector<std::uint32_t> fat_;
+    std::int64_t claimedEnd_ = 0;  // bytes of the container that the FAT puts data in
     std::vector<std::uint32_t> miniFat_;
     // Table positions a chain must not step on from (see CrossLinkedPositions).
     std::vector<bool> fatCrossLinked_;

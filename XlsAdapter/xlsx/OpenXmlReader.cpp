@@ -35,6 +35,11 @@ bool StartsWithZipSignature(TStream& stream) {
 // set of namespaces that the readers do not know.
 constexpr char16_t kStrictOfficeDocument[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
 
+// A package that is no workbook the readers know: reader error 4 with a text that says what it is.
+[[noreturn]] void RefusePackage(const std::u16string& text) {
+    throw EVevaRuzXlsAdapterException(text, static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+}
+
 bool Contains(const std::u16string& text, const char16_t* part) { return text.find(part) != std::u16string::npos; }
 
 // A package is not only a workbook: binary workbooks, documents and presentations share the
@@ -54,9 +59,46 @@ void RefuseOtherPackages(TPackageReader& package, const std::u16string& mainPart
         refusal = u"The package is a word-processing document, not a workbook.";
     else if (Contains(type, u"presentationml") || Contains(type, u"ms-powerpoint."))
         refusal = u"The package is a presentation, not a workbook.";
+    else if (Contains(type, u"officedocument.themeManager") || Contains(type, u"officedocument.theme+"))
+        refusal = u"The package is a theme (.thmx), not a workbook.";
     else if (strict)
         refusal = u"Strict Open XML is not read. Save the workbook as .xlsx (not strict) or .xls to convert it.";
-    if (refusal) throw EVevaRuzXlsAdapterException(refusal, static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+    if (refusal) RefusePackage(refusal);
+}
+
+// Spreadsheets of other programs share the zip container but have no package relationships at
+// all: the refusal names the format and what to do instead of a missing main part.
+void RefuseForeignZipFiles(TZippyReader& zip) {
+    constexpr std::string_view kOpenDocument = "application/vnd.oasis.opendocument.";
+    if (zip.HasEntry(u"mimetype")) {
+        std::unique_ptr<TStream> entry = zip.GetStream(u"mimetype");
+        char text[96] = {};
+        const std::size_t got = entry->Read(text, sizeof text);
+        const std::string_view mimetype(text, got);
+        if (mimetype.starts_with(std::string(kOpenDocument) + "spreadsheet"))
+            RefusePackage(u"An OpenDocument spreadsheet (.ods) is not read. Save it as .xlsx or .xls to convert it.");
+        if (mimetype.starts_with(kOpenDocument)) {
+            std::u16string kind;
+            for (char c : mimetype.substr(kOpenDocument.size())) {
+                if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.')) break;
+                kind.push_back(char16_t(c));
+            }
+            RefusePackage(u"The package is an OpenDocument file (" + kind + u"), not a workbook.");
+        }
+    }
+    if (zip.HasEntry(u"Index/Document.iwa"))
+        RefusePackage(u"A Numbers spreadsheet (.numbers) is not read. Export it as .xlsx to convert it.");
+}
+
+// A main part named through another namespace than the two forms of the format know (as
+// pre-releases of the format wrote them): the refusal names it instead of a missing main part.
+void RefuseOtherRelationshipNamespaces(TPackageReader& package) {
+    constexpr std::u16string_view kMain = u"/officeDocument";
+    for (const TRelationship& r : package.GetRelationships(u"").Items())
+        if (std::u16string_view(r.Type).ends_with(kMain))
+            RefusePackage(u"The package names its main part through \"" + r.Type +
+                          u"\", which is not read: only the final form of the format is. Save it as .xlsx or .xls to "
+                          u"convert it.");
 }
 
 std::u16string_view Trimmed(std::u16string_view s) {
@@ -68,7 +110,15 @@ std::u16string_view Trimmed(std::u16string_view s) {
 
 }  // namespace
 
-void TOpenXmlReader::RaiseInvalid() { RaiseAdapterError(XlsErr::ExcelInvalid); }
+// Reader error 4 that names the part and what is wrong in it.
+void TOpenXmlReader::RaiseInvalid(const std::u16string& what) const {
+    RaiseInvalidFile(u"part " + CurrentPartName() + u": " + what);
+}
+
+// Data that stops while elements are still open: the part was cut or never finished.
+void TOpenXmlReader::RaiseUnclosed() const {
+    RaiseDamagedOrCutShort(u"part " + CurrentPartName() + u" ends before its elements are closed");
+}
 
 void TOpenXmlReader::RaiseNoPartOpen(const std::u16string& id) {
     throw EVevaRuzException(u"No part is open whose relationship \"" + id + u"\" could be looked up.");
@@ -92,9 +142,11 @@ TOpenXmlReader::TOpenXmlReader(TStream& stream, bool findMainPart, bool recovery
         mainPartName_ = package_->GetPackageRelationshipTarget(xlsxrel::OfficeDocument);
         const bool strict = mainPartName_.empty();
         if (strict) mainPartName_ = package_->GetPackageRelationshipTarget(kStrictOfficeDocument);
-        if (mainPartName_.empty())
-            throw EVevaRuzXlsAdapterException(u"The package has no main part: _rels/.rels names no office document.",
-                                              static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+        if (mainPartName_.empty()) {
+            RefuseForeignZipFiles(package_->Zip());
+            RefuseOtherRelationshipNamespaces(*package_);
+            RefusePackage(u"The package has no main part: _rels/.rels names no office document.");
+        }
         RefuseOtherPackages(*package_, mainPartName_, strict);
     }
 }
@@ -315,8 +367,7 @@ bool TOpenXmlReader::ReadRaw() {
     try {
         if (xml_->Read()) return true;
     } catch (const EVevaRuzException&) {
-        // Data that stops while elements are still open: the part's structure does not close.
-        if (xml_->Eof()) RaiseInvalid();
+        if (xml_->Eof()) RaiseUnclosed();
         throw;
     }
     atEnd_ = true;
@@ -332,17 +383,18 @@ bool TOpenXmlReader::IsMarkupFallback() {
 bool TOpenXmlReader::EnterFallback() {
     for (;;) {
         if (xml_->IsEndElement()) {
-            if (std::u16string_view(xml_->LocalName()) != kAlternateContent) RaiseInvalid();
+            if (std::u16string_view(xml_->LocalName()) != kAlternateContent)
+                RaiseInvalid(u"the end tag </" + xml_->QualifiedName() + u"> stands inside an AlternateContent block");
             return false;
         }
         if (IsMarkupFallback()) {
             const bool empty = xml_->IsEmptyElement();
-            if (!ReadRaw()) RaiseInvalid();
+            if (!ReadRaw()) RaiseUnclosed();
             if (!empty) return true;
             continue;
         }
         ++moves_;
-        if (!xml_->Skip()) RaiseInvalid();
+        if (!xml_->Skip()) RaiseUnclosed();
     }
 }
 
@@ -356,7 +408,7 @@ bool TOpenXmlReader::Settle() {
                 if (!ReadRaw()) return false;
                 continue;
             }
-            if (!ReadRaw()) RaiseInvalid();
+            if (!ReadRaw()) RaiseUnclosed();
             if (EnterFallback()) continue;
             if (!ReadRaw()) return false;
             continue;
@@ -427,8 +479,9 @@ TXlsxToken TOpenXmlReader::Token() { return XlsxToken(ElementName()); }
 bool TOpenXmlReader::AtEndOf(const std::u16string& qualifiedName) {
     if (!OnTag() || !xml_->IsEndElement()) return false;
     while (xml_->IsEndElement() && IsMarkupFallback())
-        if (!ReadRaw()) RaiseInvalid();
-    if (std::u16string_view(xml_->QualifiedName()) != qualifiedName) RaiseInvalid();
+        if (!ReadRaw()) RaiseUnclosed();
+    if (std::u16string_view(xml_->QualifiedName()) != qualifiedName)
+        RaiseInvalid(u"the end tag </" + xml_->QualifiedName() + u"> stands where </" + qualifiedName + u"> belongs");
     NextTag();
     return true;
 }
@@ -440,7 +493,7 @@ void TOpenXmlReader::FinishElement() {
 }
 
 void TOpenXmlReader::SkipElement() {
-    if (!OnTag()) RaiseInvalid();
+    if (!OnTag()) RaiseUnclosed();
     if (xml_->IsEndElement() || xml_->IsEmptyElement()) {
         NextTag();
         return;
@@ -450,7 +503,7 @@ void TOpenXmlReader::SkipElement() {
     try {
         more = xml_->Skip();
     } catch (const EVevaRuzException&) {
-        if (xml_->Eof()) RaiseInvalid();
+        if (xml_->Eof()) RaiseUnclosed();
         throw;
     }
     if (!more) {
@@ -461,16 +514,17 @@ void TOpenXmlReader::SkipElement() {
 }
 
 std::u16string TOpenXmlReader::ReadElementXml() {
-    if (!OnTag() || xml_->IsEndElement()) RaiseInvalid();
+    if (!OnTag()) RaiseUnclosed();
+    if (xml_->IsEndElement()) RaiseInvalid(u"the end tag </" + xml_->QualifiedName() + u"> stands where an element belongs");
     ++moves_;
     std::u16string text;
     try {
         text = xml_->ReadOuterXml();
     } catch (const EVevaRuzException&) {
-        if (xml_->Eof()) RaiseInvalid();
+        if (xml_->Eof()) RaiseUnclosed();
         throw;
     }
-    if (text.empty()) RaiseInvalid();
+    if (text.empty()) RaiseUnclosed();
     if (xml_->QualifiedName().empty() && xml_->Eof()) atEnd_ = true;
     else Settle();
     return text;
@@ -479,17 +533,18 @@ std::u16string TOpenXmlReader::ReadElementXml() {
 void TOpenXmlReader::ReadValueInto(std::u16string& text) {
     text.clear();
     if (!OnTag()) return;
-    if (xml_->IsEndElement()) RaiseInvalid();
+    if (xml_->IsEndElement()) RaiseInvalid(u"the end tag </" + xml_->QualifiedName() + u"> stands where a value belongs");
     if (!xml_->IsEmptyElement()) {
         try {
-            if (!xml_->ReadTextContent(text)) RaiseInvalid();
+            if (!xml_->ReadTextContent(text))
+                RaiseInvalid(u"the value of <" + xml_->QualifiedName() + u"> holds an element");
         } catch (const EVevaRuzXlsAdapterException&) {
             throw;
         } catch (const EVevaRuzException&) {
-            if (xml_->Eof()) RaiseInvalid();
+            if (xml_->Eof()) RaiseUnclosed();
             throw;
         }
-        if (!ReadRaw()) RaiseInvalid();  // the element's own end tag
+        if (!ReadRaw()) RaiseUnclosed();  // the element's own end tag
     }
     NextTag();
 }
@@ -515,7 +570,7 @@ std::u16string TOpenXmlReader::ReadInnerXml() {
     try {
         text = xml_->ReadInnerXml();
     } catch (const EVevaRuzException&) {
-        if (xml_->Eof()) RaiseInvalid();
+        if (xml_->Eof()) RaiseUnclosed();
         throw;
     }
     NextTag();
@@ -655,7 +710,7 @@ bool TXlsxElementLoop::Next() {
             return false;
         }
         name_ = reader_.QualifiedName();
-        if (!reader_.NextTag()) RaiseAdapterError(XlsErr::ExcelInvalid);
+        if (!reader_.NextTag()) reader_.RaiseUnclosed();
     } else if (reader_.MoveCount() == lastMove_) {
         reader_.SkipElement();  // the handler left its child where it was
     }
@@ -663,7 +718,7 @@ bool TXlsxElementLoop::Next() {
         done_ = true;
         return false;
     }
-    if (!reader_.OnTag() || reader_.IsEndElement()) RaiseAdapterError(XlsErr::ExcelInvalid);
+    if (!reader_.OnTag() || reader_.IsEndElement()) reader_.RaiseUnclosed();
     lastMove_ = reader_.MoveCount();
     return true;
 }

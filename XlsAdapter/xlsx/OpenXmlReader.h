@@ -156,6 +156,10 @@ public:
     bool Eof() const;
     // Standing on a tag of an open part (not before the first one, not past the last one).
     bool OnTag() const { return xml_ && !atEnd_; }
+    // Reader error 4 naming the current part and what is wrong in it.
+    [[noreturn]] void RaiseInvalid(const std::u16string& what) const;
+    // The current part ends while elements are open: the damaged-or-cut-short error naming it.
+    [[noreturn]] void RaiseUnclosed() const;
     // The current tag is in the part's main namespace.
     bool InMainNamespace() const;
     // Moves made so far; a loop compares it to see that a handler consumed its element.
@@ -197,7 +201,6 @@ private:
     bool IsMarkupFallback();
     bool ReadPartBytes(const std::u16string& partName, std::size_t leading, std::vector<std::uint8_t>& bytes,
                        std::u16string& contentType, TPartUse use);
-    [[noreturn]] static void RaiseInvalid();
 
     // Held by every read of the archive while a read-ahead thread may be inflating a part.
     std::recursive_mutex archiveLock_;

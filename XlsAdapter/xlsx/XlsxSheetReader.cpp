@@ -151,7 +151,7 @@ void TXlsxSheetLoader::LoadSharedStrings() {
     std::vector<TRTFRun> runs;
     r_.NextTag();
     while (r_.OnTag()) {
-        if (r_.IsEndElement()) RaiseAdapterError(XlsErr::ExcelInvalid);
+        if (r_.IsEndElement()) r_.RaiseInvalid(u"the end tag </" + r_.QualifiedName() + u"> stands outside every element");
         if (r_.Token() != xt_sst) {
             r_.SkipElement();
             continue;
@@ -192,7 +192,7 @@ std::unique_ptr<TSheet> TXlsxSheetLoader::ReadSheetPart() {
     std::unique_ptr<TSheet> sheet;
     r_.NextTag();
     while (r_.OnTag()) {
-        if (r_.IsEndElement()) RaiseAdapterError(XlsErr::ExcelInvalid);
+        if (r_.IsEndElement()) r_.RaiseInvalid(u"the end tag </" + r_.QualifiedName() + u"> stands outside every element");
         if (sheet) {  // one sheet per part: a second root is not XML
             r_.SkipElement();
             continue;
@@ -280,23 +280,36 @@ std::u16string TXlsxSheetLoader::CellName() const {
     return name;
 }
 
-// Reader error 4 with the place it concerns: the file is damaged at that cell.
-void TXlsxSheetLoader::RaiseCellError(const std::u16string& what) const {
-    throw EVevaRuzXlsAdapterException(
-        FormatAdapterMessage(static_cast<std::int32_t>(XlsErr::ExcelInvalid), {}) + u" (cell " + CellName() + u": " + what +
-            u")",
-        static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+// The part and, once the cells are reached, the row or the cell that a message concerns.
+std::u16string TXlsxSheetLoader::Place() const {
+    std::u16string place = u"part " + r_.CurrentPartName();
+    if (row_ < 0) return place;
+    if (col_ < 0) return place + u", row " + (sheetName_.empty() ? std::u16string() : sheetName_ + u"!") + IntToText(row_ + 1);
+    return place + u", cell " + CellName();
 }
+
+// Reader error 4 with the place it concerns: the file is damaged at that cell.
+void TXlsxSheetLoader::RaiseCellError(const std::u16string& what) const { RaiseInvalidFile(Place() + u": " + what); }
 
 // Some writers cache what no formula can hold (a shared or an inline string given by index or
 // without its text): the spreadsheet shows such a cell empty, and so does this reader; one cell
 // must not cost the whole workbook.
 void TXlsxSheetLoader::ReportUnreadableResult(const std::u16string& what) const {
     if (!VevaRuzTrace::HasListener()) return;
-    VevaRuzTrace::ReportError(std::make_unique<TRecoveryInvalidFormulaTokens>(
-        FormatAdapterMessage(static_cast<std::int32_t>(XlsErr::ExcelInvalid), {}) + u" (cell " + CellName() + u": " + what +
-            u")",
-        CellName()));
+    VevaRuzTrace::ReportError(std::make_unique<TRecoveryInvalidFormulaTokens>(InvalidFileText(Place() + u": " + what),
+                                                                              CellName()));
+}
+
+// The shared-string index of the cell just read; one the table lacks, however large, is the cell
+// error that names it.
+std::int64_t TXlsxSheetLoader::SharedStringIndex() const {
+    std::int64_t index = -1;
+    try {
+        index = TextToInt64(value_);
+    } catch (const EConvertError&) {
+    }
+    if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
+    return index;
 }
 
 // ---- sheetData ----
@@ -398,9 +411,14 @@ void TXlsxSheetLoader::ReadSheetData(TSheet& sheet) {
     mergeFormulas_ = false;
     arrayRanges_.clear();
     TXlsxElementLoop rows(r_);
-    while (rows.Next()) {
-        if (IsRow(r_)) ReadRow(sheet);
-        else r_.SkipElement();
+    try {
+        while (rows.Next()) {
+            if (IsRow(r_)) ReadRow(sheet);
+            else r_.SkipElement();
+        }
+    } catch (const EConvertError& e) {
+        // A value that is no number, date or index: the message says where it stands.
+        throw EConvertError(e.Message() + u" (" + Place() + u")");
     }
     arrayRanges_.clear();
     arrayRanges_.shrink_to_fit();
@@ -408,7 +426,11 @@ void TXlsxSheetLoader::ReadSheetData(TSheet& sheet) {
 
 void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
     const std::u16string* r = r_.FindAttribute(kR);
-    std::int64_t number = (r && !r->empty()) ? TextToInt64(*r) : static_cast<std::int64_t>(row_) + 2;
+    const std::int64_t next = static_cast<std::int64_t>(row_) + 2;
+    // A fault in the row's own number names no earlier cell.
+    row_ = -1;
+    col_ = -1;
+    std::int64_t number = (r && !r->empty()) ? TextToInt64(*r) : next;
     if (number < 1 || number > kLastRow + 1) RaiseAdapterError(XlsErr::InvalidRow, number);
     row_ = static_cast<std::int32_t>(number - 1);
     col_ = -1;
@@ -569,8 +591,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             return;
         }
         case Shared: {
-            const std::int64_t index = TextToInt64(value_);
-            if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
+            const std::int64_t index = SharedStringIndex();
             cells.AddCellEx(TCell::Create(col_, xf, globals_.SST().GetEntryForCell(index)), row_, mergeFormulas_);
             return;
         }
@@ -613,8 +634,7 @@ TSingleFormulaValue TXlsxSheetLoader::CachedResult(TCellKind kind, bool hasValue
                 ReportUnreadableResult(u"a formula result cannot be a shared string");
                 return {};
             }
-            const std::int64_t index = TextToInt64(value_);
-            if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
+            const std::int64_t index = SharedStringIndex();
             TSSTEntry* entry = globals_.SST().GetEntryForCell(index);
             TCellValue text;
             entry->GetValue(cells.Fonts(), text);

@@ -76,6 +76,8 @@ private:
     TRecordBytes RunBytes(const std::vector<TRTFRun>& runs);
     [[noreturn]] void RaiseCellError(const std::u16string& what) const;
     std::u16string CellName() const;
+    std::u16string Place() const;
+    std::int64_t SharedStringIndex() const;
     double ParseNumber(const std::u16string& text) const;
     bool InArrayRange(std::int32_t row, std::int32_t col);
     // The result cached in the c element just read (v and is in the scratch): a formula's own,

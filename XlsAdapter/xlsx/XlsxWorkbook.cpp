@@ -208,8 +208,17 @@ TXlsxWorkbookKind LoadXlsxWorkbook(TOpenXmlReader& reader, TWorkbookGlobals& glo
     TXlsxWorkbookKind kind;
     reader.OpenMainPart(kind.MacroEnabled, kind.Template);
     globals.IsTemplate = kind.Template;
-    if (reader.NextTag() && !reader.IsEndElement() && reader.ElementName() == u"workbook")
-        ReadWorkbook(reader, globals);
+    if (reader.NextTag() && !reader.IsEndElement()) {
+        if (reader.ElementName() == u"workbook") ReadWorkbook(reader, globals);
+        // Pre-releases of the format wrote workbooks in namespaces of their own, which no
+        // element here is read in: without this the file would seem to hold no sheet.
+        else if (reader.LocalName() == u"workbook")
+            throw EVevaRuzXlsAdapterException(u"Part " + reader.MainPartName() + u" is a workbook in the namespace \"" +
+                                                  reader.NamespaceUri() +
+                                                  u"\", which is not read: only the final form of the format is. "
+                                                  u"Save it as .xlsx or .xls to convert it.",
+                                              static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+    }
     return kind;
 }
 
@@ -223,7 +232,7 @@ TXlsxWorkbookKind LoadXlsxGlobals(TOpenXmlReader& reader, TWorkbookGlobals& glob
     LoadXlsxStyles(reader, globals);
     LoadXlsxConnections(reader, globals);
     globals.FixMissingRecords();
-    if (globals.SheetCount() == 0) RaiseAdapterError(XlsErr::ExcelInvalid);
+    if (globals.SheetCount() == 0) RaiseInvalidFile(u"part " + reader.MainPartName() + u" names no sheet");
     return kind;
 }
 

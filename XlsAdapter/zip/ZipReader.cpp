@@ -5,6 +5,7 @@
 
 #include "Core/ByteHelpers.h"
 #include "Core/Exceptions.h"
+#include "Core/Messages.h"
 #include "Core/Utf.h"
 #include "XlsAdapter/zip/Cp437.h"
 #include "XlsAdapter/zip/ZipEntryStreams.h"
@@ -124,25 +125,52 @@ void TZippyReader::Open(TStream* stream, bool ownsStream) {
     }
 }
 
+// The end record in the last bytes of the archive (tail holds them, tailStart is where they
+// begin). Every writer puts it so that its comment runs exactly to the end of the file; the one
+// nearest the end that does so wins. Failing that, bytes after the record are a tail that some
+// tools append (one NUL is enough), which other zip readers pass over: the record nearest the end
+// whose comment fits and whose directory starts with a central header is taken. -1: none.
+std::int64_t TZippyReader::FindEndRecord(const std::vector<std::uint8_t>& tail, std::int64_t tailStart) {
+    const std::int64_t tailSize = static_cast<std::int64_t>(tail.size());
+    for (std::int64_t j = 0; j <= kMaxCommentLength && tailSize - kEndRecordSize - j >= 0; ++j) {
+        const std::uint8_t* p = tail.data() + (tailSize - kEndRecordSize - j);
+        if (U32(p) == kEndRecordSignature && U16(p + 20) == j) return tailSize - kEndRecordSize - j;
+    }
+    for (std::int64_t at = tailSize - kEndRecordSize; at >= 0; --at) {
+        const std::uint8_t* p = tail.data() + at;
+        if (U32(p) != kEndRecordSignature || at + kEndRecordSize + U16(p + 20) > tailSize) continue;
+        const std::int64_t directoryOffset = U32(p + 16);
+        if (directoryOffset > tailStart + at) continue;
+        if (U16(p + 10) == 0) return at;
+        std::uint8_t signature[4];
+        stream_->Seek(directoryOffset, TSeekOrigin::Begin);
+        if (stream_->Read(signature, 4) == 4 && U32(signature) == kCentralHeaderSignature) return at;
+    }
+    return -1;
+}
+
+// An archive that begins as every zip file does but has no end record lost its end: the
+// directory is written last.
+void TZippyReader::RaiseNoEndRecord() {
+    std::uint8_t first[4] = {0, 0, 0, 0};
+    stream_->Seek(0, TSeekOrigin::Begin);
+    if (stream_->Read(first, 4) == 4 && U32(first) == kLocalHeaderSignature)
+        RaiseDamagedOrCutShort(u"the zip directory at its end is missing");
+    RaiseZipError(kInvalidZipFile);
+}
+
 void TZippyReader::ReadCentralDirectory() {
     TStream& s = *stream_;
     const std::int64_t size = s.Size();
-    if (size < kEndRecordSize || size > std::int64_t{0xFFFFFFFF}) RaiseZipError(kInvalidZipFile);
+    if (size > std::int64_t{0xFFFFFFFF}) RaiseZipError(kInvalidZipFile);
+    if (size < kEndRecordSize) RaiseNoEndRecord();
 
-    // The end record is the candidate nearest the end whose comment runs exactly to the end
-    // of the file; the whole region it can lie in is at most 64 KiB.
+    // The whole region the end record can lie in is at most 64 KiB.
     const std::int64_t tailSize = std::min(size, kEndRecordSize + kMaxCommentLength);
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailSize));
     ReadExactAt(s, size - tailSize, tail.data(), tail.size(), kInvalidZipFile);
-    std::int64_t recordInTail = -1;
-    for (std::int64_t j = 0; j <= kMaxCommentLength && tailSize - kEndRecordSize - j >= 0; ++j) {
-        const std::uint8_t* p = tail.data() + (tailSize - kEndRecordSize - j);
-        if (U32(p) == kEndRecordSignature && U16(p + 20) == j) {
-            recordInTail = tailSize - kEndRecordSize - j;
-            break;
-        }
-    }
-    if (recordInTail < 0) RaiseZipError(kInvalidZipFile);
+    const std::int64_t recordInTail = FindEndRecord(tail, size - tailSize);
+    if (recordInTail < 0) RaiseNoEndRecord();
     const std::uint8_t* record = tail.data() + recordInTail;
     const std::int64_t recordStart = size - tailSize + recordInTail;
     const std::uint32_t entryCount = U16(record + 10);

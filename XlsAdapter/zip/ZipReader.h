@@ -57,8 +57,9 @@ public:
     TZippyReader(const TZippyReader&) = delete;
     TZippyReader& operator=(const TZippyReader&) = delete;
 
-    // Reads the central directory. Raises "Invalid zip file." (and others, see ZipErrors)
-    // and leaves the reader closed when the archive is not readable.
+    // Reads the central directory. Raises "Invalid zip file." (and others, see ZipErrors), or
+    // the damaged-or-cut-short error for a zip file whose end is missing, and leaves the reader
+    // closed when the archive is not readable. Bytes after the end record are passed over.
     void Open(TStream* stream, bool ownsStream);
     void Close();
 
@@ -74,6 +75,8 @@ public:
 
 private:
     void ReadCentralDirectory();
+    std::int64_t FindEndRecord(const std::vector<std::uint8_t>& tail, std::int64_t tailStart);
+    [[noreturn]] void RaiseNoEndRecord();
 
     TZipFileList files_;
     TStream* stream_ = nullptr;

@@ -77,7 +77,7 @@ TEST(Messages, ReadableTexts) {
     for (int n = 0; n < kAdapterMessagesCount; ++n) EXPECT_FALSE(strayQuoteAtEnd(kAdapterMessages[n])) << "reader " << n;
 
     EXPECT_EQ(FormatAdapterMessage(XlsErr::UnsupportedFileFormat),
-              u"The file is not in any of the supported formats (Excel 5 or newer, Pocket Excel, text or xlsx).");
+              u"The file is not a workbook of a supported kind (.xls of Excel 5 or newer, .xlsx, .xlsm or Pocket Excel .pxl).");
     EXPECT_EQ(FormatAdapterMessage(XlsErr::UnsupportedEncryption), u"This encryption method is not currently supported.");
     EXPECT_EQ(FormatAdapterMessage(XlsErr::InternalError), u"Internal error.");
     EXPECT_EQ(FormatCoreMessage(CoreErr::InternalError), u"Internal error.");

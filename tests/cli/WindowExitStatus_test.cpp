@@ -135,4 +135,30 @@ TEST_F(WindowRun, UnattendedRunsEndWithTheStatusOfTheirFiles)
     EXPECT_EQ(r.status, 0);
 }
 
+// A workbook the reader refuses shows in the window's box the words a run without a display
+// prints after the file's name.
+TEST_F(WindowRun, AWorkbookRefusalReadsAsWithoutADisplay)
+{
+    const std::string advice = "Check the excel file version. ";
+    const struct {
+        std::string fixture, name, says;
+    } cases[] = {
+        {"messages/cut.xlsx", "cut.xlsx", "The file is damaged or cut short (the zip directory at its end is missing)."},
+        {"messages/cut.xls", "cut.xls",
+         "The file is damaged or cut short (it ends at byte 5000, its sector tables go on to byte 9216)."},
+        {"messages/spreadsheet.ods", "sheet.ods",
+         "An OpenDocument spreadsheet (.ods) is not read. Save it as .xlsx or .xls to convert it."},
+    };
+    for (const auto& c : cases) {
+        const fs::path input = root_ / "data" / c.name;
+        fs::copy_file(fs::path(TABULOR_FIXTURES) / c.fixture, input);
+        const TWindowRun r = Run({input.string(), "-c", "-dtf:1YYYY-MM-DD", "-sdc:2", "-rws:0,1,a",
+                                  "-dcv:" + (root_ / "out" / "*").string(), "-e"});
+        EXPECT_EQ(r.status, 1) << c.name;
+        ASSERT_EQ(r.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(r.boxes[0], advice + c.says);
+        EXPECT_FALSE(fs::exists(root_ / "out")) << c.name;
+    }
+}
+
 }  // namespace

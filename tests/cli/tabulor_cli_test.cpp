@@ -313,8 +313,8 @@ TEST_F(Cli, FailuresSayWhyAndExitNonZero)
         {"a pipe as input", input(good, Data("pipe.csv")), 1,
          {Data("pipe.csv") + ": not a regular file"}},
         {"a workbook that is none", {junkXls, "-c", "-dcv:x.dcv"}, 1,
-         {junkXls + ": Check the excel file version. The file is not in any of the supported formats "
-                    "(Excel 5 or newer, Pocket Excel, text or xlsx)."}},
+         {junkXls + ": Check the excel file version. The file is not a workbook of a supported kind "
+                    "(.xls of Excel 5 or newer, .xlsx, .xlsm or Pocket Excel .pxl)."}},
         {"a workbook with another password", {rc4, "-c", "-dcv:" + Out("x.dcv")}, 1,
          {rc4 + ": Check the excel file version. Invalid password to open or create a file."}},
     };

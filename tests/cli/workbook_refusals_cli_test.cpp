@@ -118,6 +118,71 @@ TEST_F(WorkbookRefusals, ADamagedWorkbookSaysSo)
     }
 }
 
+// Files cut short, damaged parts, and spreadsheets of other kinds: each refusal says what is wrong
+// and where, after the file and the advice; nothing is written.
+TEST_F(WorkbookRefusals, EachDamagedOrForeignFileSaysWhatIsWrong)
+{
+    const std::string text = (root_ / "text.xlsx").string();
+    std::ofstream(text) << "Time;Value\n1;2\n";
+    const struct {
+        std::string file, says;
+    } cases[] = {
+        {CopyAs("messages/cut.xlsx", "cut.xlsx"),
+         "The file is damaged or cut short (the zip directory at its end is missing)."},
+        {CopyAs("messages/cut.xls", "cut.xls"),
+         "The file is damaged or cut short (it ends at byte 5000, its sector tables go on to byte 9216)."},
+        {CopyAs("messages/unclosed.xlsx", "unclosed.xlsx"),
+         "The file is damaged or cut short (part /xl/worksheets/sheet1.xml ends before its elements are closed)."},
+        {CopyAs("messages/theme.thmx", "theme.xlsx"), "The package is a theme (.thmx), not a workbook."},
+        {CopyAs("messages/prerelease.xlsx", "beta.xlsx"),
+         "Part /xl/workbook.xml is a workbook in the namespace "
+         "\"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main\", which is not read: only the final form of "
+         "the format is. Save it as .xlsx or .xls to convert it."},
+        {CopyAs("messages/big_index.xlsx", "index.xlsx"),
+         "Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell Data!A2: no shared string "
+         "9223372036854775808)."},
+        {CopyAs("messages/spreadsheet.ods", "sheet.ods"),
+         "An OpenDocument spreadsheet (.ods) is not read. Save it as .xlsx or .xls to convert it."},
+        {CopyAs("messages/spreadsheet.numbers", "sheet.numbers"),
+         "A Numbers spreadsheet (.numbers) is not read. Export it as .xlsx to convert it."},
+        {text, "The file is not a workbook of a supported kind (.xls of Excel 5 or newer, .xlsx, .xlsm or Pocket "
+               "Excel .pxl)."},
+    };
+    for (const auto& c : cases) {
+        const TRun r = RunTabulor(root_, {c.file, "-c", "-dtf:1YYYY-MM-DD", "-sdc:2", "-rws:0,1,a", "-dcv:" + Out()});
+        EXPECT_EQ(r.status, 1) << c.file << "\n" << r.err;
+        EXPECT_EQ(r.err, "tabulor: error: " + c.file + ": Check the excel file version. " + c.says + "\n") << c.file;
+        EXPECT_FALSE(fs::exists(Out())) << c.file;
+    }
+}
+
+// A package with bytes after its end record converts to the same file as the package alone.
+TEST_F(WorkbookRefusals, APackageWithATailConvertsAsWithout)
+{
+    const std::vector<std::string> options = {"-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2", "-rws:1,2,a"};
+    auto convert = [&](const std::string& fixture, const std::string& name) {
+        std::vector<std::string> args = {CopyAs(fixture, name)};
+        args.insert(args.end(), options.begin(), options.end());
+        const std::string out = (root_ / (name + ".dcv")).string();
+        args.push_back("-dcv:" + out);
+        const TRun r = RunTabulor(root_, args);
+        EXPECT_EQ(r.status, 0) << name << "\n" << r.err;
+        std::ifstream in(out, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    // The 120 rows of 8 + 4 bytes after the 4 header records; the header and the summary block
+    // hold the time of writing and the output's name.
+    auto rows = [](const std::string& dcv) { return dcv.substr(4 * 12, 120 * 12); };
+    const std::string plain = convert("xlsxcrypto/plain.xlsx", "plain.xlsx");
+    ASSERT_EQ(plain.size(), (4u + 120u) * 12u + 1024u + 1024u + 4u);
+    for (const auto& [fixture, name] : {std::pair{"messages/tail_nul.xlsx", "nul.xlsx"},
+                                        std::pair{"messages/tail_bytes.xlsx", "bytes.xlsx"}}) {
+        const std::string dcv = convert(fixture, name);
+        EXPECT_EQ(dcv.size(), plain.size()) << name;
+        EXPECT_TRUE(rows(dcv) == rows(plain)) << name;
+    }
+}
+
 TEST_F(WorkbookRefusals, AWorkbookTooBigForTheMemorySaysSo)
 {
 #if defined(__SANITIZE_ADDRESS__)

@@ -3,6 +3,8 @@
 #include "ScriptHost.h"
 #include "platform/PrivateDesktop.h"
 
+#include "Core/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -165,6 +167,44 @@ TEST(MainFlow, FailedWorkbookClearsEverythingAndHidesContinue)
     // "-c" did not press Continue on the stale page, so nothing was written anywhere.
     EXPECT_FALSE(FileExists(t.box.Data("bad.dcv")));
     EXPECT_TRUE(t.host.saveRequests.empty());
+}
+
+// A reader fault is worded alike whether the open meets it or the data grid's import at Continue
+// (which reads the sheet anew), in the window and without a display.
+TEST(MainFlow, AWorkbookFaultReadsAlikeAtTheOpenAndAtContinue)
+{
+    const struct {
+        std::function<void()> raise;
+        std::string says;
+    } faults[] = {
+        {[] { throw ERangeError(u"Byte range outside the array"); },
+         "Check the excel file version. The file is damaged or cut short (Byte range outside the array)."},
+        {[] { throw EReadError(u"Stream read error"); },
+         "Check the excel file version. The file is damaged or cut short (Stream read error)."},
+        {[] { throw EVevaRuzXlsAdapterException(u"Error reading Excel records. File invalid (part /xl/x.xml: y).", 4); },
+         "Check the excel file version. Error reading Excel records. File invalid (part /xl/x.xml: y)."},
+    };
+    for (bool interactive : {true, false}) {
+        for (const auto& fault : faults) {
+            for (bool atContinue : {false, true}) {
+                Flow t;
+                t.host.interactive = interactive;
+                std::string book = t.box.Write("book.xlsx", "PK");
+                (atContinue ? t.books.sheetFailure : t.books.openFailure) = fault.raise;
+                t.host.openFiles.push_back(book);
+                t.flow->OpenClick();
+                if (atContinue) {
+                    ASSERT_EQ(t.flow->state().page, pgWorkbookPreview);
+                    t.flow->state().activeSheet = 1;
+                    t.flow->ContinueClick();
+                    EXPECT_EQ(t.flow->state().page, pgWorkbookPreview) << "the step stops where it failed";
+                }
+                const std::string shown = interactive ? fault.says : book + ": " + fault.says;
+                EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: " + shown}))
+                    << (atContinue ? "at Continue" : "at the open") << (interactive ? ", window" : ", headless");
+            }
+        }
+    }
 }
 
 TEST(MainFlow, WorkbookRoadContinueBackAndConversion)

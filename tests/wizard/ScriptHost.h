@@ -139,6 +139,10 @@ struct TScriptHost : IWizardHost {
 struct TFakeWorkbooks : IWorkbookImport {
     std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> book;
     bool fail = false;
+    // Raised by ImportSheet when set: a fault that only the data grid's import meets.
+    std::function<void()> sheetFailure;
+    // Raised by ImportAll when set, in place of the plain "not a workbook".
+    std::function<void()> openFailure;
     int importsAll = 0, importsSheet = 0;
 
     static void Fill(TDataGrid& g, const std::vector<std::vector<std::string>>& rows, int at)
@@ -156,6 +160,8 @@ struct TFakeWorkbooks : IWorkbookImport {
     void ImportAll(const std::string&, std::vector<TWorkbookSheet>& sheets, const Progress&) override
     {
         ++importsAll;
+        if (openFailure)
+            openFailure();
         if (fail)
             throw std::runtime_error("not a workbook");
         for (const auto& [name, rows] : book) {
@@ -168,6 +174,8 @@ struct TFakeWorkbooks : IWorkbookImport {
                      const Progress&) override
     {
         ++importsSheet;
+        if (sheetFailure)
+            sheetFailure();
         // As the real reader does, anything but a workbook fails.
         std::string ext = path.size() >= 5 ? path.substr(path.rfind('.')) : "";
         if (fail || (ext != ".xls" && ext != ".xlsx"))

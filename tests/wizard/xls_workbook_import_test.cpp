@@ -97,7 +97,7 @@ TEST(XlsWorkbookImport, WindowOpensWorkbooksAndReportsUnreadableOnes) {
         {std::string(TABULOR_FIXTURES) + "/crypto/rc4_other.xls",
          "Invalid password to open or create a file."},
         {box.Write("bad.xls", "junk"),
-         "The file is not in any of the supported formats (Excel 5 or newer, Pocket Excel, text or xlsx)."},
+         "The file is not a workbook of a supported kind (.xls of Excel 5 or newer, .xlsx, .xlsm or Pocket Excel .pxl)."},
     };
     for (const auto& [bad, reason] : cases) {
         host.boxes.clear();

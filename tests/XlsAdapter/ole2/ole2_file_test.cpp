@@ -140,23 +140,32 @@ TEST(Ole2File, ContainerAfterAPrefix) {
 }
 
 TEST(Ole2File, HostileFiles) {
-    const std::string damaged = "adapter 4: Error reading Excel records. File invalid";
+    auto damaged = [](const char* cause) {
+        return "adapter 4: The file is damaged or cut short (" + std::string(cause) + ").";
+    };
+    const char* chain = "a stream's sector chain ends before the stream does";
+    const char* difat = "the list of the compound file's sector tables is broken";
+    const char* counts = "the compound file's header counts more table sectors than the file holds";
+    const char* size = "the compound file's header gives an unknown sector size";
+    const char* header = "the compound file's header is incomplete";
+    const char* minifat = "the table of the compound file's small streams is broken";
     const std::pair<const char*, std::string> cases[] = {
-        {"h_cyclic_fat.cfb", damaged},
-        {"h_self_fat.cfb", damaged},
-        {"h_cyclic_difat.cfb", damaged},
-        {"h_short_difat.cfb", damaged},
-        {"h_huge_fat_count.cfb", damaged},
-        {"h_huge_minifat_count.cfb", damaged},
-        {"h_huge_difat_count.cfb", damaged},
-        {"h_shift10.cfb", damaged},
-        {"h_minishift7.cfb", damaged},
-        {"h_huge_stream_size.cfb", damaged},
-        {"h_sector_past_end.cfb", damaged},
-        {"h_truncated.cfb", damaged},
-        {"h_header_only.cfb", damaged},
+        {"h_cyclic_fat.cfb", damaged(chain)},
+        {"h_self_fat.cfb", damaged(chain)},
+        {"h_cyclic_difat.cfb", damaged(difat)},
+        {"h_short_difat.cfb", damaged(difat)},
+        {"h_huge_fat_count.cfb", damaged(counts)},
+        {"h_huge_minifat_count.cfb", damaged(counts)},
+        {"h_huge_difat_count.cfb", damaged(counts)},
+        {"h_shift10.cfb", damaged(size)},
+        {"h_minishift7.cfb", damaged(size)},
+        {"h_huge_stream_size.cfb", damaged(chain)},
+        {"h_sector_past_end.cfb", damaged(chain)},
+        {"h_truncated.cfb",
+         "adapter 4: The file is damaged or cut short (it ends at byte 12388, its sector tables go on to byte 31744)."},
+        {"h_header_only.cfb", damaged(header)},
         // A short mini FAT chain fails only when a stream of the mini stream is read.
-        {"h_short_minifat.cfb", damaged},
+        {"h_short_minifat.cfb", damaged(minifat)},
         // Loops in the directory chain and the sibling tree are cut; every entry stays readable.
         {"h_cyclic_directory.cfb", "no error"},
         {"h_cyclic_tree.cfb", "no error"},
@@ -198,15 +207,18 @@ TEST(Ole2File, CrossLinkedChains) {
     std::uint8_t first[512];
     ole.Read(first, 512);
     EXPECT_EQ(first[0], 9);
-    EXPECT_EQ(Outcome([&] { ole.Read(first, 1); }), "adapter 4: Error reading Excel records. File invalid");
+    EXPECT_EQ(Outcome([&] { ole.Read(first, 1); }),
+              "adapter 4: The file is damaged or cut short (a stream's sector chain ends before the stream does).");
 }
 
-// A table sector that lies wholly past the end of the file has no byte to give.
+// A table sector that lies wholly past the end of the file has no byte to give: sector 100 ends
+// at byte (100 + 2) * 512.
 TEST(Ole2File, TableSectorPastTheEnd) {
     std::vector<std::uint8_t> file = xlstest::MakeCompoundFile(u"Workbook", std::vector<std::uint8_t>(600, 1));
     xlstest::PutU32(file, 76, 100);  // the first FAT sector
     TMemoryStream stream(file);
-    EXPECT_EQ(Outcome([&] { TOle2File ole(stream); }), "plain: End of stream reached with 512 bytes left to read");
+    EXPECT_EQ(Outcome([&] { TOle2File ole(stream); }),
+              "adapter 4: The file is damaged or cut short (it ends at byte 2560, its sector tables go on to byte 52224).");
 }
 
 // Writers announce a mini FAT sector that they never wrote when no stream lives in the mini
@@ -217,7 +229,7 @@ TEST(Ole2File, ShortMiniFatChainLeavesLargeStreamsReadable) {
     ole.SelectStream(u"Workbook");
     EXPECT_GT(ole.ReadWholeStream().size(), 4096u);
     EXPECT_EQ(Outcome([&] { ole.SelectStream(u"BelowCutoff"); }),
-              "adapter 4: Error reading Excel records. File invalid");
+              "adapter 4: The file is damaged or cut short (the table of the compound file's small streams is broken).");
 }
 
 }  // namespace

@@ -266,6 +266,28 @@ TEST(XlsxSheets, SharedStringIndexPastTheTableNamesTheCell) {
 TEST(XlsxSheets, NumbersThatAreNoNumbersAndBooleansThatAreNoBooleans) {
     TXlsFile file;
     EXPECT_THROW(OpenSheet(file, "<sheetData><row><c><v>abc</v></c></row></sheetData>"), EConvertError);
+    // Each says where it stands: the part, and the cell or row once one is reached.
+    const struct {
+        const char* sheetData;
+        const char* says;
+    } places[] = {
+        {"<row><c><v>abc</v></c></row>",
+         "'abc' is not a valid floating point value (part /xl/worksheets/sheet1.xml, cell Sheet1!A1)"},
+        {"<row r=\"2\"/><row r=\"x\"/>", "'x' is not a valid integer value (part /xl/worksheets/sheet1.xml)"},
+        {"<row r=\"2\" s=\"q\" customFormat=\"1\"/>",
+         "'q' is not a valid integer value (part /xl/worksheets/sheet1.xml, row Sheet1!2)"},
+        {"<row r=\"4\"><c r=\"B4\"><v>1</v></c><c r=\"C4\" t=\"s\"><v>99999999999999999999</v></c></row>",
+         "Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell Sheet1!C4: no shared string "
+         "99999999999999999999)."},
+    };
+    for (const auto& p : places) {
+        try {
+            OpenSheet(file, std::string("<sheetData>") + p.sheetData + "</sheetData>");
+            ADD_FAILURE() << p.sheetData << " opened";
+        } catch (const EVevaRuzException& e) {
+            EXPECT_STREQ(e.what(), p.says);
+        }
+    }
     EXPECT_EQ(AdapterError([&] { OpenSheet(file, "<sheetData><row><c t=\"b\"><v>yes</v></c></row></sheetData>"); }), 1001);
 }
 

@@ -127,14 +127,15 @@ TEST(ZipReader, HostileArchives) {
         {"h_stream_ends_early.zip", "Invalid zip file."},
         {"h_compressed_cut.zip", "Invalid zip file."},
         {"h_method12.zip", "Compression mode not supported."},
-        {"h_comment_length.zip", "Invalid zip file."},
+        // The comment the end record announces runs past the end of the file: the file lost its end.
+        {"h_comment_length.zip", "The file is damaged or cut short (the zip directory at its end is missing)."},
         {"h_huge_count.zip", "Invalid zip file."},
         {"h_dir_offset.zip", "Invalid zip file."},
         {"h_central_signature.zip", "Invalid zip file."},
         {"h_local_offset.zip", "Invalid local header in the zip file."},
         {"h_stored_past_end.zip", "Invalid zip file."},
         {"h_name_length.zip", "Invalid zip file."},
-        {"h_truncated.zip", "Invalid zip file."},
+        {"h_truncated.zip", "The file is damaged or cut short (the zip directory at its end is missing)."},
         {"h_corrupt_deflate.zip", "Invalid zip file."},
         {"h_tiny.zip", "Invalid zip file."},
     };
@@ -146,6 +147,56 @@ TEST(ZipReader, HostileArchives) {
         });
         EXPECT_EQ(error, c.error[0] ? c.error : "no error") << c.file;
     }
+}
+
+// Bytes after the end record are passed over, as other zip readers do: every entry reads as it
+// does without them. A record nearest the end whose comment runs exactly to the end still wins.
+TEST(ZipReader, BytesAfterTheEndRecordArePassedOver) {
+    const std::vector<std::uint8_t> archive = testutil::FileBytes(kContainerFixtures + "zip/basic.zip");
+    TMemoryStream plainStream(archive);
+    TZippyReader plain;
+    plain.Open(&plainStream, false);
+    std::vector<std::uint8_t> text(1000, 'x');
+    // basic.zip ends in a 1000-byte comment: with this tail its record is near the far end of the
+    // 65535 + 22 bytes it may lie in.
+    std::vector<std::uint8_t> longTail(64000, 0);
+    // "PK" 05 06 with a comment that could not fit: no end record, only bytes.
+    const std::vector<std::uint8_t> falseRecord = {'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0};
+    for (const std::vector<std::uint8_t>& tail : {std::vector<std::uint8_t>{0}, text, longTail, falseRecord}) {
+        std::vector<std::uint8_t> bytes = archive;
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        TMemoryStream stream(bytes);
+        TZippyReader reader;
+        reader.Open(&stream, false);
+        ASSERT_EQ(reader.Files().Count(), plain.Files().Count()) << tail.size();
+        for (std::size_t i = 0; i < plain.Files().Count(); ++i) {
+            const std::u16string& name = plain.Files().GetItemsByIndex(i).FileName;
+            EXPECT_EQ(reader.Files().GetItemsByIndex(i).FileName, name);
+            EXPECT_EQ(ReadEntry(reader, name), ReadEntry(plain, name)) << tail.size();
+        }
+    }
+    // A tail that pushes the record out of those bytes hides it: as for a zip file cut short.
+    std::vector<std::uint8_t> hidden = archive;
+    hidden.resize(hidden.size() + 65536, 0);
+    TMemoryStream stream(hidden);
+    TZippyReader reader;
+    EXPECT_EQ(ErrorOf([&] { reader.Open(&stream, false); }),
+              "The file is damaged or cut short (the zip directory at its end is missing).");
+}
+
+// A zip file cut anywhere says so; bytes that never were a zip file stay "Invalid zip file.".
+TEST(ZipReader, AZipFileCutShortSaysSo) {
+    const std::vector<std::uint8_t> archive = testutil::FileBytes(kContainerFixtures + "zip/basic.zip");
+    for (std::size_t size : {std::size_t{4}, std::size_t{21}, std::size_t{30}, archive.size() / 2, archive.size() - 1}) {
+        TMemoryStream stream(std::vector<std::uint8_t>(archive.begin(), archive.begin() + std::ptrdiff_t(size)));
+        TZippyReader reader;
+        EXPECT_EQ(ErrorOf([&] { reader.Open(&stream, false); }),
+                  "The file is damaged or cut short (the zip directory at its end is missing).")
+            << size;
+    }
+    TMemoryStream text(std::vector<std::uint8_t>(100, 'a'));
+    TZippyReader reader;
+    EXPECT_EQ(ErrorOf([&] { reader.Open(&text, false); }), "Invalid zip file.");
 }
 
 TEST(ZipReader, BadDosDateStillGivesADate) {

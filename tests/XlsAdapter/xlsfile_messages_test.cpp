@@ -1,0 +1,121 @@
+// What TXlsFile says when it refuses a file: what is wrong and where, in words a user can act on,
+// with the class and number of the reader's error; and packages with bytes after their end open.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Core/Exceptions.h"
+#include "Core/Utf.h"
+#include "XlsAdapter/XlsFile.h"
+#include "tsv_rows.h"
+
+using namespace tabulor;
+
+namespace {
+
+const std::string kFixtures = std::string(TABULOR_FIXTURES) + "/";
+
+// "class number: text" of what opening the file raises; "opened" when nothing is raised.
+std::string OpenOutcome(const std::string& path) {
+    TXlsFile file;
+    try {
+        file.Open(path);
+    } catch (const EVevaRuzXlsAdapterException& e) {
+        return "reader " + std::to_string(e.ErrorCode) + ": " + e.what();
+    } catch (const EConvertError& e) {
+        return std::string("convert: ") + e.what();
+    } catch (const EVevaRuzException& e) {
+        return std::string("plain: ") + e.what();
+    }
+    return "opened";
+}
+
+// A copy of the file cut to its first `size` bytes.
+std::string CutCopy(const std::string& fixture, std::uintmax_t size, const std::string& name) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::copy_file(kFixtures + fixture, path, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(path, size);
+    return path.string();
+}
+
+TEST(XlsFileMessages, EachRefusalSaysWhatIsWrongAndWhere) {
+    const struct {
+        std::string file, outcome;
+    } cases[] = {
+        {"messages/cut.xlsx", "reader 4: The file is damaged or cut short (the zip directory at its end is missing)."},
+        {"messages/cut.xls",
+         "reader 4: The file is damaged or cut short (it ends at byte 5000, its sector tables go on to byte 9216)."},
+        {"messages/unclosed.xlsx",
+         "reader 4: The file is damaged or cut short (part /xl/worksheets/sheet1.xml ends before its elements are "
+         "closed)."},
+        {"messages/theme.thmx", "reader 4: The package is a theme (.thmx), not a workbook."},
+        {"messages/prerelease.xlsx",
+         "reader 4: Part /xl/workbook.xml is a workbook in the namespace "
+         "\"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main\", which is not read: only the final form of "
+         "the format is. Save it as .xlsx or .xls to convert it."},
+        {"messages/prerelease_rels.xlsx",
+         "reader 4: The package names its main part through "
+         "\"http://schemas.openxmlformats.org/officeDocument/2006/5/relationships/officeDocument\", which is not read: "
+         "only the final form of the format is. Save it as .xlsx or .xls to convert it."},
+        {"messages/big_index.xlsx",
+         "reader 4: Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell Data!A2: no "
+         "shared string 9223372036854775808)."},
+        {"messages/spreadsheet.ods",
+         "reader 4: An OpenDocument spreadsheet (.ods) is not read. Save it as .xlsx or .xls to convert it."},
+        {"messages/spreadsheet.numbers",
+         "reader 4: A Numbers spreadsheet (.numbers) is not read. Export it as .xlsx to convert it."},
+        {"conversion/csv_oracle_comma.csv",
+         "reader 63: The file is not a workbook of a supported kind (.xls of Excel 5 or newer, .xlsx, .xlsm or Pocket "
+         "Excel .pxl)."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OpenOutcome(kFixtures + c.file), c.outcome) << c.file;
+}
+
+// Wherever a package or a compound file is cut, the open fails and says that the file is damaged
+// or cut short, never that it is of another kind.
+TEST(XlsFileMessages, AFileCutAnywhereSaysSo) {
+    for (const char* fixture : {"xlsxcrypto/plain.xlsx", "xls/measurements.xls"}) {
+        const std::uintmax_t size = std::filesystem::file_size(kFixtures + fixture);
+        // Tenths of the file; a cut in the padding of the last sector loses nothing.
+        for (std::uintmax_t cut = size / 10; cut < size * 9 / 10 + 1; cut += size / 10) {
+            const std::string path = CutCopy(fixture, cut, "tabulor_cut_" + std::to_string(cut) + "_" +
+                                                               std::filesystem::path(fixture).filename().string());
+            const std::string outcome = OpenOutcome(path);
+            EXPECT_NE(outcome.find("The file is damaged or cut short ("), std::string::npos)
+                << fixture << " cut at " << cut << ": " << outcome;
+            std::filesystem::remove(path);
+        }
+    }
+}
+
+// Bytes after the end record (one NUL, or a line of text) are passed over as other zip readers
+// do: every cell reads as openpyxl reads it in the same files.
+TEST(XlsFileMessages, APackageWithATailOpensWithAllItsCells) {
+    const auto expected = tabulor::testing::ReadTsvRows(kFixtures + "messages/tail_expected.tsv");
+    ASSERT_EQ(expected.size(), 363u);
+    for (const char* name : {"messages/tail_nul.xlsx", "messages/tail_bytes.xlsx"}) {
+        TXlsFile file;
+        file.Open(kFixtures + name);
+        EXPECT_EQ(Utf16ToUtf8(file.GetActiveSheetName()), "Data");
+        std::size_t cells = 0;
+        for (std::int32_t row = 1; row <= file.GetRowCount(); ++row)
+            file.ForEachCellOfRow(row, [&](std::int32_t, const TCellValue&, std::int32_t) { ++cells; });
+        EXPECT_EQ(cells, expected.size()) << name;
+        for (const auto& cell : expected) {
+            const TCellValue value = file.GetCellValueNoXF(std::stoi(cell[0]), std::stoi(cell[1]));
+            const std::string where = std::string(name) + " " + cell[0] + "," + cell[1];
+            if (cell[2] == "n") {
+                ASSERT_TRUE(value.IsNumber()) << where;
+                EXPECT_DOUBLE_EQ(value.AsNumber(), std::strtod(cell[3].c_str(), nullptr)) << where;
+            } else {
+                ASSERT_TRUE(value.IsString()) << where;
+                EXPECT_EQ(Utf16ToUtf8(value.AsString().Value), cell[3]) << where;
+            }
+        }
+    }
+}
+
+}  // namespace
