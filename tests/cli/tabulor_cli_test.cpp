@@ -358,6 +358,58 @@ TEST_F(Cli, NonNumbersAreNamedOncePerColumn)
     EXPECT_EQ(bits, 0xFEA58275u);
 }
 
+// A number too big for the file's 32-bit floats stops the run, whether a double holds it or
+// not; text that is no number stays a missing value with its warning.
+TEST_F(Cli, NumbersTooBigForTheFileStopTheRun)
+{
+    struct Case {
+        std::string text;  // the value of the second row (file line 3)
+        bool overflow;     // else written: `value`, or a missing value when it is no number
+        bool missing;
+        float value;
+    } cases[] = {
+        {"1e39", true, false, 0},
+        {"1e400", true, false, 0},
+        {"-1e400", true, false, 0},
+        {"1E+400", true, false, 0},
+        {"1,5e400", true, false, 0},  // a comma is a decimal point
+        {"-" + std::string(400, '9'), true, false, 0},
+        {"3.4e38", false, false, 3.4e38f},
+        {"1e-400", false, false, 0.0f},
+        {"inf", false, true, 0},
+        {"-inf", false, true, 0},
+        {"nan", false, true, 0},
+        {"1e", false, true, 0},
+        {"abc", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write("big.csv", "t;v\n24.12.2020 10:00;1\n24.12.2020 10:01;" + c.text + "\n");
+        TRun r = Run({file, "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN", "-sdc:2", "-rws:1,2,a",
+                      "-e", "-dcv:" + Out("big.dcv")});
+        if (c.overflow) {
+            EXPECT_EQ(r.status, 1) << c.text;
+            EXPECT_EQ(r.err, "tabulor: error: " + file + ": Line: 3  Floating point overflow\n") << c.text;
+            EXPECT_FALSE(fs::exists(Out("big.dcv"))) << c.text;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << c.text << "\n" << r.err;
+        EXPECT_EQ(r.err, c.missing ? "tabulor: warning: " + file + ": column 2: 1 value is not a number "
+                                     "and was written as missing (first at line 3: '" + c.text + "')\n"
+                                   : std::string())
+            << c.text;
+        TDcv dcv{Slurp(Out("big.dcv"))};
+        ASSERT_EQ(dcv.Rows(), 2) << c.text;
+        const float v = dcv.Value(1, 0);
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        if (c.missing)
+            EXPECT_EQ(bits, 0xFEA58275u) << c.text;
+        else
+            EXPECT_EQ(v, c.value) << c.text;
+        fs::remove(Out("big.dcv"));
+    }
+}
+
 // The file-size limit and kills while writing leave no partial file and no temporary.
 TEST_F(Cli, LimitsAndKillsLeaveNothingBehind)
 {
