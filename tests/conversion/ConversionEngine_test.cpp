@@ -455,6 +455,22 @@ TEST_F(Conversion, NonNumbersAreCountedPerColumn)
     EXPECT_TRUE(engine_.nonNumbers().empty());
 }
 
+// The count is grouped by thousands with a comma, the rest of the message being English.
+TEST(NonNumbersMessage, GroupsTheCount)
+{
+    struct Case {
+        std::size_t count;
+        const char* text;
+    } cases[] = {{2, "2 values are"}, {999, "999 values are"}, {1200, "1,200 values are"},
+                 {1234567, "1,234,567 values are"}};
+    for (const Case& c : cases) {
+        TNonNumbers m{4, c.count, 7, "1.013,25"};
+        EXPECT_EQ(NonNumbersMessage(m), std::string("column 4: ") + c.text +
+                                            " not numbers and were written as missing (first at "
+                                            "line 7: '1.013,25')");
+    }
+}
+
 // A folder that "-dcv" names is made only for a file that is written: neither a conversion that
 // fails on a row nor one that fails on writing leaves a new folder behind.
 TEST_F(Conversion, FailedRunLeavesNoOutputFolder)
