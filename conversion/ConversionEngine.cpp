@@ -50,16 +50,9 @@ std::string SeparatorAfterRun(std::string_view format, std::string_view letters)
         ++p;
     if (p >= format.size())
         return {};
-    // The separator is one character, which in UTF-8 may take several bytes.
-    std::size_t len = 1;
-    auto lead = static_cast<unsigned char>(format[p]);
-    if (lead >= 0xF0)
-        len = 4;
-    else if (lead >= 0xE0)
-        len = 3;
-    else if (lead >= 0xC0)
-        len = 2;
-    return std::string(format.substr(p, len));
+    // The separator is one character, which in UTF-8 may take several bytes (a byte that is no
+    // UTF-8 stands alone).
+    return std::string(format.substr(p, std::max<std::size_t>(1, Utf8SequenceLength(format, p))));
 }
 
 // The milliseconds fix: the fraction after the last decimal separator padded with '0' to three
@@ -208,13 +201,9 @@ private:
 
 std::string NonNumbersMessage(const TNonNumbers& m)
 {
-    // The count with its thousands grouped, as a reader of a long column would write it.
-    std::string digits = std::to_string(m.count), count;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            count += ',';
-        count += digits[i];
-    }
+    // The count with its thousands grouped, as a reader of a long column would write it; the
+    // comma whatever the locale, as the rest of the message is English.
+    const std::string count = StringManager.FormatSize(static_cast<std::int64_t>(m.count), ",");
     const bool one = m.count == 1;
     return "column " + std::to_string(m.column) + ": " + count +
            (one ? " value is not a number and was" : " values are not numbers and were") +

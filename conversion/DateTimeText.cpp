@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <limits>
 
 #include "platform/AsciiText.h"
 
@@ -178,6 +179,34 @@ std::string NotADateTimeMessage(std::string_view text)
     return QuoteInput(text) + " is not a valid date and time";
 }
 
+namespace {
+
+// Whether a number that does not fit a double is too big (else too small): the power of ten of
+// its first significant digit, `mantissa` being digits with an optional point and `exponent`
+// the digits after 'e' with their sign. The exponent saturates, so any length of it is read.
+bool BeyondDoubleIsHuge(std::string_view mantissa, std::string_view exponent)
+{
+    std::size_t point = mantissa.find('.');
+    if (point == std::string_view::npos)
+        point = mantissa.size();
+    std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return false;  // all zeros: no magnitude at all
+    const long long power = first < point ? static_cast<long long>(point - first) - 1
+                                          : -static_cast<long long>(first - point);
+    long long e = 0;
+    bool negative = false;
+    std::size_t i = 0;
+    if (i < exponent.size() && (exponent[i] == '+' || exponent[i] == '-'))
+        negative = exponent[i++] == '-';
+    for (; i < exponent.size(); ++i)
+        if (e < 1000000000)
+            e = e * 10 + (exponent[i] - '0');
+    return power + (negative ? -e : e) > 0;
+}
+
+}  // namespace
+
 bool TryReadNumber(std::string_view text, double& value)
 {
     std::size_t i = 0, n = text.size();
@@ -194,14 +223,17 @@ bool TryReadNumber(std::string_view text, double& value)
     }
     if (digits == 0)
         return false;
+    const std::size_t mantissaEnd = i;
+    std::size_t expStart = n;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
+        expStart = i;
         if (i < n && (text[i] == '+' || text[i] == '-'))
             ++i;
-        std::size_t expStart = i;
+        std::size_t expDigits = i;
         while (i < n && text[i] >= '0' && text[i] <= '9')
             ++i;
-        if (i == expStart)
+        if (i == expDigits)
             return false;
     }
     if (i != n)
@@ -212,12 +244,10 @@ bool TryReadNumber(std::string_view text, double& value)
     if (res.ec != std::errc() || res.ptr != text.data() + n) {
         if (res.ec != std::errc::result_out_of_range)
             return false;
-        // Tiny magnitudes are zero; huge ones do not read as a double at all.
-        std::size_t e = text.find_first_of("eE", body);
-        bool tiny = e != std::string_view::npos && e + 1 < n && text[e + 1] == '-';
-        if (!tiny)
-            return false;
-        v = 0;
+        // A number all the same: tiny magnitudes are zero, huge ones infinite.
+        v = BeyondDoubleIsHuge(text.substr(body, mantissaEnd - body), text.substr(expStart))
+                ? std::numeric_limits<double>::infinity()
+                : 0;
     }
     value = negative ? -v : v;
     return true;

@@ -33,6 +33,8 @@ std::string NotADateTimeMessage(std::string_view text);
 
 // A decimal number with '.' as the point: optional sign, digits, optional fraction, optional
 // exponent. Anything else (an empty text, blanks, "inf", "nan", hexadecimal) does not read.
+// A number too big for a double reads as infinity with its sign (it is a number, too big for
+// any file), one too small as zero.
 bool TryReadNumber(std::string_view text, double& value);
 
 // The year of the clock.

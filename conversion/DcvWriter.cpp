@@ -68,15 +68,19 @@ const char* const kNoRowsMessage =
 const char* const kTooLargeMessage =
     "The table is too large for a .dcv file: reduce the rows or the data columns.";
 
+bool DcvNameFollowsInput(const std::string& v)
+{
+    return ExtractFileName(v) == "*";
+}
+
 std::string DcvOutputPath(const std::string& v, const std::string& current_file,
                           const std::string& data_dir)
 {
     std::string folder = ExtractFilePath(v);
-    std::string name = v.substr(folder.size());
-    if (name != "*")
-        return folder.empty() ? data_dir + v : v;
+    if (!DcvNameFollowsInput(v))
+        return NormalizedPath(folder.empty() ? data_dir + v : v);
     std::string input = folder.empty() ? current_file : folder + ExtractFileName(current_file);
-    return ChangeFileExt(input, ".dcv");
+    return NormalizedPath(ChangeFileExt(input, ".dcv"));
 }
 
 bool DcvSizeFits(std::uint64_t nrows, int chc)

@@ -19,10 +19,14 @@ class TAtomicFile;
 extern const char* const kTooLargeMessage;
 extern const char* const kNoRowsMessage;
 
-// The output path for the "-dcv" option value `v`. Its folder is made only when the file is
-// written (TDcvStream::Open), so a run that fails leaves no new folder behind.
+// The output path for the "-dcv" option value `v`, without the "." and ".." steps that name no
+// other folder (NormalizedPath). Its folder is made only when the file is written
+// (TDcvStream::Open), so a run that fails leaves no new folder behind.
 std::string DcvOutputPath(const std::string& v, const std::string& current_file,
                           const std::string& data_dir);
+
+// Whether the "-dcv" option value `v` names each output after its input: "*" as its name.
+bool DcvNameFollowsInput(const std::string& v);
 
 // Whether a file of `nrows` records of `chc` data columns keeps every size and offset within the
 // format's 32-bit signed fields.

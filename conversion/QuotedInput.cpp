@@ -1,5 +1,7 @@
 #include "conversion/QuotedInput.h"
 
+#include "Core/Utf.h"
+
 namespace tabulor {
 
 namespace {
@@ -10,39 +12,6 @@ void AppendHexEscape(std::string& out, unsigned char byte)
     out += "\\x";
     out += kHex[byte >> 4];
     out += kHex[byte & 15];
-}
-
-// The length of the well-formed UTF-8 sequence at `i`, 0 when the bytes there are none.
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i)
-{
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t n;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        n = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        n = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
-            return 0;
-    }
-    return n;
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "platform/AppFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tabulor {
@@ -46,6 +50,53 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext)
     size_t dot = name.rfind('.');
     std::string folder = ExtractFilePath(path);
     return folder + (dot == std::string::npos ? name : name.substr(0, dot)) + ext;
+}
+
+std::string NormalizedPath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    const bool absolute = path[0] == '/';
+    std::vector<std::string> steps;
+    // The steps up to the last ".." that stayed: a later ".." cannot take any of them back.
+    std::size_t kept = 0;
+    bool folderAtEnd = false;
+    auto joined = [&] {
+        std::string out = absolute ? "/" : "";
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            out += (i > 0 ? "/" : "") + steps[i];
+        return out;
+    };
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string step = path.substr(start, end - start);
+        start = end + 1;
+        // "x/." and "x/" both ask x to be a folder.
+        folderAtEnd = step.empty() || step == ".";
+        if (folderAtEnd)
+            continue;
+        if (step == "..") {
+            if (steps.empty() && absolute)
+                continue;  // "/.." is "/"
+            if (steps.size() > kept) {
+                struct stat st {};
+                if (::lstat(joined().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                    steps.pop_back();
+                    continue;
+                }
+            }
+            steps.push_back(step);
+            kept = steps.size();
+            continue;
+        }
+        steps.push_back(step);
+    }
+    std::string out = joined();
+    if (out.empty())
+        out = absolute ? "/" : ".";
+    if (folderAtEnd && out.back() != '/')
+        out += '/';
+    return out;
 }
 
 bool DirectoryExists(const std::string& path)

@@ -34,6 +34,12 @@ std::string ExtractFileName(const std::string& path);
 std::string ExtractFileExt(const std::string& path);
 std::string ChangeFileExt(const std::string& path, const std::string& ext);
 
+// The path without its empty and "." steps and without each "name/.." pair whose name is a
+// folder that is no link (from a link ".." goes back from where the link points, which the
+// text does not show, so the pair stays; it stays too where the name is no folder). The result
+// names the same file as `path` does, for printing and for opening; a trailing '/' is kept.
+std::string NormalizedPath(const std::string& path);
+
 // The process's current directory, without a trailing '/'.
 std::string CurrentDirectory();
 

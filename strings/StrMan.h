@@ -411,6 +411,8 @@ public:
     std::string StrDateTime(double Value, std::string_view aFormat = {}) const;
     // Decimal text with the process thousands separator.
     std::string FormatSize(std::int64_t Value) const;
+    // The same with a given separator, for text that reads the same whatever the locale.
+    std::string FormatSize(std::int64_t Value, std::string_view sep) const;
     // Rounded to vals significant digits; -1.1E38 when that fails.
     double Valdig(double num, int vals) const;
     std::string RealToStr(double num, int vals) const;

@@ -189,10 +189,14 @@ std::string TStringManager::Str(const void* Value) const
 
 std::string TStringManager::FormatSize(std::int64_t Value) const
 {
+    return FormatSize(Value, CharText(Settings().ThousandSeparator));
+}
+
+std::string TStringManager::FormatSize(std::int64_t Value, std::string_view sep) const
+{
     const bool negative = Value < 0;
     const std::string digits =
         Decimal(negative ? 0 - static_cast<std::uint64_t>(Value) : static_cast<std::uint64_t>(Value));
-    const std::string sep = CharText(Settings().ThousandSeparator);
     std::string r = negative ? "-" : "";
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)

@@ -85,6 +85,8 @@ int TMainFlow::ExitStatus() const
 {
     if (failed_ > 0)
         return 1;
+    if (nothingToDo_)
+        return 2;
     if (unattended_ && written_ == 0)
         return 1;
     return 0;
@@ -394,11 +396,8 @@ void TMainFlow::SettingsStep()
             namespace fs = std::filesystem;
             if (fs::exists(out, ec) && fs::equivalent(out, files_.current_file, ec))
                 refusal = msg::kOutputIsInput;
-            else if (params_.Has(pfFolder) &&
-                     std::find(writtenFiles_.begin(), writtenFiles_.end(), out) != writtenFiles_.end())
-                refusal = "The output file \"" + out +
-                          "\" was written from another file of this folder: give -dcv:* or "
-                          "-dcv:FOLDER/* to write one file for each.";
+            else if (params_.Has(pfFolder))
+                refusal = FolderOutputTaken(out);
         } catch (const std::exception&) {
             // The conversion reports an output path it cannot use itself.
         }
@@ -421,11 +420,28 @@ void TMainFlow::SettingsStep()
     ReportResult(result);
 }
 
+std::string TMainFlow::FolderOutputTaken(const std::string& out) const
+{
+    auto it = std::find(writtenFiles_.begin(), writtenFiles_.end(), out);
+    if (it == writtenFiles_.end())
+        return std::string();
+    // With "*" each output is named after its input: two inputs whose names differ only where
+    // the output name does not show it (x.csv and x.CSV) meet there.
+    if (DcvNameFollowsInput(params_.GetParamValue("-dcv")))
+        return "Two input files map to the same output file \"" + out + "\": the one written from \"" +
+               writtenInputs_[std::size_t(it - writtenFiles_.begin())] +
+               "\" is kept; rename one of the two to convert both.";
+    return "The output file \"" + out +
+           "\" was written from another file of this folder: give -dcv:* or "
+           "-dcv:FOLDER/* to write one file for each.";
+}
+
 void TMainFlow::ReportResult(int result)
 {
     if (result == 1) {
         ++written_;
         writtenFiles_.push_back(files_.current_file);
+        writtenInputs_.push_back(inputFile_);
         host_.FileWritten(files_.current_file);
     }
     else if (result == -1)

@@ -58,7 +58,8 @@ public:
     const TConversionEngine& engine() const { return engine_; }
 
     // Headless runs: the process's exit status is 0 only when every requested conversion (every
-    // file of an unattended run) was written.
+    // file of an unattended run) was written; 1 when one failed, 2 when there was nothing to
+    // convert (a folder run on a folder without ".csv" files).
     int ExitStatus() const;
     int ConversionsFailed() const { return failed_; }
     int ConversionsWritten() const { return written_; }
@@ -156,6 +157,8 @@ private:
     void WorkbookSheetStep();
     void SettingsStep();
     void ReportResult(int result);
+    // Why a folder run does not write `out`: a file of this run was written there (empty: none).
+    std::string FolderOutputTaken(const std::string& out) const;
     void ApplyCommandLineOptions();
     void MoveTimeformatToTop(const std::string& text);
     void LoadTextPreview(const std::string& file);
@@ -191,7 +194,9 @@ private:
     bool unattended_ = false;  // an unattended run was asked for ("-c")
     int written_ = 0;
     std::vector<std::string> writtenFiles_;
+    std::vector<std::string> writtenInputs_;  // the input of each of writtenFiles_
     int failed_ = 0;
+    bool nothingToDo_ = false;  // a folder run found nothing to convert
     std::string inputFile_;
     std::string failure_;     // the first failure told for the current file
     bool inEngine_ = false;   // the engine is converting: its messages are failures

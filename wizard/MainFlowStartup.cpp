@@ -36,7 +36,9 @@ std::string ReasonNotAFile(const std::string& path)
 
 }  // namespace
 
-// The ".csv" files of a folder, sorted by name so that a run is repeatable; links to files count.
+// The entries of a folder named "*.csv", sorted by name so that a run is repeatable. Whatever
+// they are: one that is no regular file (a folder, a pipe) is refused with its reason when
+// opened, never passed over without a word.
 std::vector<std::string> ListCsvFiles(const std::string& folder)
 {
     namespace fs = std::filesystem;
@@ -44,9 +46,8 @@ std::vector<std::string> ListCsvFiles(const std::string& folder)
     std::error_code ec;
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
-        std::error_code typeEc;
         std::string name = it->path().filename().string();
-        if (HasCsvExtension(name) && !it->is_directory(typeEc))
+        if (HasCsvExtension(name))
             files.push_back(IncludeTrailingDelimiter(folder) + name);
     }
     std::sort(files.begin(), files.end());
@@ -99,6 +100,8 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
             first = args[0];
             if (!first.empty() && first[0] != '/')
                 first = IncludeTrailingDelimiter(currentDir) + first;
+            // Every path printed for this input, and every output named beside it, starts here.
+            first = NormalizedPath(first);
             if (DirectoryExists(first)) {
                 // A folder given without its trailing separator still names the folder.
                 first = IncludeTrailingDelimiter(first);
@@ -185,7 +188,7 @@ void TMainFlow::StartupArguments(const std::vector<std::string>& args, const std
         return;
     auto fail = [&](const std::string& text) {
         ++failed_;
-        host_.ShowError(args[0] + ": " + text);
+        host_.ShowError(first + ": " + text);
     };
     const bool folder = DirectoryExists(first);
     if (params_.Has(pfFolder)) {
@@ -212,8 +215,9 @@ void TMainFlow::RunFolderBatch(const std::string& folder)
 {
     std::vector<std::string> files = ListCsvFiles(folder);
     if (files.empty()) {
-        ++failed_;
-        host_.ShowError(folder + ": no .csv file in this folder.");
+        // Nothing failed: there was nothing to do, which the exit status tells apart.
+        nothingToDo_ = true;
+        host_.ShowError(folder + ": no .csv file in this folder, so there is nothing to convert.");
         return;
     }
     state_.lowerTab = 1;

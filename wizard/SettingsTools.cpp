@@ -1,8 +1,10 @@
 #include "wizard/SettingsTools.h"
 
 #include "conversion/TableNumbering.h"
+#include "Core/Utf.h"
 #include "platform/DataGrid.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -54,25 +56,12 @@ namespace {
 
 [[noreturn]] void ExpandError() { throw std::runtime_error("Error"); }
 
-// Length in bytes of the UTF-8 character starting with `lead`; stray bytes count as one.
-size_t Utf8Length(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead < 0xF8)
-        return 4;
-    if (lead >= 0xE0)
-        return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
+// The characters of a UTF-8 text; a byte that is no UTF-8 counts as one.
 std::vector<std::string> Utf8Characters(const std::string& s)
 {
     std::vector<std::string> out;
     for (size_t i = 0; i < s.size();) {
-        size_t n = Utf8Length(static_cast<unsigned char>(s[i]));
-        if (i + n > s.size())
-            n = 1;
+        const size_t n = std::max<size_t>(1, Utf8SequenceLength(s, i));
         out.push_back(s.substr(i, n));
         i += n;
     }

@@ -130,6 +130,15 @@ TEST_F(WindowRun, UnattendedRunsEndWithTheStatusOfTheirFiles)
     r = Run(folder);
     EXPECT_EQ(r.status, 0);
 
+    // A folder run with no .csv file has nothing to do: the box names the folder, then 2, as
+    // without a display.
+    fs::create_directories(root_ / "empty");
+    r = Run(Sample((root_ / "empty").string(), {"-f"}));
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0], (root_ / "empty").string() +
+                              "/: no .csv file in this folder, so there is nothing to convert.");
+
     // A window opened on a file without asking for a run: 0 however it ends.
     r = Run({good});
     EXPECT_EQ(r.status, 0);

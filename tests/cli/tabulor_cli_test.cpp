@@ -168,7 +168,7 @@ TEST_F(Cli, FolderRunNamesEveryFile)
     Write("b.csv", "x;y\n1;2\n");                        // too short for -rws:1,3,a
     ::mkfifo(Data("c.csv").c_str(), 0600);                // would block a read for ever
     fs::create_symlink("/dev/zero", Data("d.csv"));       // would never end a read
-    fs::create_directory(Data("e.csv"));                  // a folder is no file: not listed
+    fs::create_directory(Data("e.csv"));                  // a folder is no file: refused
     fs::copy_file(Sample(), Data("f.csv"));
     TRun r = Run({root_.string() + "/data", "-f", "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ",
                   "-sdc:2-5", "-rws:1,3,a", "-dcv:*"});
@@ -177,7 +177,8 @@ TEST_F(Cli, FolderRunNamesEveryFile)
     for (const std::string& line :
          {Data("b.csv") + ": First line is out of range",
           Data("c.csv") + ": Cannot open file \"" + Data("c.csv") + "\": not a regular file",
-          Data("d.csv") + ": Cannot open file \"" + Data("d.csv") + "\": not a regular file"})
+          Data("d.csv") + ": Cannot open file \"" + Data("d.csv") + "\": not a regular file",
+          Data("e.csv") + ": Cannot open file \"" + Data("e.csv") + "\": it is a folder"})
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
     EXPECT_EQ(TDcv{Slurp(Data("f.dcv"))}.Rows(), 8);
 
@@ -185,6 +186,7 @@ TEST_F(Cli, FolderRunNamesEveryFile)
     fs::remove(Data("b.csv"));
     fs::remove(Data("c.csv"));
     fs::remove(Data("d.csv"));
+    fs::remove(Data("e.csv"));
     r = Run({root_.string() + "/data", "-f", "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ",
              "-sdc:2-5", "-rws:1,3,a", "-dcv:" + Out("*")});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -262,11 +264,13 @@ TEST_F(Cli, FailuresSayWhyAndExitNonZero)
          {Data("nope.csv") + ": No such file or directory"}},
         {"-f on a missing folder", {Data("gone"), "-f", "-c"}, 1,
          {Data("gone") + ": No such file or directory"}},
-        {"-f on a folder without .csv files", {root_.string() + "/empty", "-f", "-c"}, 1,
-         {"/empty/: no .csv file in this folder."}},
+        // Nothing to do, as the usage text says of status 2.
+        {"-f on a folder without .csv files", {root_.string() + "/empty", "-f", "-c"}, 2,
+         {"tabulor: error: " + root_.string() +
+          "/empty/: no .csv file in this folder, so there is nothing to convert.\n"}},
         {"-f on a file", {sample, "-f", "-c"}, 1,
          {sample + ": -f converts the .csv files of a folder"}},
-        {"a folder without -f", {folder, "-c", "-sep:sc"}, 1, {folder + ": this is a folder: add -f"}},
+        {"a folder without -f", {folder, "-c", "-sep:sc"}, 1, {folder + "/: this is a folder: add -f"}},
         {"no -dcv", without(good, "-dcv"), 1, {sample + ": No output file: give -dcv:PATH"}},
         {"no -rws", without(good, "-rws"), 1, {sample + ": No rows to convert: give -rws:D,F,L"}},
         {"-rws of two items", with(good, "-rws:", "1,3"), 1, {"The option -rws:1,3 needs three"}},
@@ -356,6 +360,134 @@ TEST_F(Cli, NonNumbersAreNamedOncePerColumn)
     float v = dcv.Value(1, 0);
     std::memcpy(&bits, &v, 4);
     EXPECT_EQ(bits, 0xFEA58275u);
+}
+
+// A number too big for the file's 32-bit floats stops the run, whether a double holds it or
+// not; text that is no number stays a missing value with its warning.
+TEST_F(Cli, NumbersTooBigForTheFileStopTheRun)
+{
+    struct Case {
+        std::string text;  // the value of the second row (file line 3)
+        bool overflow;     // else written: `value`, or a missing value when it is no number
+        bool missing;
+        float value;
+    } cases[] = {
+        {"1e39", true, false, 0},
+        {"1e400", true, false, 0},
+        {"-1e400", true, false, 0},
+        {"1E+400", true, false, 0},
+        {"1,5e400", true, false, 0},  // a comma is a decimal point
+        {"-" + std::string(400, '9'), true, false, 0},
+        {"3.4e38", false, false, 3.4e38f},
+        {"1e-400", false, false, 0.0f},
+        {"inf", false, true, 0},
+        {"-inf", false, true, 0},
+        {"nan", false, true, 0},
+        {"1e", false, true, 0},
+        {"abc", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write("big.csv", "t;v\n24.12.2020 10:00;1\n24.12.2020 10:01;" + c.text + "\n");
+        TRun r = Run({file, "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN", "-sdc:2", "-rws:1,2,a",
+                      "-e", "-dcv:" + Out("big.dcv")});
+        if (c.overflow) {
+            EXPECT_EQ(r.status, 1) << c.text;
+            EXPECT_EQ(r.err, "tabulor: error: " + file + ": Line: 3  Floating point overflow\n") << c.text;
+            EXPECT_FALSE(fs::exists(Out("big.dcv"))) << c.text;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << c.text << "\n" << r.err;
+        EXPECT_EQ(r.err, c.missing ? "tabulor: warning: " + file + ": column 2: 1 value is not a number "
+                                     "and was written as missing (first at line 3: '" + c.text + "')\n"
+                                   : std::string())
+            << c.text;
+        TDcv dcv{Slurp(Out("big.dcv"))};
+        ASSERT_EQ(dcv.Rows(), 2) << c.text;
+        const float v = dcv.Value(1, 0);
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        if (c.missing)
+            EXPECT_EQ(bits, 0xFEA58275u) << c.text;
+        else
+            EXPECT_EQ(v, c.value) << c.text;
+        fs::remove(Out("big.dcv"));
+    }
+}
+
+// Two files of a folder whose names differ only in letter case give one output name: the first
+// keeps it, and the second is refused for what happened, not with advice already followed.
+TEST_F(Cli, FolderRunInputsWithOneOutputName)
+{
+    fs::copy_file(Sample(), Data("x.CSV"));  // 8 rows; sorted before x.csv
+    std::ifstream in(Sample());
+    std::string text, line;
+    for (int i = 0; i < 5 && std::getline(in, line); ++i)
+        text += line + "\n";
+    Write("x.csv", text);  // 3 rows
+    for (const std::string& dcv : {std::string("*"), Out("*")}) {
+        const std::string out = dcv == "*" ? Data("x.dcv") : Out("x.dcv");
+        TRun r = Run({root_.string() + "/data", "-f", "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ",
+                      "-sdc:2-5", "-rws:1,3,a", "-dcv:" + dcv});
+        EXPECT_EQ(r.status, 1) << dcv;
+        EXPECT_EQ(r.out, "tabulor: wrote " + out + "\n") << dcv;
+        EXPECT_NE(r.err.find("tabulor: error: " + Data("x.csv") +
+                             ": Two input files map to the same output file \"" + out +
+                             "\": the one written from \"" + Data("x.CSV") +
+                             "\" is kept; rename one of the two to convert both.\n"),
+                  std::string::npos) << r.err;
+        EXPECT_EQ(TDcv{Slurp(out)}.Rows(), 8) << dcv;
+    }
+}
+
+// Paths are printed without "." and ".." steps, as long as they name the same file: ".." after
+// a link goes back from where the link points, so there it stays.
+TEST_F(Cli, PrintedPathsHaveNoDotSteps)
+{
+    const std::string data = root_.string() + "/data";
+    fs::copy_file(Sample(), Data("m.csv"));
+    fs::create_directories(root_ / "data/sub");
+    fs::create_directories(root_ / "out/sub");
+    fs::create_directories(root_ / "far/deep");
+    fs::copy_file(Sample(), root_ / "far/m.csv");
+    fs::create_directory_symlink(root_ / "far/deep", Data("lnk"));
+    fs::create_directories(root_ / "data/run");
+    fs::copy_file(Sample(), Data("run/a.csv"));
+    Write("run/b.csv", "x;y\n");
+    const std::string bad = Write("bad.csv", "t;a;b;c;d\nunits\n24.13.2020 10:00:00.000;1;2;3;4\n");
+    struct Case {
+        std::string input, dcv;
+        int status;
+        std::string out, err;  // err: a line standard error holds
+        std::vector<std::string> more = {};  // more arguments
+    } cases[] = {
+        {"./m.csv", "*", 0, "tabulor: wrote " + Data("m.dcv") + "\n", ""},
+        {"../data/./m.csv", "*", 0, "tabulor: wrote " + Data("m.dcv") + "\n", ""},
+        {data + "/sub/../m.csv", root_.string() + "/out/./sub/../*", 0,
+         "tabulor: wrote " + Out("m.dcv") + "\n", ""},
+        {root_.string() + "//data/m.csv", root_.string() + "/out//m2.dcv", 0,
+         "tabulor: wrote " + Out("m2.dcv") + "\n", ""},
+        {"sub/../gone.csv", "*", 1, "", "tabulor: error: " + Data("gone.csv") + ": No such file or directory"},
+        {"./sub/../bad.csv", "*", 1, "",
+         "tabulor: error: " + bad + ": Line: 3  '24.13.2020 10:00:00.000' is not a valid date and time"},
+        // lnk/.. is far/, where m.csv is the far one; its output goes beside it.
+        {"lnk/../m.csv", "*", 0, "tabulor: wrote " + Data("lnk/../m.dcv") + "\n", ""},
+        {"./run/.", "*", 1, "tabulor: wrote " + Data("run/a.dcv") + "\n",
+         "tabulor: error: " + Data("run/b.csv") + ": First line is out of range", {"-f"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {c.input, "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ",
+                                         "-sdc:2-5", "-rws:1,3,a", "-e", "-dcv:" + c.dcv};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        TRun r = Run(args);
+        EXPECT_EQ(r.status, c.status) << c.input << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.input;
+        if (!c.err.empty())
+            EXPECT_NE(r.err.find(c.err + "\n"), std::string::npos) << c.input << "\n" << r.err;
+        else
+            EXPECT_EQ(r.err, "") << c.input;
+    }
+    EXPECT_TRUE(fs::exists(root_ / "far/m.dcv"));
+    EXPECT_FALSE(fs::exists(Data("m2.dcv")));
 }
 
 // The file-size limit and kills while writing leave no partial file and no temporary.

@@ -455,6 +455,22 @@ TEST_F(Conversion, NonNumbersAreCountedPerColumn)
     EXPECT_TRUE(engine_.nonNumbers().empty());
 }
 
+// The count is grouped by thousands with a comma, the rest of the message being English.
+TEST(NonNumbersMessage, GroupsTheCount)
+{
+    struct Case {
+        std::size_t count;
+        const char* text;
+    } cases[] = {{2, "2 values are"}, {999, "999 values are"}, {1200, "1,200 values are"},
+                 {1234567, "1,234,567 values are"}};
+    for (const Case& c : cases) {
+        TNonNumbers m{4, c.count, 7, "1.013,25"};
+        EXPECT_EQ(NonNumbersMessage(m), std::string("column 4: ") + c.text +
+                                            " not numbers and were written as missing (first at "
+                                            "line 7: '1.013,25')");
+    }
+}
+
 // A folder that "-dcv" names is made only for a file that is written: neither a conversion that
 // fails on a row nor one that fails on writing leaves a new folder behind.
 TEST_F(Conversion, FailedRunLeavesNoOutputFolder)
@@ -497,30 +513,34 @@ TEST(ConversionHostileCells, NulBytesInvalidUtf8AndHugeTexts)
     std::string big(3u << 20, '9');
     testing::FillGrid(grid, {{"24.12.2020 10:00", std::string("1\0", 2)},
                              {"24.12.2020 10:00", "\xff\xfe"},
-                             {"24.12.2020 10:00", big},
                              {"24.12.2020 10:00", "-" + big + "e-999999999999"}});
     TConversionEngine engine;
     TConversionSettings settings;
     settings.timeformat = "1DD.MM.YYYY HH:NN";
     settings.datacolumns = "2";
     settings.start_row = 1;
-    settings.end_row = 4;
+    settings.end_row = 3;
     TWizardFiles files{"/nonexistent/in.csv", "/nonexistent/"};
     TParams params;
     testing::ScriptedHost host;  // cancels the save dialog
     EXPECT_EQ(engine.data_to_file(grid, settings, files, params, host), 0);
     const TRowList& rows = engine.row_list();
-    ASSERT_EQ(rows.Count(), 4u);
+    ASSERT_EQ(rows.Count(), 3u);
     EXPECT_EQ(rows.Value(0, 0), 1.0f);  // control characters at the ends are trimmed
     EXPECT_EQ(std::bit_cast<std::uint32_t>(rows.Value(1, 0)), kMissingValueBits);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(rows.Value(2, 0)), kMissingValueBits);  // beyond a double
-    EXPECT_EQ(rows.Value(3, 0), 0.0f);  // a tiny magnitude is zero
+    EXPECT_EQ(rows.Value(2, 0), 0.0f);  // a tiny magnitude is zero
+
+    // Three million digits are a number beyond a double, far too big for the file.
+    grid.SetCell(2, 3, big);
+    EXPECT_EQ(engine.data_to_file(grid, settings, files, params, host), -1);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0], "Line: 3  Floating point overflow");
 
     grid.SetCell(1, 2, nul);
     EXPECT_EQ(engine.data_to_file(grid, settings, files, params, host), -1);
-    ASSERT_EQ(host.errors.size(), 1u);
+    ASSERT_EQ(host.errors.size(), 2u);
     // The NUL byte is shown escaped: written raw it would cut the message on standard error.
-    EXPECT_EQ(host.errors[0], "Line: 2  '24.12.2020\\0 10:00' is not a valid date and time");
+    EXPECT_EQ(host.errors[1], "Line: 2  '24.12.2020\\0 10:00' is not a valid date and time");
 }
 
 // The records of a conversion that asks where to save are kept until the answer: a table whose

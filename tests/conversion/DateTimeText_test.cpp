@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace tabulor {
@@ -90,8 +92,9 @@ TEST(DateTimeText, DateOrderFromTheFormat)
 
 TEST(NumberText, Grammar)
 {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
     struct Case {
-        const char* text;
+        std::string text;
         bool ok;
         double value;
     } cases[] = {
@@ -100,13 +103,24 @@ TEST(NumberText, Grammar)
         {"1e-400", true, 0},    {"", false, 0},          {" 1", false, 0},    {"1 ", false, 0},
         {"1,5", false, 0},      {"1.2.3", false, 0},     {"inf", false, 0},   {"nan", false, 0},
         {"0x10", false, 0},     {"e5", false, 0},        {"1e", false, 0},    {"-", false, 0},
-        {".", false, 0},        {"1e400", false, 0},     {"--1", false, 0},
+        {".", false, 0},        {"--1", false, 0},       {"-inf", false, 0},  {"Infinity", false, 0},
+        {"1e+", false, 0},      {"abc", false, 0},
+        // Beyond a double: a number still, infinite or zero with its sign (the values python3's
+        // float() gives for the same texts).
+        {"1e400", true, kInf},  {"-1e400", true, -kInf}, {"1E+400", true, kInf},
+        {"-1e-400", true, -0.0},
+        {"1e99999999999999999999", true, kInf},          {"1e-99999999999999999999", true, 0},
+        {"0.00001e310", true, 1e305},
+        // The digits decide as much as the exponent: 10^390 and 10^-391.
+        {"1" + std::string(400, '0') + "e-10", true, kInf},
+        {"-0." + std::string(400, '0') + "1e10", true, -0.0},
     };
     for (const Case& c : cases) {
         double v = -7;
         EXPECT_EQ(TryReadNumber(c.text, v), c.ok) << c.text;
         if (c.ok) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+            EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << c.text;
         }
     }
 }

@@ -24,6 +24,9 @@ TEST(QuoteInput, EscapesControlCharactersAndCutsLongText)
         {"\xc2\x85x", "'\\xC2\\x85x'"},             // U+0085, a C1 control character
         {"\xe2\x82", "'\\xE2\\x82'"},               // a sequence cut short
         {"\xed\xa0\x80", "'\\xED\\xA0\\x80'"},      // a surrogate
+        {"\xc0\xaf\xe0\x80\xaf", "'\\xC0\\xAF\\xE0\\x80\\xAF'"},  // overlong forms of '/'
+        {"\xf4\x90\x80\x80", "'\\xF4\\x90\\x80\\x80'"},  // above U+10FFFF
+        {"\xf0\x9f\x98\x80!", "'\xf0\x9f\x98\x80!'"},     // U+1F600 stays
         {std::string(60, 'z'), "'" + std::string(60, 'z') + "'"},
         {std::string(61, 'z'), "'" + std::string(60, 'z') + "...'"},
         // Characters are counted, not bytes.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 using namespace tabulor;
@@ -61,4 +63,50 @@ TEST(AppFolders, ResolvesUnderXdgConfigHomeAndCreatesFolders)
     else
         ::unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(root);
+}
+
+// Steps dropped by the text alone where the kernel would take the same way; kept where the way
+// depends on what the text does not show (a link, a missing folder, a file).
+TEST(AppFolders, NormalizedPathNamesTheSameFile)
+{
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/tabulor_paths_XXXXXX";
+    const std::string r = ::mkdtemp(tmpl);
+    fs::create_directories(r + "/data/sub");
+    fs::create_directories(r + "/elsewhere/deep");
+    fs::create_directory_symlink(r + "/elsewhere/deep", r + "/data/lnk");
+    { std::FILE* f = std::fopen((r + "/data/a.csv").c_str(), "w"); std::fclose(f); }
+    struct Case {
+        std::string path, expected;
+    } cases[] = {
+        {r + "/data/./a.csv", r + "/data/a.csv"},
+        {r + "/data/sub/../a.csv", r + "/data/a.csv"},
+        {r + "//data///a.csv", r + "/data/a.csv"},
+        {r + "/data/sub/./../sub/../../data/a.csv", r + "/data/a.csv"},
+        {r + "/data/./", r + "/data/"},
+        {r + "/data/sub/.", r + "/data/sub/"},
+        {r + "/data/sub/..", r + "/data"},
+        {"/../..", "/"},
+        {"/..//./x", "/x"},
+        // lnk/.. is the folder "elsewhere", not "data".
+        {r + "/data/lnk/../a.csv", r + "/data/lnk/../a.csv"},
+        {r + "/data/lnk/../deep/../x", r + "/data/lnk/../x"},
+        {r + "/data/gone/../a.csv", r + "/data/gone/../a.csv"},
+        {r + "/data/a.csv/../a.csv", r + "/data/a.csv/../a.csv"},
+        {r + "/data/a.csv/.", r + "/data/a.csv/"},
+        {"./x.csv", "x.csv"},
+        {"../x.csv", "../x.csv"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormalizedPath(c.path), c.expected) << c.path;
+    // Relative steps are taken from the current folder, as an open would take them.
+    const fs::path before = fs::current_path();
+    fs::current_path(r + "/data");
+    EXPECT_EQ(NormalizedPath("sub/../a.csv"), "a.csv");
+    EXPECT_EQ(NormalizedPath("lnk/../a.csv"), "lnk/../a.csv");
+    EXPECT_EQ(NormalizedPath("sub/.."), ".");
+    EXPECT_EQ(NormalizedPath("../data/sub/../a.csv"), "../data/a.csv");
+    fs::current_path(before);
+    fs::remove_all(r);
 }

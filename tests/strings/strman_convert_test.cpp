@@ -99,6 +99,9 @@ TEST(StrManConvert, FloatsCurrencyAndSizes)
     PinnedSettings comma(u',', u'.');
     EXPECT_EQ(SM.Str(1.5, 0, ' '), "1,50");
     EXPECT_EQ(SM.FormatSize(1234567), "1.234.567");
+    // A separator given is used whatever the settings say.
+    EXPECT_EQ(SM.FormatSize(1234567, ","), "1,234,567");
+    EXPECT_EQ(SM.FormatSize(-999, ","), "-999");
     EXPECT_EQ(SM.ToF("1,5"), 1.5);
     EXPECT_EQ(SM.ToC("12,34567"), TCurrency{123457});
 }

@@ -193,13 +193,16 @@ TEST(TextRoad, FolderBatchLogsEveryFile)
                             "/");
         const auto& log = t.flow->state().infoLog;
         std::string d = t.box.root + "/data/";
-        ASSERT_EQ(log.size(), 6u) << trailing;
-        EXPECT_EQ(log[0], "1/3 " + d + "a.csv OK");
-        EXPECT_EQ(log[1], "2/3 " + d + "b.CSV");
+        ASSERT_EQ(log.size(), 8u) << trailing;
+        EXPECT_EQ(log[0], "1/4 " + d + "a.csv OK");
+        EXPECT_EQ(log[1], "2/4 " + d + "b.CSV");
         EXPECT_EQ(log[2].rfind("Line: 3  ", 0), 0u) << log[2];
         EXPECT_EQ(log[3], "Conversion error.");
         EXPECT_EQ(log[4], "");
-        EXPECT_EQ(log[5], "3/3 " + d + "c.csv OK");
+        EXPECT_EQ(log[5], "3/4 " + d + "c.csv OK");
+        // A folder named like the files is no file: refused, not passed over.
+        EXPECT_EQ(log[6], "4/4 " + d + "sub.csv");
+        EXPECT_EQ(log[7], "Cannot open file \"" + d + "sub.csv\": it is a folder");
         EXPECT_EQ(t.flow->state().lowerTab, 1);
         ExpectSample(d + "a.dcv");
         ExpectSample(d + "c.dcv");
