@@ -12,11 +12,12 @@
 #include "Core/TextHelpers.h"
 #include "XlsAdapter/model/BaseRecordLists.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 
 namespace tabulor {
 
-constexpr std::int32_t kStyleRecordId = 0x0293;
-constexpr std::int32_t kStyleExRecordId = 0x0892;
+constexpr std::int32_t kStyleRecordId = biff_id::kStyle;
+constexpr std::int32_t kStyleExRecordId = biff_id::kStyleEx;
 
 class TBiff8XFMap;
 

@@ -15,6 +15,8 @@
 namespace tabulor {
 
 namespace {
+using namespace biff_id;
+// Record ids only the globals sort into place; the shared ones are in BiffRecordIds.h.
 enum : int32_t {
   kPrecision = 0x000E,
   kBackup = 0x0040,
@@ -27,10 +29,6 @@ enum : int32_t {
   kCrErr = 0x0865,
   kTabId = 0x013D,
   // Workbook protection
-  kProtect = 0x0012,
-  kWindowProtect = 0x0019,
-  kPassword = 0x0013,
-  kProt4Rev = 0x01AF,
   kProt4RevPass = 0x01BC,
   // Kept one of each
   kBookBool = 0x00DA,

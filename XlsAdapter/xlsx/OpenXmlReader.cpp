@@ -159,20 +159,18 @@ void TOpenXmlReader::OpenMainPart(bool& macroEnabled, bool& isTemplate) {
     isTemplate = type == xlsxct::Template || type == xlsxct::MacroEnabledTemplate;
 }
 
+std::u16string TOpenXmlReader::MainRelatedPartName(const std::u16string& type) {
+    std::lock_guard<std::recursive_mutex> hold(archiveLock_);
+    for (const TRelationship& r : package_->GetRelationships(mainPartName_).Items())
+        if (r.Type == type) return ResolveTarget(mainPartName_, r.Target);
+    return {};
+}
+
 void TOpenXmlReader::OpenMainRelatedPartByType(const std::u16string& type, const std::u16string& mainNamespace,
                                                TPartUse use) {
     ClosePart();
-    std::u16string target;
-    {
-        std::lock_guard<std::recursive_mutex> hold(archiveLock_);
-        for (const TRelationship& r : package_->GetRelationships(mainPartName_).Items()) {
-            if (r.Type != type) continue;
-            target = ResolveTarget(mainPartName_, r.Target);
-            break;
-        }
-    }
     // The lock is not held while the part opens: its read-ahead thread takes it.
-    OpenPartStream(target, mainNamespace, use);
+    OpenPartStream(MainRelatedPartName(type), mainNamespace, use);
 }
 
 void TOpenXmlReader::OpenSharedStringsPart() { OpenMainRelatedPartByType(xlsxrel::SharedStrings, xlsxns::SpreadsheetMain); }
@@ -180,7 +178,6 @@ void TOpenXmlReader::OpenStylesPart() { OpenMainRelatedPartByType(xlsxrel::Style
 void TOpenXmlReader::OpenConnectionsPart() {
     OpenMainRelatedPartByType(xlsxrel::Connections, xlsxns::SpreadsheetMain, TPartUse::KeptOnly);
 }
-void TOpenXmlReader::OpenThemePart() { OpenMainRelatedPartByType(xlsxrel::Theme, xlsxns::DrawingMain); }
 
 void TOpenXmlReader::OpenMainRelatedPartById(const std::u16string& id, const std::u16string& mainNamespace) {
     ClosePart();

@@ -84,11 +84,13 @@ public:
     void OpenMainPart(bool& macroEnabled, bool& isTemplate);
     void OpenMainRelatedPartByType(const std::u16string& type, const std::u16string& mainNamespace,
                                    TPartUse use = TPartUse::Needed);
+    // The part that the main part's first relationship of that type names, resolved; empty when
+    // there is none.
+    std::u16string MainRelatedPartName(const std::u16string& type);
     void OpenSharedStringsPart();
     void OpenStylesPart();
     void OpenConnectionsPart();
-    void OpenThemePart();
-    // "Key not found in uDictionary" for an id the main part does not have.
+    // An id the main part does not have is an error that names the id and the part.
     void OpenMainRelatedPartById(const std::u16string& id, const std::u16string& mainNamespace = xlsxns::SpreadsheetMain);
     void OpenPackageRelatedPart(const std::u16string& type, const std::u16string& mainNamespace);
     // The empty name opens nothing.

@@ -6,6 +6,7 @@
 #include "Core/Messages.h"
 #include "Core/TextConvert.h"
 #include "Core/TextHelpers.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/xlsx/XlsxChildren.h"
@@ -21,15 +22,7 @@ const std::u16string kRelationshipsNamespace = u"http://schemas.openxmlformats.o
 // A window field of 16 bits; values beyond it are held at its ends.
 std::int32_t Word(std::int32_t value) { return std::clamp(value, 0, 0xFFFF); }
 
-// BIFF ids of the protection records an XLSX workbook part gives.
-enum : std::int32_t {
-    kProtect = 0x0012,
-    kPassword = 0x0013,
-    kWindowProtect = 0x0019,
-    kFileSharing = 0x005B,
-    kWriteProt = 0x0086,
-    kProt4Rev = 0x01AF,
-};
+using namespace biff_id;
 
 std::unique_ptr<TxBaseRecord> WordRecord(std::int32_t id, std::int64_t value) {
     auto record = std::make_unique<TxBaseRecord>(id, TRecordBytes{0, 0});
