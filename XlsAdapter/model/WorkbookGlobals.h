@@ -128,6 +128,7 @@ class TWorkbookGlobals : public TBaseSection,
   TXFRecordList& StyleXFs() override { return FStyleXFs; }
   const TXFRecordList& StyleXFs() const { return FStyleXFs; }
   TStyleRecordList& Styles() override { return FStyles; }
+  const TStyleRecordList& Styles() const { return FStyles; }
   TBorderList& Borders() override { return FBorders; }
   TPatternList& Fills() override { return FFills; }
   // Palette entry 0..55: the file's PALETTE, or the default colours.
