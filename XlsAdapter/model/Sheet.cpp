@@ -244,7 +244,10 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
     case kRightMargin:
     case kTopMargin:
     case kBottomMargin:
+      // Print settings serve printing only: a record cut short leaves the margin unset.
       if ((raw = AsRaw(record))) {
+        static constexpr const char16_t* kMarginNames[] = {u"LEFTMARGIN", u"RIGHTMARGIN", u"TOPMARGIN", u"BOTTOMMARGIN"};
+        if (!raw->HoldsSetting(8, kMarginNames[id - kLeftMargin])) return;
         const double margin = GetDoubleChecked(raw->Data, 0);
         if (id == kLeftMargin) pageSetup.LeftMargin = margin;
         else if (id == kRightMargin) pageSetup.RightMargin = margin;
@@ -255,7 +258,7 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
       break;
     case kPrintSize:
       if ((raw = AsRaw(record))) {
-        pageSetup.PrintSize = GetWordChecked(raw->Data, 0);
+        if (raw->HoldsSetting(2, u"PRINTSIZE")) pageSetup.PrintSize = GetWordChecked(raw->Data, 0);
         return;
       }
       break;

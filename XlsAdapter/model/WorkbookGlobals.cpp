@@ -68,15 +68,23 @@ bool BoolWord(const TBaseRecord& r) {
 
 // ---- WINDOW1, CODEPAGE, DATEMODE ----
 
+namespace {
+// The first tab active and selected, the tab bar at 60 %.
+const TRecordBytes kDefaultWindow1 = {0x00, 0x00, 0x00, 0x00, 0xF9, 0x51, 0x47, 0x31, 0x38,
+                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x58, 0x02};
+constexpr int kWindow1FieldEnds[] = {2, 4, 6, 8, 10, 12, 14, 16, 18};
+}  // namespace
+
 std::unique_ptr<TWindow1Record> TWindow1Record::CreateDefault() {
-  return std::make_unique<TWindow1Record>(
-      kId, TRecordBytes{0x00, 0x00, 0x00, 0x00, 0xF9, 0x51, 0x47, 0x31, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
-                        0x00, 0x58, 0x02});
+  return std::make_unique<TWindow1Record>(kId, kDefaultWindow1);
 }
 
 std::unique_ptr<TBaseRecord> TWindow1Record::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self,
                                                               IGlobalsLoadTarget& globals, TWorkbookLoader*) {
-  globals.AddWindow1(RecordAs<TWindow1Record>(self));
+  auto record = RecordAs<TWindow1Record>(self);
+  // The window only chooses the sheet that opens first: a record cut short must not cost the workbook.
+  record->CompleteShortBody(kDefaultWindow1, kWindow1FieldEnds, u"WINDOW1");
+  globals.AddWindow1(std::move(record));
   return nullptr;
 }
 

@@ -574,6 +574,30 @@ std::int64_t TOpenXmlReader::GetAttributeAsHex(const std::u16string& name, std::
     return TextToInt64(u"$" + *v);
 }
 
+void TOpenXmlReader::ReportIgnoredSetting(const std::u16string& name, const std::u16string& value) const {
+    const std::u16string setting = LocalName() + u" " + name;
+    tabulor::ReportIgnoredSetting(setting, u"'" + value + u"' is no valid value of " + name + u" in " + LocalName() +
+                                               u" (part " + CurrentPartName() + u"): the default is taken.");
+}
+
+std::int32_t TOpenXmlReader::GetSettingAsInt(const std::u16string& name, std::int32_t defaultValue) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return defaultValue;
+    std::int32_t value = 0;
+    if (TryTextToInt(*v, value)) return value;
+    ReportIgnoredSetting(name, *v);
+    return defaultValue;
+}
+
+std::uint16_t TOpenXmlReader::GetSettingAsPasswordHash(const std::u16string& name) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return 0;
+    std::int64_t value = 0;
+    if (TryTextToInt64(u"$" + *v, value) && value >= 0 && value <= 0xFFFF) return static_cast<std::uint16_t>(value);
+    ReportIgnoredSetting(name, *v);
+    return 0;
+}
+
 double TOpenXmlReader::GetAttributeAsAngle(const std::u16string& name, double defaultValue) const {
     const std::u16string* v = FindAttribute(name);
     if (!v || v->empty()) return defaultValue;
