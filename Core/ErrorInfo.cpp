@@ -9,4 +9,9 @@ void VevaRuzTrace::ReportError(std::unique_ptr<TVevaRuzErrorInfo> info) {
     if (info && TracingOn && OnError) OnError(*info);
 }
 
+void ReportIgnoredSetting(std::u16string setting, std::u16string message) {
+    if (!VevaRuzTrace::HasListener()) return;
+    VevaRuzTrace::ReportError(std::make_unique<TIgnoredSettingError>(std::move(message), std::move(setting)));
+}
+
 }  // namespace tabulor

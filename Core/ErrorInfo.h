@@ -64,6 +64,17 @@ public:
     std::u16string Cell;
 };
 
+// A setting the conversion never reads, held in a form the reader cannot take (a record cut
+// short, a number that is none): it takes its default and loading goes on. Setting names it as
+// the file does (a record's name, or element and attribute).
+class TIgnoredSettingError : public TVevaRuzErrorInfo {
+public:
+    static constexpr std::int32_t kErrorKind = 260;
+    TIgnoredSettingError(std::u16string message, std::u16string setting)
+        : TVevaRuzErrorInfo(kErrorKind, std::move(message)), Setting(std::move(setting)) {}
+    std::u16string Setting;
+};
+
 // The global trace. Nothing in this program assigns a handler, so reported problems are
 // silent unless a host installs one.
 class VevaRuzTrace {
@@ -76,5 +87,8 @@ public:
     // Takes ownership; the info object is freed afterwards, also when the handler throws.
     static void ReportError(std::unique_ptr<TVevaRuzErrorInfo> info);
 };
+
+// Reports a TIgnoredSettingError when someone listens.
+void ReportIgnoredSetting(std::u16string setting, std::u16string message);
 
 }  // namespace tabulor

@@ -64,17 +64,27 @@ std::u16string IntToText(std::int64_t n) {
     return std::u16string(buf, r.ptr);
 }
 
-std::int32_t TextToInt(std::u16string_view s) {
+bool TryTextToInt(std::u16string_view s, std::int32_t& value) {
     std::int64_t v = 0;
     if (!ParseInteger(s, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), v))
-        BadInteger(s);
-    return static_cast<std::int32_t>(v);
+        return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+bool TryTextToInt64(std::u16string_view s, std::int64_t& value) {
+    return ParseInteger(s, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), value);
+}
+
+std::int32_t TextToInt(std::u16string_view s) {
+    std::int32_t v = 0;
+    if (!TryTextToInt(s, v)) BadInteger(s);
+    return v;
 }
 
 std::int64_t TextToInt64(std::u16string_view s) {
     std::int64_t v = 0;
-    if (!ParseInteger(s, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), v))
-        BadInteger(s);
+    if (!TryTextToInt64(s, v)) BadInteger(s);
     return v;
 }
 

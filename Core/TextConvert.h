@@ -14,6 +14,9 @@ std::u16string IntToText(std::int64_t n);
 // digits). Anything else, or a value out of range, raises EConvertError.
 std::int32_t TextToInt(std::u16string_view s);
 std::int64_t TextToInt64(std::u16string_view s);
+// The same grammar; false instead of raising.
+bool TryTextToInt(std::u16string_view s, std::int32_t& value);
+bool TryTextToInt64(std::u16string_view s, std::int64_t& value);
 
 // mode 1: the current format settings; any other mode: the invariant ones.
 // Grammar: blanks, optional sign, digits with at most one decimal separator, optional

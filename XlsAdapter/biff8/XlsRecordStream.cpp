@@ -20,7 +20,7 @@ bool TBiff8RecordStream::StoredInClear(std::uint16_t id) {
     switch (id) {
         case kBof:
         case kInterfaceHdr:
-        case kFilePassId:
+        case biff_id::kFilePass:
         case kUsrExcl:
         case kFileLock:
         case kRrdInfo:
@@ -75,7 +75,7 @@ void TBiff8RecordStream::ReadBodyInto(std::span<std::uint8_t> body, bool isConti
 
 void TBiff8RecordStream::Advance() {
     if (Eof()) {
-        header_ = {kEofId, 0};
+        header_ = {biff_id::kEof, 0};
         return;
     }
     ReadHeader();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "XlsAdapter/crypto/XlsEncryption.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/ole2/Ole2File.h"
 
 namespace tabulor {
@@ -19,8 +20,6 @@ struct TBiffHeader {
 class TBiff8RecordStream {
 public:
     static constexpr std::uint16_t kMaxBodySize = 8233;
-    static constexpr std::uint16_t kEofId = 0x000A;
-    static constexpr std::uint16_t kFilePassId = 0x002F;
 
     // The compound file must have its workbook stream selected; both must outlive this object.
     TBiff8RecordStream(TOle2File& ole, TEncryptionData& encryption) : ole_(ole), encryption_(encryption) {}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace tabulor {
@@ -93,6 +94,14 @@ class TxBaseRecord : public TBaseRecord {
   void SetCardinal(std::int64_t pos, std::int64_t value);
   TRecordBytes CopyData(std::int64_t pos, std::int64_t count) const;
   std::int32_t DataSize() const { return static_cast<std::int32_t>(Data.size()); }
+
+  // A body cut short of `defaults`, the full body: the leading fields it holds whole keep their
+  // values, the others take those of `defaults`, and the trace notes it; so no getter reads past
+  // the body later. fieldEnds: where each field ends, ascending. A full body stays as it is.
+  void CompleteShortBody(const TRecordBytes& defaults, std::span<const int> fieldEnds, std::u16string_view name);
+  // Whether the body holds `size` bytes; when it does not, the trace notes that the setting the
+  // record holds takes its default.
+  bool HoldsSetting(std::size_t size, std::u16string_view name) const;
 
  protected:
   std::vector<std::unique_ptr<TContinueRecord>> Continues;

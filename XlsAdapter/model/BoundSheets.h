@@ -8,10 +8,11 @@
 
 #include "XlsAdapter/model/BaseRecordLists.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 
 namespace tabulor {
 
-constexpr std::int32_t kBoundSheetRecordId = 0x0085;
+constexpr std::int32_t kBoundSheetRecordId = biff_id::kBoundSheet;
 
 // BOUNDSHEET: stream position of the sheet's BOF (u32 at 0), visibility (byte 4), sheet kind
 // (byte 5) and the name (BIFF8 string with an 8-bit count at 6, possibly continued).

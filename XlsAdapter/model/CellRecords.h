@@ -6,6 +6,7 @@
 
 #include "Core/CellValue.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/RowData.h"
 
 namespace tabulor {
@@ -42,7 +43,7 @@ class TBlankRecord final : public TCellRecord {
  public:
   static void* operator new(size_t size) { return TakeCarrierBlock(size); }
   static void operator delete(void* block, size_t size) noexcept { GiveCarrierBlock(block, size); }
-  static constexpr int32_t kId = 0x0201;
+  static constexpr int32_t kId = biff_id::kBlank;
   static TBlankRecord* Shared();
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TBlankRecord>(); }
@@ -53,7 +54,7 @@ class TBlankRecord final : public TCellRecord {
 
 class TBoolErrRecord final : public TCellRecord {
  public:
-  static constexpr int32_t kId = 0x0205;
+  static constexpr int32_t kId = biff_id::kBoolErr;
   TBoolErrRecord(uint8_t value, uint8_t isError) : Value(value), IsError(isError) {}
   // A body shorter than 8 bytes is the range error.
   static std::unique_ptr<TBoolErrRecord> Create(const TRecordBytes& body);
@@ -71,7 +72,7 @@ class TNumberRecord final : public TCellRecord {
  public:
   static void* operator new(size_t size) { return TakeCarrierBlock(size); }
   static void operator delete(void* block, size_t size) noexcept { GiveCarrierBlock(block, size); }
-  static constexpr int32_t kId = 0x0203;
+  static constexpr int32_t kId = biff_id::kNumber;
   explicit TNumberRecord(double value) : Value(value) { FCarried = TCarried::Number; }
   static std::unique_ptr<TNumberRecord> Create(const TRecordBytes& body);
   int32_t GetId() const override { return kId; }
@@ -84,7 +85,7 @@ class TRKRecord final : public TCellRecord {
  public:
   static void* operator new(size_t size) { return TakeCarrierBlock(size); }
   static void operator delete(void* block, size_t size) noexcept { GiveCarrierBlock(block, size); }
-  static constexpr int32_t kId = 0x027E;
+  static constexpr int32_t kId = biff_id::kRk;
   explicit TRKRecord(uint32_t rk) : RK(rk) { FCarried = TCarried::RK; }
   static std::unique_ptr<TRKRecord> Create(const TRecordBytes& body);
   // Core error 1 for a value without an exact RK form.
@@ -98,7 +99,7 @@ class TRKRecord final : public TCellRecord {
 // LABEL: its text goes into the shared strings and the cell refers to that entry.
 class TLabelRecord : public TCellRecord {
  public:
-  static constexpr int32_t kId = 0x0204;
+  static constexpr int32_t kId = biff_id::kLabel;
   explicit TLabelRecord(TRecordBytes body) : Data(std::move(body)) {}
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TLabelRecord>(*this); }
@@ -116,7 +117,7 @@ class TLabelRecord : public TCellRecord {
 // RSTRING: a LABEL with formatting runs after the text.
 class TRStringRecord final : public TLabelRecord {
  public:
-  static constexpr int32_t kId = 0x00D6;
+  static constexpr int32_t kId = biff_id::kRString;
   using TLabelRecord::TLabelRecord;
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TRStringRecord>(*this); }
@@ -128,7 +129,7 @@ class TRStringRecord final : public TLabelRecord {
 // LABELSST: names a string of the shared-string table by its index.
 class TLabelSSTRecord final : public TCellRecord {
  public:
-  static constexpr int32_t kId = 0x00FD;
+  static constexpr int32_t kId = biff_id::kLabelSst;
   explicit TLabelSSTRecord(int64_t index) : Index(index) {}
   static std::unique_ptr<TLabelSSTRecord> Create(const TRecordBytes& body);
   int32_t GetId() const override { return kId; }
@@ -141,7 +142,7 @@ class TLabelSSTRecord final : public TCellRecord {
 // A text cell that keeps its own string (XLSX cells of type "str").
 class TxLabelRecord final : public TCellRecord {
  public:
-  static constexpr int32_t kId = 0x0204;
+  static constexpr int32_t kId = biff_id::kLabel;
   explicit TxLabelRecord(std::u16string text) : Text(std::move(text)) {}
   int32_t GetId() const override { return kId; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TxLabelRecord>(*this); }
@@ -175,7 +176,7 @@ class TMultipleValueRecord : public TxBaseRecord {
 
 class TMulBlankRecord final : public TMultipleValueRecord {
  public:
-  static constexpr int32_t kId = 0x00BE;
+  static constexpr int32_t kId = biff_id::kMulBlank;
   TMulBlankRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body)) {}
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TMulBlankRecord>(*this); }
   bool IsExhausted() const override;
@@ -184,7 +185,7 @@ class TMulBlankRecord final : public TMultipleValueRecord {
 
 class TMulRKRecord final : public TMultipleValueRecord {
  public:
-  static constexpr int32_t kId = 0x00BD;
+  static constexpr int32_t kId = biff_id::kMulRk;
   TMulRKRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body)) {}
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TMulRKRecord>(*this); }
   bool IsExhausted() const override;
@@ -194,7 +195,7 @@ class TMulRKRecord final : public TMultipleValueRecord {
 // A ROW record on its way into its row, which keeps a copy of Data.
 class TRowRecord final : public TBaseRowColRecord {
  public:
-  static constexpr int32_t kId = 0x0208;
+  static constexpr int32_t kId = biff_id::kRow;
   TRowRecord() = default;
   explicit TRowRecord(const TRowData& data) : Data(data) {}
   // A body shorter than 16 bytes is reader error 14: its fields would lie outside it.

@@ -11,10 +11,11 @@
 #include "Core/Font.h"
 #include "XlsAdapter/model/BaseRecordLists.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 
 namespace tabulor {
 
-constexpr std::int32_t kFontRecordId = 0x0031;
+constexpr std::int32_t kFontRecordId = biff_id::kFont;
 
 class TFontRecordList;
 

@@ -9,10 +9,11 @@
 #include <unordered_map>
 
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 
 namespace tabulor {
 
-constexpr std::int32_t kFormatRecordId = 0x041E;
+constexpr std::int32_t kFormatRecordId = biff_id::kFormat;
 // Format indexes from here on are free for formats a workbook adds itself.
 constexpr std::int64_t kFirstCustomFormatIndex = 164;
 

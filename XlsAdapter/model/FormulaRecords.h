@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/CellValue.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/CellRecords.h"
 
 namespace tabulor {
@@ -18,7 +19,7 @@ class TArrayRecord final : public TxBaseRecord {
 };
 class TTableRecord final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x0236;
+  static constexpr int32_t kId = biff_id::kTable;
   using TxBaseRecord::TxBaseRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TTableRecord>(*this); }
 };
@@ -26,7 +27,7 @@ class TTableRecord final : public TxBaseRecord {
 // A formula cell, read for the result the file cached with it; the tokens are kept unread.
 class TFormulaRecord final : public TCellRecord {
  public:
-  static constexpr int32_t kId = 0x0006;
+  static constexpr int32_t kId = biff_id::kFormula;
   // A body shorter than the 22 fixed bytes is reader error 14.
   static std::unique_ptr<TFormulaRecord> CreateFormulaRecord(const TRecordBytes& body);
   static std::unique_ptr<TFormulaRecord> CreateFormulaRecord406(const TRecordBytes& body);
@@ -59,7 +60,7 @@ class TFormulaRecord final : public TCellRecord {
 // The string result of the formula just before it.
 class TStringRecord final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x0207;
+  static constexpr int32_t kId = biff_id::kString;
   using TxBaseRecord::TxBaseRecord;
   static std::unique_ptr<TStringRecord> CreateFromText(const std::u16string& text);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TStringRecord>(*this); }
@@ -71,7 +72,7 @@ class TStringRecord final : public TxBaseRecord {
 
 class TBiff8ShrFmlaRecord final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x04BC;
+  static constexpr int32_t kId = biff_id::kShrFmla;
   using TxBaseRecord::TxBaseRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TBiff8ShrFmlaRecord>(*this); }
   std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,

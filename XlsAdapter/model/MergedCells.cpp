@@ -99,7 +99,4 @@ std::unique_ptr<TMergedCells> TCellMergingRecord::ToMergedCells() {
   return entry;
 }
 
-std::int32_t ExpandBiff8Row(std::int32_t row) { return row == 65535 ? MaxRow() : row; }
-std::int32_t ExpandBiff8Column(std::int32_t col) { return col == 255 ? MaxColumn() : col; }
-
 }  // namespace tabulor

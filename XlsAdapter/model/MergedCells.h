@@ -6,10 +6,11 @@
 
 #include "Core/CellAddress.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 
 namespace tabulor {
 
-constexpr std::int32_t kMergedCellsRecordId = 0x00E5;
+constexpr std::int32_t kMergedCellsRecordId = biff_id::kMergedCells;
 
 // One rectangular range, 0-based and inclusive.
 struct TExcelRange {
@@ -111,9 +112,5 @@ class TCellMergingRecord : public TxBaseRecord {
   // One new entry of the sheet's merged cells, loaded from this record.
   std::unique_ptr<TMergedCells> ToMergedCells();
 };
-
-// A BIFF8 row 65535 is the sheet's last row, a column 255 its last column.
-std::int32_t ExpandBiff8Row(std::int32_t row);
-std::int32_t ExpandBiff8Column(std::int32_t col);
 
 }  // namespace tabulor

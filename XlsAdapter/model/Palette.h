@@ -7,10 +7,11 @@
 
 #include "Core/ExcelColor.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 
 namespace tabulor {
 
-constexpr std::int32_t kPaletteRecordId = 0x0092;
+constexpr std::int32_t kPaletteRecordId = biff_id::kPalette;
 constexpr std::int32_t kPaletteSize = 56;
 
 // A colour in the CIE L*a*b* space (D65 white): how far apart two colours look is the distance

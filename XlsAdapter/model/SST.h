@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/CellRecords.h"
 #include "XlsAdapter/model/ExcelString.h"
 
@@ -14,7 +15,7 @@ namespace tabulor {
 // that shows it. Cells only count their references; the table owns the entry.
 class TSSTEntry final : public TCellRecord {
  public:
-  static constexpr int32_t kId = 0x00FD;
+  static constexpr int32_t kId = biff_id::kLabelSst;
   explicit TSSTEntry(TExcelString str) : Str(std::move(str)) {}
   // Reads one string (16-bit count) at the reader's position and moves past it.
   static std::unique_ptr<TSSTEntry> CreateFromRecords(TRecordReader& reader);
@@ -34,7 +35,7 @@ class TSSTEntry final : public TCellRecord {
 // The SST record as read, with its CONTINUE pieces; it fills the table and goes.
 class TSSTRecord final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x00FC;
+  static constexpr int32_t kId = biff_id::kSst;
   using TxBaseRecord::TxBaseRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TSSTRecord>(*this); }
   int64_t UniqueCount() const { return GetCardinal(4); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 
 namespace tabulor {
 
@@ -12,7 +13,7 @@ class TBaseRecordLoader;
 // BOF: opens a section. Only BIFF8 bodies are accepted (reader error 16 otherwise).
 class TBOFRecord final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x0809;
+  static constexpr int32_t kId = biff_id::kBof;
   static constexpr int32_t kGlobals = 0x0005;
   static constexpr int32_t kWorksheet = 0x0010;
   static constexpr int32_t kChart = 0x0020;
@@ -37,7 +38,7 @@ class TBOFRecord final : public TxBaseRecord {
 // EOF: closes a section.
 class TEOFRecord final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x000A;
+  static constexpr int32_t kId = biff_id::kEof;
   TEOFRecord() : TxBaseRecord(kId, {}) {}
   TEOFRecord(int32_t id, TRecordBytes body) : TxBaseRecord(id, std::move(body)) {}
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TEOFRecord>(*this); }

@@ -13,6 +13,7 @@
 namespace tabulor {
 
 namespace {
+using namespace biff_id;
 // Record ids the sheet itself sorts into place; those the loaders share are in BiffRecordIds.h.
 enum : int32_t {
   kNote = 0x001C,
@@ -21,16 +22,11 @@ enum : int32_t {
   kRightMargin = 0x0027,
   kTopMargin = 0x0028,
   kBottomMargin = 0x0029,
-  kPrintHeaders = 0x002A,
-  kPrintGridLines = 0x002B,
   kPrintSize = 0x0033,
   kPane = 0x0041,
-  kPls = 0x004D,
   kDefColWidth = 0x0055,
   kInternational = 0x0061,
   kGuts = 0x0080,
-  kWsBool = 0x0081,
-  kGridSet = 0x0082,
   kHCenter = 0x0083,
   kVCenter = 0x0084,
   kSync = 0x0097,
@@ -38,8 +34,6 @@ enum : int32_t {
   kStandardWidth = 0x0099,
   kUsersViewBegin = 0x01AA,
   kUsersViewEnd = 0x01AB,
-  kDefaultRowHeight = 0x0225,
-  kPlv = 0x088B,
   kHeaderFooter = 0x089C,
   kCalcCount = 0x000C,
   kCalcMode = 0x000D,
@@ -250,7 +244,10 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
     case kRightMargin:
     case kTopMargin:
     case kBottomMargin:
+      // Print settings serve printing only: a record cut short leaves the margin unset.
       if ((raw = AsRaw(record))) {
+        static constexpr const char16_t* kMarginNames[] = {u"LEFTMARGIN", u"RIGHTMARGIN", u"TOPMARGIN", u"BOTTOMMARGIN"};
+        if (!raw->HoldsSetting(8, kMarginNames[id - kLeftMargin])) return;
         const double margin = GetDoubleChecked(raw->Data, 0);
         if (id == kLeftMargin) pageSetup.LeftMargin = margin;
         else if (id == kRightMargin) pageSetup.RightMargin = margin;
@@ -261,7 +258,7 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
       break;
     case kPrintSize:
       if ((raw = AsRaw(record))) {
-        pageSetup.PrintSize = GetWordChecked(raw->Data, 0);
+        if (raw->HoldsSetting(2, u"PRINTSIZE")) pageSetup.PrintSize = GetWordChecked(raw->Data, 0);
         return;
       }
       break;

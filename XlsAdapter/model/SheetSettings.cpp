@@ -73,17 +73,24 @@ std::unique_ptr<TBaseRecord> TSCLRecord::LoadIntoSheet(std::unique_ptr<TBaseReco
 
 // ---- SETUP ----
 
-std::unique_ptr<TSetupRecord> TSetupRecord::CreateDefault() {
-  return std::make_unique<TSetupRecord>(
-      kId, TRecordBytes{0x00, 0x00, 0xFF, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x04, 0x01,
-                        0x00, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F,
-                        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F, 0x01, 0x00});
-}
+namespace {
+// Printer settings not valid (so portrait for a worksheet), both margins 0.5, one copy.
+const TRecordBytes kDefaultSetup = {0x00, 0x00, 0xFF, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x04, 0x01,
+                                    0x00, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F, 0x01, 0x00};
+// Eight words, the two margins, the copies.
+constexpr int kSetupFieldEnds[] = {2, 4, 6, 8, 10, 12, 14, 16, 24, 32, 34};
+}  // namespace
+
+std::unique_ptr<TSetupRecord> TSetupRecord::CreateDefault() { return std::make_unique<TSetupRecord>(kId, kDefaultSetup); }
 
 std::unique_ptr<TBaseRecord> TSetupRecord::LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX&,
                                                          TLoaderInfo& info, TBaseRecordLoader*) {
+  auto record = RecordAs<TSetupRecord>(self);
+  // Printer settings serve printing only: a record cut short must not cost the workbook.
+  record->CompleteShortBody(kDefaultSetup, kSetupFieldEnds, u"SETUP");
   TPageSetup& target = info.CustomView ? info.CustomView->PageSetup : sheet.PageSetup();
-  target.SetSetup(RecordAs<TSetupRecord>(self));
+  target.SetSetup(std::move(record));
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "XlsAdapter/model/BaseRecordLists.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/MergedCells.h"
 
 namespace tabulor {
@@ -13,7 +14,7 @@ namespace tabulor {
 // WINDOW2: the sheet's view options, decoded.
 class TWindow2Record final : public TBaseRecord {
  public:
-  static constexpr int32_t kId = 0x023E;
+  static constexpr int32_t kId = biff_id::kWindow2;
   // Reader error 4 for a body of other than 10 or 18 bytes.
   TWindow2Record(int32_t id, const TRecordBytes& body);
   static std::unique_ptr<TWindow2Record> CreateDefault(bool isChart);
@@ -64,7 +65,7 @@ class TWindow2Record final : public TBaseRecord {
 // SCL: the zoom as a fraction.
 class TSCLRecord final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x00A0;
+  static constexpr int32_t kId = biff_id::kScl;
   using TxBaseRecord::TxBaseRecord;
   static std::unique_ptr<TSCLRecord> CreateFromZoom(int32_t zoom);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TSCLRecord>(*this); }
@@ -77,7 +78,7 @@ class TSCLRecord final : public TxBaseRecord {
 // SETUP: the printer settings, kept as bytes.
 class TSetupRecord final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x00A1;
+  static constexpr int32_t kId = biff_id::kSetup;
   using TxBaseRecord::TxBaseRecord;
   static std::unique_ptr<TSetupRecord> CreateDefault();
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TSetupRecord>(*this); }
@@ -120,7 +121,7 @@ class TSetupRecord final : public TxBaseRecord {
 // DIMENSIONS: the used range as the file states it; kept, not used for reading.
 class TDimensionsRecord final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x0200;
+  static constexpr int32_t kId = biff_id::kDimensions;
   using TxBaseRecord::TxBaseRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TDimensionsRecord>(*this); }
   std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,

@@ -213,7 +213,7 @@ void TStyleRecordList::ApplyStyleEx(const TStyleExRecord& ex) {
   record->CustomBuiltIn = (flags & 4) != 0;
   record->Category = GetByteChecked(ex.Data, 13);
   record->BuiltInId = (flags & 1) ? GetByteChecked(ex.Data, 14) : -1;
-  std::size_t propsStart = (flags & 1) ? 18 : 18 + 2 * static_cast<std::size_t>(ex.GetWord(16));
+  const std::size_t propsStart = ex.PropertiesStart();
   std::size_t size = ex.Data.size() > propsStart ? ex.Data.size() - propsStart : 0;
   if (size >= 1 && size <= 6999) record->XFProps.emplace(ex.Data.begin() + static_cast<std::ptrdiff_t>(propsStart), ex.Data.end());
   else record->XFProps.reset();

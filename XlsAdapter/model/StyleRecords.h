@@ -12,11 +12,12 @@
 #include "Core/TextHelpers.h"
 #include "XlsAdapter/model/BaseRecordLists.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 
 namespace tabulor {
 
-constexpr std::int32_t kStyleRecordId = 0x0293;
-constexpr std::int32_t kStyleExRecordId = 0x0892;
+constexpr std::int32_t kStyleRecordId = biff_id::kStyle;
+constexpr std::int32_t kStyleExRecordId = biff_id::kStyleEx;
 
 class TBiff8XFMap;
 
@@ -61,7 +62,14 @@ class TStyleExRecord : public TxBaseRecord {
  public:
   TStyleExRecord(std::int32_t id, TRecordBytes data) : TxBaseRecord(id, std::move(data)) {}
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TStyleExRecord>(*this); }
+  // The name of the style it extends: for a built-in style the name of its number, as its STYLE
+  // record is named (the stored name is in the language of the application that wrote the file).
   std::u16string GetName() const;
+  // Where the extended properties start: after the stored name, which built-in styles carry too.
+  // A body too short to hold the name's length holds no properties.
+  std::size_t PropertiesStart() const {
+    return Data.size() < 18 ? Data.size() : 18 + 2 * static_cast<std::size_t>(GetWord(16));
+  }
 };
 
 // The workbook's styles: a list sortable by name and a dictionary from name (without case) to

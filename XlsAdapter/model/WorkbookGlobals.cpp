@@ -15,6 +15,8 @@
 namespace tabulor {
 
 namespace {
+using namespace biff_id;
+// Record ids only the globals sort into place; the shared ones are in BiffRecordIds.h.
 enum : int32_t {
   kPrecision = 0x000E,
   kBackup = 0x0040,
@@ -27,10 +29,6 @@ enum : int32_t {
   kCrErr = 0x0865,
   kTabId = 0x013D,
   // Workbook protection
-  kProtect = 0x0012,
-  kWindowProtect = 0x0019,
-  kPassword = 0x0013,
-  kProt4Rev = 0x01AF,
   kProt4RevPass = 0x01BC,
   // Kept one of each
   kBookBool = 0x00DA,
@@ -70,15 +68,23 @@ bool BoolWord(const TBaseRecord& r) {
 
 // ---- WINDOW1, CODEPAGE, DATEMODE ----
 
+namespace {
+// The first tab active and selected, the tab bar at 60 %.
+const TRecordBytes kDefaultWindow1 = {0x00, 0x00, 0x00, 0x00, 0xF9, 0x51, 0x47, 0x31, 0x38,
+                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x58, 0x02};
+constexpr int kWindow1FieldEnds[] = {2, 4, 6, 8, 10, 12, 14, 16, 18};
+}  // namespace
+
 std::unique_ptr<TWindow1Record> TWindow1Record::CreateDefault() {
-  return std::make_unique<TWindow1Record>(
-      kId, TRecordBytes{0x00, 0x00, 0x00, 0x00, 0xF9, 0x51, 0x47, 0x31, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
-                        0x00, 0x58, 0x02});
+  return std::make_unique<TWindow1Record>(kId, kDefaultWindow1);
 }
 
 std::unique_ptr<TBaseRecord> TWindow1Record::LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self,
                                                               IGlobalsLoadTarget& globals, TWorkbookLoader*) {
-  globals.AddWindow1(RecordAs<TWindow1Record>(self));
+  auto record = RecordAs<TWindow1Record>(self);
+  // The window only chooses the sheet that opens first: a record cut short must not cost the workbook.
+  record->CompleteShortBody(kDefaultWindow1, kWindow1FieldEnds, u"WINDOW1");
+  globals.AddWindow1(std::move(record));
   return nullptr;
 }
 

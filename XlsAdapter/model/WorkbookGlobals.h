@@ -7,6 +7,7 @@
 
 #include "XlsAdapter/model/BaseRecordLists.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/BorderFillTables.h"
 #include "XlsAdapter/model/BoundSheets.h"
 #include "XlsAdapter/model/ExternSheets.h"
@@ -29,7 +30,7 @@ class TBiff8XFMap;
 // WINDOW1: the workbook window and its sheet tabs.
 class TWindow1Record final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x003D;
+  static constexpr int32_t kId = biff_id::kWindow1;
   using TxBaseRecord::TxBaseRecord;
   static std::unique_ptr<TWindow1Record> CreateDefault();
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TWindow1Record>(*this); }
@@ -68,7 +69,7 @@ class TWindow1Record final : public TxBaseRecord {
 // CODEPAGE: the code page of the workbook's 8-bit strings.
 class TCodePageRecord final : public TxBaseRecord {
  public:
-  static constexpr int32_t kId = 0x0042;
+  static constexpr int32_t kId = biff_id::kCodePage;
   using TxBaseRecord::TxBaseRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TCodePageRecord>(*this); }
   std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
@@ -79,7 +80,7 @@ class TCodePageRecord final : public TxBaseRecord {
 // DATEMODE: 1 selects the 1904 date system.
 class T1904Record final : public TBoolRecord {
  public:
-  static constexpr int32_t kId = 0x0022;
+  static constexpr int32_t kId = biff_id::kDateMode;
   using TBoolRecord::TBoolRecord;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<T1904Record>(Value); }
   std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
@@ -127,6 +128,7 @@ class TWorkbookGlobals : public TBaseSection,
   TXFRecordList& StyleXFs() override { return FStyleXFs; }
   const TXFRecordList& StyleXFs() const { return FStyleXFs; }
   TStyleRecordList& Styles() override { return FStyles; }
+  const TStyleRecordList& Styles() const { return FStyles; }
   TBorderList& Borders() override { return FBorders; }
   TPatternList& Fills() override { return FFills; }
   // Palette entry 0..55: the file's PALETTE, or the default colours.

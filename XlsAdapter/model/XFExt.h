@@ -7,13 +7,14 @@
 
 #include "Core/Gradient.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 
 namespace tabulor {
 
 class TBaseRecordLoader;
 
-constexpr std::int32_t kXFCrcRecordId = 0x087C;
-constexpr std::int32_t kXFExtRecordId = 0x087D;
+constexpr std::int32_t kXFCrcRecordId = biff_id::kXFCrc;
+constexpr std::int32_t kXFExtRecordId = biff_id::kXFExt;
 
 // XFCRC: the number of XF records and the check sum of their bodies that the XFEXT records
 // belong to. Loading it stores both in the load context.

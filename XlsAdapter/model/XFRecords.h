@@ -12,11 +12,12 @@
 #include "Core/CellFormat.h"
 #include "XlsAdapter/model/BaseRecordLists.h"
 #include "XlsAdapter/model/BaseRecords.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/BorderFillTables.h"
 
 namespace tabulor {
 
-constexpr std::int32_t kXFRecordId = 0x00E0;
+constexpr std::int32_t kXFRecordId = biff_id::kXF;
 // The parent number a style XF built from a format or from XLSX carries.
 constexpr std::int32_t kNoParentXF = 4095;
 

@@ -5,6 +5,7 @@
 
 #include "Core/Exceptions.h"
 #include "Core/Messages.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/BoundSheets.h"
 #include "XlsAdapter/model/CellRecords.h"
 #include "XlsAdapter/model/ExcelString.h"
@@ -66,9 +67,6 @@ void PutWord(TRecordBytes& b, std::size_t at, std::uint32_t v) {
     b[at] = static_cast<std::uint8_t>(v);
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
-
-constexpr std::uint16_t kBiffString = 0x0207;
-constexpr std::uint16_t kBiffEof = 0x000A;
 
 // Pixels of a version 1 column width in the 1/256 character units of BIFF8, with the digit
 // width of the default font (7 pixels) that the window shows.
@@ -152,11 +150,11 @@ std::unique_ptr<TBaseRecord> TPxlRecordLoader::LoadRecord(TRCX* rcx, bool) {
     if (Eof()) {
         // The stream's end closes the open section; the id read last no longer applies.
         pxlId_ = kPxlEof;
-        RecordHeader = TRecordHeader{kBiffEof, 0};
+        RecordHeader = TRecordHeader{biff_id::kEof, 0};
     } else {
         ReadHeader();
     }
-    if (RecordHeader.Id == kBiffString && !dynamic_cast<TFormulaRecord*>(record.get()))
+    if (RecordHeader.Id == biff_id::kString && !dynamic_cast<TFormulaRecord*>(record.get()))
         RaiseAdapterError(XlsErr::ExcelInvalid);
     return record;
 }

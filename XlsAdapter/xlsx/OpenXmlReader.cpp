@@ -211,20 +211,18 @@ void TOpenXmlReader::OpenMainPart(bool& macroEnabled, bool& isTemplate) {
     isTemplate = type == xlsxct::Template || type == xlsxct::MacroEnabledTemplate;
 }
 
+std::u16string TOpenXmlReader::MainRelatedPartName(const std::u16string& type) {
+    std::lock_guard<std::recursive_mutex> hold(archiveLock_);
+    for (const TRelationship& r : package_->GetRelationships(mainPartName_).Items())
+        if (r.Type == type) return ResolveTarget(mainPartName_, r.Target);
+    return {};
+}
+
 void TOpenXmlReader::OpenMainRelatedPartByType(const std::u16string& type, const std::u16string& mainNamespace,
                                                TPartUse use) {
     ClosePart();
-    std::u16string target;
-    {
-        std::lock_guard<std::recursive_mutex> hold(archiveLock_);
-        for (const TRelationship& r : package_->GetRelationships(mainPartName_).Items()) {
-            if (r.Type != type) continue;
-            target = ResolveTarget(mainPartName_, r.Target);
-            break;
-        }
-    }
     // The lock is not held while the part opens: its read-ahead thread takes it.
-    OpenPartStream(target, mainNamespace, use);
+    OpenPartStream(MainRelatedPartName(type), mainNamespace, use);
 }
 
 void TOpenXmlReader::OpenSharedStringsPart() { OpenMainRelatedPartByType(xlsxrel::SharedStrings, xlsxns::SpreadsheetMain); }
@@ -232,7 +230,6 @@ void TOpenXmlReader::OpenStylesPart() { OpenMainRelatedPartByType(xlsxrel::Style
 void TOpenXmlReader::OpenConnectionsPart() {
     OpenMainRelatedPartByType(xlsxrel::Connections, xlsxns::SpreadsheetMain, TPartUse::KeptOnly);
 }
-void TOpenXmlReader::OpenThemePart() { OpenMainRelatedPartByType(xlsxrel::Theme, xlsxns::DrawingMain); }
 
 void TOpenXmlReader::OpenMainRelatedPartById(const std::u16string& id, const std::u16string& mainNamespace) {
     ClosePart();
@@ -630,6 +627,30 @@ std::int64_t TOpenXmlReader::GetAttributeAsHex(const std::u16string& name, std::
     const std::u16string* v = FindAttribute(name);
     if (!v || v->empty()) return defaultValue;
     return TextToInt64(u"$" + *v);
+}
+
+void TOpenXmlReader::ReportIgnoredSetting(const std::u16string& name, const std::u16string& value) const {
+    const std::u16string setting = LocalName() + u" " + name;
+    tabulor::ReportIgnoredSetting(setting, u"'" + value + u"' is no valid value of " + name + u" in " + LocalName() +
+                                               u" (part " + CurrentPartName() + u"): the default is taken.");
+}
+
+std::int32_t TOpenXmlReader::GetSettingAsInt(const std::u16string& name, std::int32_t defaultValue) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return defaultValue;
+    std::int32_t value = 0;
+    if (TryTextToInt(*v, value)) return value;
+    ReportIgnoredSetting(name, *v);
+    return defaultValue;
+}
+
+std::uint16_t TOpenXmlReader::GetSettingAsPasswordHash(const std::u16string& name) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return 0;
+    std::int64_t value = 0;
+    if (TryTextToInt64(u"$" + *v, value) && value >= 0 && value <= 0xFFFF) return static_cast<std::uint16_t>(value);
+    ReportIgnoredSetting(name, *v);
+    return 0;
 }
 
 double TOpenXmlReader::GetAttributeAsAngle(const std::u16string& name, double defaultValue) const {

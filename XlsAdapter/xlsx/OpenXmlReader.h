@@ -84,11 +84,13 @@ public:
     void OpenMainPart(bool& macroEnabled, bool& isTemplate);
     void OpenMainRelatedPartByType(const std::u16string& type, const std::u16string& mainNamespace,
                                    TPartUse use = TPartUse::Needed);
+    // The part that the main part's first relationship of that type names, resolved; empty when
+    // there is none.
+    std::u16string MainRelatedPartName(const std::u16string& type);
     void OpenSharedStringsPart();
     void OpenStylesPart();
     void OpenConnectionsPart();
-    void OpenThemePart();
-    // "Key not found in uDictionary" for an id the main part does not have.
+    // An id the main part does not have is an error that names the id and the part.
     void OpenMainRelatedPartById(const std::u16string& id, const std::u16string& mainNamespace = xlsxns::SpreadsheetMain);
     void OpenPackageRelatedPart(const std::u16string& type, const std::u16string& mainNamespace);
     // The empty name opens nothing.
@@ -181,6 +183,12 @@ public:
     std::int64_t GetAttributeAsInt64(const std::u16string& name, std::int64_t defaultValue) const;
     double GetAttributeAsDouble(const std::u16string& name, double defaultValue) const;
     std::int64_t GetAttributeAsHex(const std::u16string& name, std::int64_t defaultValue) const;
+    // Settings the conversion never reads: a value that is no number of its kind takes the
+    // default (a password hash: none, 0), and the trace notes it. Cell values, number formats and
+    // styles keep the strict getters above.
+    std::int32_t GetSettingAsInt(const std::u16string& name, std::int32_t defaultValue) const;
+    // A 16-bit password hash written in hexadecimal.
+    std::uint16_t GetSettingAsPasswordHash(const std::u16string& name) const;
     double GetAttributeAsAngle(const std::u16string& name, double defaultValue) const;
     double GetAttributeAsPercent(const std::u16string& name) const;
     std::int64_t GetAttributeAsLength(const std::u16string& name, std::int64_t defaultValue) const;
@@ -194,6 +202,7 @@ private:
     void OpenPartStream(const std::u16string& partName, const std::u16string& mainNamespace,
                         TPartUse use = TPartUse::Needed);
     void ReportMissingPart(const std::u16string& partName) const;
+    void ReportIgnoredSetting(const std::u16string& name, const std::u16string& value) const;
     [[noreturn]] static void RaiseNoPartOpen(const std::u16string& id);
     bool ReadRaw();
     bool Settle();

@@ -94,13 +94,7 @@ void ReadCustomProperties(TOpenXmlReader& reader, TDocumentProperties& propertie
 
 void LoadXlsxTheme(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     reader.ClosePart();
-    const std::u16string& main = reader.MainPartName();
-    std::u16string partName;
-    for (const TRelationship& r : reader.Package().GetRelationshipsByType(main, xlsxrel::Theme)) {
-        partName = ResolveTarget(main, r.Target);
-        break;
-    }
-    std::unique_ptr<TPackagePartReader> part = OptionalPart(reader, partName);
+    std::unique_ptr<TPackagePartReader> part = OptionalPart(reader, reader.MainRelatedPartName(xlsxrel::Theme));
     if (part) globals.GetTheme().ReadThemeXml(part->Stream(), u"part " + part->PartName());
 }
 

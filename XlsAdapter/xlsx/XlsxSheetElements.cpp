@@ -186,8 +186,8 @@ void TXlsxSheetLoader::ReadProtectedRanges(TSheet& sheet) {
 }
 
 void TXlsxSheetLoader::ReadSheetProtection(TSheet& sheet) {
-    const std::int64_t password = r_.GetAttributeAsHex(u"password", 0);
-    if (password != 0) sheet.SheetProtection().PasswordHash = static_cast<std::uint16_t>(password);
+    const std::uint16_t password = r_.GetSettingAsPasswordHash(u"password");
+    if (password != 0) sheet.SheetProtection().PasswordHash = password;
     TProtectionOptions options{};
     options[kProtectContents] = r_.GetAttributeAsBool(u"sheet", false);
     options[kProtectObjects] = r_.GetAttributeAsBool(u"objects", false);

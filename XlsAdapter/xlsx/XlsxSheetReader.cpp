@@ -15,6 +15,7 @@
 #include "Core/TextConvert.h"
 #include "Core/TextHelpers.h"
 #include "Core/XmlReaderErrors.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/CellRecords.h"
 #include "XlsAdapter/model/FormulaRecords.h"
 #include "XlsAdapter/model/MergedCells.h"
@@ -37,8 +38,6 @@ const std::u16string kRowFlags[] = {u"hidden", u"outlineLevel", u"customHeight",
 
 constexpr std::int32_t kLastRow = 1048575;    // 0-based
 constexpr std::int32_t kLastColumn = 16383;   // 0-based
-constexpr std::int32_t kDefaultRowHeightId = 0x0225;
-constexpr std::int32_t kWsBoolId = 0x0081;
 
 // Round half to even, as the spreadsheet rounds sizes.
 std::int64_t RoundEven(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
@@ -209,7 +208,7 @@ std::unique_ptr<TSheet> TXlsxSheetLoader::ReadSheetPart() {
                 break;
             case xt_dialogsheet:
                 sheet = std::make_unique<TWorkSheet>(&globals_);
-                sheet->SheetGlobals().WsBool = std::make_unique<TxBaseRecord>(kWsBoolId, TRecordBytes{0x10, 0x00});
+                sheet->SheetGlobals().WsBool = std::make_unique<TxBaseRecord>(biff_id::kWsBool, TRecordBytes{0x10, 0x00});
                 sheet->ColumnInfo().DefColWidth = 0;
                 ReadSheetChildren(*sheet);
                 break;
@@ -730,9 +729,8 @@ void TXlsxSheetLoader::ReadSheetView(TSheet& sheet) {
 
 // PLV: the page layout view's zoom and switches, in the form the sheet keeps the record.
 std::unique_ptr<TBaseRecord> TXlsxSheetLoader::PageLayoutViewRecord() const {
-    constexpr std::int32_t kPlvId = 0x088B;
     TRecordBytes body(16);
-    SetWordChecked(body, 0, kPlvId);
+    SetWordChecked(body, 0, biff_id::kPlv);
     // The zoom's high half is where the switches go.
     SetWordChecked(body, 12, r_.GetAttributeAsInt64(u"zoomScaleSheetLayoutView", 0) & 0xFFFF);
     std::int32_t flags = 0;
@@ -740,7 +738,7 @@ std::unique_ptr<TBaseRecord> TXlsxSheetLoader::PageLayoutViewRecord() const {
     if (r_.GetAttributeAsBool(u"showRuler", true)) flags |= 2;
     if (!r_.GetAttributeAsBool(u"showWhiteSpace", true)) flags |= 4;
     SetWordChecked(body, 14, flags);
-    return std::make_unique<TxBaseRecord>(kPlvId, std::move(body));
+    return std::make_unique<TxBaseRecord>(biff_id::kPlv, std::move(body));
 }
 
 void TXlsxSheetLoader::ReadSheetFormatPr(TSheet& sheet) {
@@ -770,7 +768,7 @@ void TXlsxSheetLoader::ReadSheetFormatPr(TSheet& sheet) {
                                  (r_.GetAttributeAsBool(u"thickTop", false) ? 4 : 0) |
                                  (r_.GetAttributeAsBool(u"thickBottom", false) ? 8 : 0);
     sheet.SheetGlobals().DefaultRowHeight = std::make_unique<TxBaseRecord>(
-        kDefaultRowHeightId, TRecordBytes{static_cast<std::uint8_t>(options), 0, static_cast<std::uint8_t>(twips),
+        biff_id::kDefaultRowHeight, TRecordBytes{static_cast<std::uint8_t>(options), 0, static_cast<std::uint8_t>(twips),
                                           static_cast<std::uint8_t>(twips >> 8)});
     r_.FinishElement();
 }
@@ -838,11 +836,10 @@ void TXlsxSheetLoader::ReadPageSetup(TSheet& sheet) {
     // The printer settings part is kept as the binary file keeps it, in a PLS record (a reserved
     // word, then the printer's own settings); nothing reads it, so a package that lacks it
     // only lacks the record.
-    constexpr std::int32_t kPlsId = 0x004D;
     TRecordBytes printer;
     std::u16string contentType;
     if (r_.ReadRelatedPartBytesFromAttribute(u"id", 2, printer, contentType, TPartUse::KeptOnly))
-        sheet.PageSetup().Pls = std::make_unique<TxBaseRecord>(kPlsId, std::move(printer));
+        sheet.PageSetup().Pls = std::make_unique<TxBaseRecord>(biff_id::kPls, std::move(printer));
     r_.FinishElement();
 }
 
@@ -862,10 +859,9 @@ void TXlsxSheetLoader::ReadPageMargins(TSheet& sheet) {
 void TXlsxSheetLoader::ReadPrintOptions(TSheet& sheet) {
     sheet.PageSetup().HCenter = r_.GetAttributeAsBool(u"horizontalCentered", false);
     sheet.PageSetup().VCenter = r_.GetAttributeAsBool(u"verticalCentered", false);
-    constexpr std::int32_t kPrintHeadersId = 0x002A, kPrintGridLinesId = 0x002B, kGridSetId = 0x0082;
-    for (const auto& [id, name, defaultValue] : {std::tuple<std::int32_t, const char16_t*, bool>{kPrintHeadersId, u"headings", false},
-                                                 {kPrintGridLinesId, u"gridLines", false},
-                                                 {kGridSetId, u"gridLinesSet", true}}) {
+    for (const auto& [id, name, defaultValue] : {std::tuple<std::int32_t, const char16_t*, bool>{biff_id::kPrintHeaders, u"headings", false},
+                                                 {biff_id::kPrintGridLines, u"gridLines", false},
+                                                 {biff_id::kGridSet, u"gridLinesSet", true}}) {
         const bool on = r_.GetAttributeAsBool(name, defaultValue);
         sheet.SheetGlobals().Others.Add(std::make_unique<TxBaseRecord>(id, TRecordBytes{on ? std::uint8_t{1} : std::uint8_t{0}, 0}));
     }

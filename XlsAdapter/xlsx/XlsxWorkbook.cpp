@@ -5,7 +5,7 @@
 
 #include "Core/Messages.h"
 #include "Core/TextConvert.h"
-#include "Core/TextHelpers.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/xlsx/XlsxChildren.h"
@@ -21,15 +21,7 @@ const std::u16string kRelationshipsNamespace = u"http://schemas.openxmlformats.o
 // A window field of 16 bits; values beyond it are held at its ends.
 std::int32_t Word(std::int32_t value) { return std::clamp(value, 0, 0xFFFF); }
 
-// BIFF ids of the protection records an XLSX workbook part gives.
-enum : std::int32_t {
-    kProtect = 0x0012,
-    kPassword = 0x0013,
-    kWindowProtect = 0x0019,
-    kFileSharing = 0x005B,
-    kWriteProt = 0x0086,
-    kProt4Rev = 0x01AF,
-};
+using namespace biff_id;
 
 std::unique_ptr<TxBaseRecord> WordRecord(std::int32_t id, std::int64_t value) {
     auto record = std::make_unique<TxBaseRecord>(id, TRecordBytes{0, 0});
@@ -117,40 +109,29 @@ void ReadCalcPr(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     reader.SkipElement();
 }
 
-// The reservation password is a 16-bit hash written in hexadecimal; what does not read as one
-// (newer files hash otherwise) still reserves the file, with no hash of this form.
-std::uint16_t ReservationHash(const std::u16string& text) {
-    if (text.empty() || text.size() > 4) return 0;
-    std::uint16_t value = 0;
-    for (char16_t c : text) {
-        const char16_t u = AsciiUpperChar(c);
-        if (u >= u'0' && u <= u'9') value = static_cast<std::uint16_t>(value * 16 + (u - u'0'));
-        else if (u >= u'A' && u <= u'F') value = static_cast<std::uint16_t>(value * 16 + (u - u'A' + 10));
-        else return 0;
-    }
-    return value;
-}
-
 // FILESHARING as the binary file stores it: read-only recommended, the reservation hash and the
-// user's name; a reservation password also makes the file write-protected (WRITEPROT).
+// user's name; a reservation password also makes the file write-protected (WRITEPROT). The
+// password is a 16-bit hash written in hexadecimal; what does not read as one (newer files hash
+// otherwise) still reserves the file, with no hash of this form.
 void ReadFileSharing(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     const bool readOnly = reader.GetAttributeAsBool(u"readOnlyRecommended", false);
-    const std::u16string* password = reader.FindAttribute(u"reservationPassword");
+    const bool reserved = reader.FindAttribute(u"reservationPassword") != nullptr;
     const TExcelString user = TExcelString::Create(2, reader.GetAttribute(u"userName"));
     TRecordBytes body(4 + static_cast<std::size_t>(user.TotalSize()), 0);
     body[0] = readOnly ? 1 : 0;
-    const std::uint16_t hash = password ? ReservationHash(*password) : 0;
+    const std::uint16_t hash = reader.GetSettingAsPasswordHash(u"reservationPassword");
     body[2] = static_cast<std::uint8_t>(hash);
     body[3] = static_cast<std::uint8_t>(hash >> 8);
     user.CopyToBytes(body, 4);
-    if (password) globals.AddFileProtectionRecord(std::make_unique<TxBaseRecord>(kWriteProt, TRecordBytes{}));
+    if (reserved) globals.AddFileProtectionRecord(std::make_unique<TxBaseRecord>(kWriteProt, TRecordBytes{}));
     globals.AddFileProtectionRecord(std::make_unique<TxBaseRecord>(kFileSharing, std::move(body)));
     reader.SkipElement();
 }
 
 void ReadFileVersion(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     globals.FileVersionCodeName = reader.GetAttribute(u"codeName");
-    globals.SetBOF(TBOFRecord::CreateGlobalsBOF(reader.GetAttributeAsInt(u"lastEdited", 4)));
+    // The version of the application that last saved the file; some writers give their own.
+    globals.SetBOF(TBOFRecord::CreateGlobalsBOF(reader.GetSettingAsInt(u"lastEdited", 4)));
     reader.SkipElement();
 }
 
@@ -158,7 +139,7 @@ void ReadWorkbookProtection(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     globals.AddWorkbookProtectionRecord(WordRecord(kProtect, reader.GetAttributeAsBool(u"lockStructure", false) ? 1 : 0));
     if (reader.GetAttributeAsBool(u"lockWindows", false)) globals.AddWorkbookProtectionRecord(WordRecord(kWindowProtect, 1));
     if (reader.GetAttributeAsBool(u"lockRevision", false)) globals.AddWorkbookProtectionRecord(WordRecord(kProt4Rev, 1));
-    const std::int64_t password = reader.GetAttributeAsHex(u"workbookPassword", 0);
+    const std::uint16_t password = reader.GetSettingAsPasswordHash(u"workbookPassword");
     if (password != 0) globals.AddWorkbookProtectionRecord(WordRecord(kPassword, password));
     reader.SkipElement();
 }

@@ -9,7 +9,6 @@ inline constexpr const char16_t* kReadAfterEnd = u"Trying to read after the end 
 inline constexpr const char16_t* kCannotSeekCompressed = u"Can't seek in a compression stream.";
 inline constexpr const char16_t* kInflateLimitPassed =
     u"The zip file expands to more than the allowed size.";
-inline constexpr const char16_t* kKeyNotFound = u"Key not found in uDictionary";
 
 [[noreturn]] void RaiseZipError(const char16_t* text);
 

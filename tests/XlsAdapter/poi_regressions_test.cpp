@@ -1,7 +1,7 @@
 // Real workbooks that the readers once refused, compared cell by cell with python3-xlrd's values
 // (tests/fixtures/regressions/poi/make_expected.py): a compound file whose header announces a
-// mini FAT sector that was never written, and a FORMAT record whose character count sits in its
-// options byte.
+// mini FAT sector that was never written, a FORMAT record whose character count sits in its
+// options byte, and a package whose file version is no whole number.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -14,6 +14,7 @@
 #include "Core/Exceptions.h"
 #include "XlsAdapter/model/FormatRecords.h"
 #include "XlsAdapter/XlsFile.h"
+#include "XlsAdapter/trace_notes.h"
 #include "tsv_rows.h"
 
 namespace tabulor {
@@ -89,6 +90,15 @@ void ExpectSameCellsAsXlrd(const std::string& name) {
 TEST(PoiRegressions, MiniFatAnnouncedButNeverWritten) { ExpectSameCellsAsXlrd("46904.xls"); }
 
 TEST(PoiRegressions, FormatCountInTheOptionsByte) { ExpectSameCellsAsXlrd("61045_govdocs1_626534.xls"); }
+
+// A third-party writer's fileVersion says lastEdited="9.0": the version takes its default and the
+// trace notes it; every cell is there (the table from zipfile and ElementTree, since openpyxl
+// cannot read this file's styles).
+TEST(PoiRegressions, FileVersionThatIsNoWholeNumber) {
+    testing::TIgnoredSettingNotes trace;
+    ExpectSameCellsAsXlrd("style-alternate-content.xlsx");
+    EXPECT_EQ(trace.Settings, std::vector<std::string>{"fileVersion lastEdited"});
+}
 
 // The two FORMAT records of that file: format 42 claims 51 characters and holds its whole text of
 // 50; format 44 stores 00 00 3A and then 58 8-bit characters. Both read as far as the record

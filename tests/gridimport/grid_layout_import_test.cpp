@@ -73,6 +73,33 @@ TEST(GridLayoutImport, OutlineGroupsBecomeNodesAndTheSheetsPrintAsTheFileSays) {
     }
 }
 
+// Workbooks whose print setup, margin or window record is cut short (tests/fixtures/xls/
+// make_short_settings.py): the preview and Continue's data grid import them, portrait and from the
+// first tab, with the cells of the file they were cut from.
+TEST(GridLayoutImport, RecordsCutShortTakeTheirDefaults) {
+    const std::string dir = std::string(TABULOR_FIXTURES) + "/xls/";
+    for (const char* name : {"short_setup.xls", "short_window1.xls", "short_margin.xls", "empty_settings.xls"}) {
+        SCOPED_TRACE(name);
+        TTabs tabs;
+        TGridExcelImport preview;
+        preview.ImportOptions = TImportOptions::Wizard();
+        preview.SetGridWorkbook(&tabs);
+        preview.Import(dir + name);
+        ASSERT_EQ(tabs.grids.size(), 2u);
+
+        TDataGrid grid;
+        TGridExcelImport data;
+        data.ImportOptions = TImportOptions::Wizard();
+        data.ImportOptions.IgnoreNumericFormat = true;
+        data.SetDataGrid(&grid);
+        data.Import(dir + name);  // the active sheet
+        EXPECT_EQ(grid.Cell(1, 12), "c1");
+        // The sheet "Outline" keeps its landscape SETUP where only another record is cut.
+        const std::string file = name;
+        EXPECT_EQ(grid.Layout().PrintLandscape, file == "short_window1.xls" || file == "short_margin.xls");
+    }
+}
+
 TEST(GridLayoutImport, TheFileReportsHiddenRows) {
     TXlsFile file;
     file.Open(Fixture("outlines.xls"));

@@ -258,5 +258,33 @@ TEST(XlsGlobalsLoad, ExtendedFormatsMatchTheSpreadsheetsOwnXlsx) {
   }
 }
 
+// Built-in styles store their name in STYLEEX too, as every writer does: the extended
+// properties start after it. 1900.styleex.tsv decodes each record of the file on its own
+// (tests/fixtures/xfext/make_styleex_expected.py); its built-in styles are named as in English.
+TEST(XlsGlobalsLoad, StyleExOfBuiltInStylesAsTheFileHoldsThem) {
+  TXlsFile file;
+  file.Open(std::string(TABULOR_CORPUS) + "/sheetjs/1904/1900.xls");
+  const TStyleRecordList& styles = file.Globals().Styles();
+  const auto rows = testing::ReadTsvRows(std::string(TABULOR_FIXTURES) + "/xfext/1900.styleex.tsv");
+  ASSERT_EQ(rows.size(), 47u);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r[0]);
+    const TStyleRecord* style = styles.Find(Utf8ToUtf16(r[0]));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->Hidden, r[2] == "1");
+    EXPECT_EQ(style->CustomBuiltIn, r[3] == "1");
+    EXPECT_EQ(style->Category, std::stoi(r[4]));
+    EXPECT_EQ(style->BuiltInId, std::stoi(r[5]));
+    ASSERT_TRUE(style->XFProps.has_value());
+    std::string props;
+    for (std::uint8_t b : *style->XFProps) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", b);
+      props += hex;
+    }
+    EXPECT_EQ(props, r[6]);
+  }
+}
+
 }  // namespace
 }  // namespace tabulor

@@ -61,13 +61,6 @@ TEST(MergedCells, RecordBodiesAcrossContinuePieces) {
   EXPECT_EQ(testing::ReaderErrorOf([&] { cut.ToMergedCells(); }), 14);
 }
 
-TEST(MergedCells, Biff8WholeRowsAndColumns) {
-  EXPECT_EQ(ExpandBiff8Row(65535), 1048575);
-  EXPECT_EQ(ExpandBiff8Row(65534), 65534);
-  EXPECT_EQ(ExpandBiff8Column(255), 16383);
-  EXPECT_EQ(ExpandBiff8Column(254), 254);
-}
-
 // The merged ranges of every sheet of the fixtures, as xlrd reads them.
 TEST(MergedCells, RealFilesAgreeWithXlrd) {
   for (const char* name : testing::kRecordFixtures) {
