@@ -41,9 +41,12 @@ void RaiseDamagedOrCutShort(std::u16string_view cause) {
     throw EVevaRuzXlsAdapterException(DamagedOrCutShortText(cause), static_cast<std::int32_t>(XlsErr::ExcelInvalid));
 }
 
+std::u16string AdapterTextWithCause(XlsErr number, std::u16string_view whereAndWhat) {
+    return FormatAdapterMessage(static_cast<std::int32_t>(number), {}) + u" (" + std::u16string(whereAndWhat) + u").";
+}
+
 std::u16string InvalidFileText(std::u16string_view whereAndWhat) {
-    return FormatAdapterMessage(static_cast<std::int32_t>(XlsErr::ExcelInvalid), {}) + u" (" +
-           std::u16string(whereAndWhat) + u").";
+    return AdapterTextWithCause(XlsErr::ExcelInvalid, whereAndWhat);
 }
 
 void RaiseInvalidFile(std::u16string_view whereAndWhat) {

@@ -214,6 +214,10 @@ template <typename... A>
 std::u16string DamagedOrCutShortText(std::u16string_view cause);
 [[noreturn]] void RaiseDamagedOrCutShort(std::u16string_view cause);
 
+// A reader message in its words with what is wrong and where after them: "Error reading record
+// (where: what)." The number stays the message's.
+std::u16string AdapterTextWithCause(XlsErr number, std::u16string_view whereAndWhat);
+
 // Reader error 4 with what is wrong and where: "Error reading Excel records. File invalid (where:
 // what)." The class and the number stay those of error 4.
 std::u16string InvalidFileText(std::u16string_view whereAndWhat);

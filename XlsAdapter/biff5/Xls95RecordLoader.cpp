@@ -73,14 +73,12 @@ TXls95RecordLoader::TXls95RecordLoader(TOle2File& ole, TEncryptionData& encrypti
 
 void TXls95RecordLoader::ReadHeader() {
     records_.ReadHeader();
-    RecordHeader.Id = records_.Header().Id;
-    RecordHeader.Size = records_.Header().Size;
+    RecordHeader = {records_.Header().Id, records_.Header().Size, records_.Header().Offset};
 }
 
 void TXls95RecordLoader::Next() {
     records_.Advance();
-    RecordHeader.Id = records_.Header().Id;
-    RecordHeader.Size = records_.Header().Size;
+    RecordHeader = {records_.Header().Id, records_.Header().Size, records_.Header().Offset};
 }
 
 std::int32_t TXls95RecordLoader::CellCodePage(const TRecordBytes& body) {
@@ -90,7 +88,7 @@ std::int32_t TXls95RecordLoader::CellCodePage(const TRecordBytes& body) {
     return fromCharset != 0 ? fromCharset : codePage_;
 }
 
-std::unique_ptr<TBaseRecord> TXls95RecordLoader::LoadRecord(TRCX* rcx, bool inGlobals) {
+std::unique_ptr<TBaseRecord> TXls95RecordLoader::DoLoadRecord(TRCX* rcx, bool inGlobals) {
     const std::uint16_t id = records_.Header().Id;
     TRecordBytes body = records_.ReadBody();
     if (rcx) {
@@ -231,7 +229,7 @@ void TXls95RecordLoader::ApplyFollowRules(std::unique_ptr<TBaseRecord>& record, 
     ApplyFormulaFollowers(record, records_.Header().Id, inGlobals);
 }
 
-std::unique_ptr<TBaseRecord> TXls95RecordLoader::LoadUnparsedRecord() {
+std::unique_ptr<TBaseRecord> TXls95RecordLoader::DoLoadUnparsedRecord() {
     const std::uint16_t id = records_.Header().Id;
     TRecordBytes body = records_.ReadBody();
     std::unique_ptr<TBaseRecord> record;

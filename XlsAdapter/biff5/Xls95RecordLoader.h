@@ -25,9 +25,6 @@ public:
                        std::optional<std::int32_t> givenCodePage = std::nullopt);
 
     bool IsBiff8() const override { return false; }
-    std::unique_ptr<TBaseRecord> LoadRecord(TRCX* rcx, bool inGlobals) override;
-    // Keeps only BOF and EOF of a sheet the model does not read.
-    std::unique_ptr<TBaseRecord> LoadUnparsedRecord() override;
     void ReadHeader() override;
     bool Eof() const override { return records_.Eof(); }
     // Registers the external-sheet entries met while reading.
@@ -39,6 +36,9 @@ public:
     std::int32_t CellCodePage(const TRecordBytes& body);
 
 private:
+    // Keeps only BOF and EOF of a sheet the model does not read.
+    std::unique_ptr<TBaseRecord> DoLoadUnparsedRecord() override;
+    std::unique_ptr<TBaseRecord> DoLoadRecord(TRCX* rcx, bool inGlobals) override;
     std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t id, TRecordBytes body, bool inGlobals);
     std::unique_ptr<TBaseRecord> CreateConverted(std::uint16_t id, TRecordBytes body, bool inGlobals);
     void ApplyFollowRules(std::unique_ptr<TBaseRecord>& record, bool inGlobals);

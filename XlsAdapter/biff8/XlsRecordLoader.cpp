@@ -82,17 +82,15 @@ bool TXlsRecordLoader::IsContinueId(std::uint16_t id) {
 
 void TXlsRecordLoader::ReadHeader() {
     records_.ReadHeader();
-    RecordHeader.Id = records_.Header().Id;
-    RecordHeader.Size = records_.Header().Size;
+    RecordHeader = {records_.Header().Id, records_.Header().Size, records_.Header().Offset};
 }
 
 void TXlsRecordLoader::Next() {
     records_.Advance();
-    RecordHeader.Id = records_.Header().Id;
-    RecordHeader.Size = records_.Header().Size;
+    RecordHeader = {records_.Header().Id, records_.Header().Size, records_.Header().Offset};
 }
 
-std::unique_ptr<TBaseRecord> TXlsRecordLoader::LoadRecord(TRCX* rcx, bool inGlobals) {
+std::unique_ptr<TBaseRecord> TXlsRecordLoader::DoLoadRecord(TRCX* rcx, bool inGlobals) {
     const std::uint16_t id = records_.Header().Id;
     TRecordBytes body = records_.ReadBody();
     if (rcx) {
@@ -110,7 +108,7 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::LoadRecord(TRCX* rcx, bool inGlob
     return record;
 }
 
-bool TXlsRecordLoader::LoadNumberCell(TRCX& rcx, TCell& cell) {
+bool TXlsRecordLoader::DoLoadNumberCell(TRCX& rcx, TCell& cell) {
     const std::uint16_t id = records_.Header().Id;
     const std::uint16_t size = records_.Header().Size;
     const bool isNumber = id == kNumber && size >= 14;
@@ -218,7 +216,10 @@ void TXlsRecordLoader::ApplyFollowRules(std::unique_ptr<TBaseRecord>& record, st
     if (IsContinueId(records_.Header().Id)) ReadContinues(record.get());
     if (ApplyFormulaFollowers(record, records_.Header().Id, inGlobals)) return;
     if (records_.Header().Id == kHLinkTooltip) {
-        if (!record || record->GetId() != kHLink) RaiseAdapterError(XlsErr::ExcelInvalid);
+        if (!record || record->GetId() != kHLink) {
+            BlameCurrentRecord();
+            RaiseAdapterError(XlsErr::ExcelInvalid);
+        }
         // The tooltip rides with its hyperlink, as one more piece of it.
         const std::uint16_t tipId = records_.Header().Id;
         TRecordBytes tip = records_.ReadBody();
@@ -228,7 +229,7 @@ void TXlsRecordLoader::ApplyFollowRules(std::unique_ptr<TBaseRecord>& record, st
     }
 }
 
-std::unique_ptr<TBaseRecord> TXlsRecordLoader::LoadUnparsedRecord() {
+std::unique_ptr<TBaseRecord> TXlsRecordLoader::DoLoadUnparsedRecord() {
     const std::uint16_t id = records_.Header().Id;
     TRecordBytes body = records_.ReadBody();
     std::unique_ptr<TBaseRecord> record;

@@ -22,9 +22,6 @@ public:
                      TPatternList* fills, TBorderList* borders);
 
     bool IsBiff8() const override { return true; }
-    std::unique_ptr<TBaseRecord> LoadRecord(TRCX* rcx, bool inGlobals) override;
-    bool LoadNumberCell(TRCX& rcx, TCell& cell) override;
-    std::unique_ptr<TBaseRecord> LoadUnparsedRecord() override;
     void ReadHeader() override;
     bool Eof() const override { return records_.Eof(); }
     void SeekToSheet(std::int32_t sheetIndex) override {}
@@ -36,6 +33,9 @@ public:
     static bool IsContinueId(std::uint16_t id);
 
 private:
+    std::unique_ptr<TBaseRecord> DoLoadUnparsedRecord() override;
+    bool DoLoadNumberCell(TRCX& rcx, TCell& cell) override;
+    std::unique_ptr<TBaseRecord> DoLoadRecord(TRCX* rcx, bool inGlobals) override;
     std::unique_ptr<TBaseRecord> CreateRecord(std::uint16_t id, TRecordBytes body, bool inGlobals);
     void ReadContinues(TBaseRecord* record);
     void ApplyFollowRules(std::unique_ptr<TBaseRecord>& record, std::uint16_t id, bool inGlobals);

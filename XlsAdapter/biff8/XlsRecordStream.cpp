@@ -33,6 +33,7 @@ bool TBiff8RecordStream::StoredInClear(std::uint16_t id) {
 
 void TBiff8RecordStream::ReadHeader() {
     std::uint8_t raw[4];
+    header_.Offset = ole_.GetPosition();
     ole_.Read(raw, 4);
     header_.Id = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
     header_.Size = static_cast<std::uint16_t>(raw[2] | (raw[3] << 8));
@@ -75,7 +76,7 @@ void TBiff8RecordStream::ReadBodyInto(std::span<std::uint8_t> body, bool isConti
 
 void TBiff8RecordStream::Advance() {
     if (Eof()) {
-        header_ = {biff_id::kEof, 0};
+        header_ = {biff_id::kEof, 0, ole_.GetStreamSize()};
         return;
     }
     ReadHeader();

@@ -15,6 +15,8 @@ namespace tabulor {
 struct TBiffHeader {
     std::uint16_t Id = 0;
     std::uint16_t Size = 0;
+    // Where the header starts in the stream; the stream's size for the synthetic EOF.
+    std::int64_t Offset = -1;
 };
 
 class TBiff8RecordStream {

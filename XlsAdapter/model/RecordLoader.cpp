@@ -4,9 +4,46 @@
 #include "Core/Messages.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/FormulaRecords.h"
+#include "XlsAdapter/model/RecordPlace.h"
 #include "XlsAdapter/model/Sections.h"
 
 namespace tabulor {
+
+// The record stays the one dispatched while it is read (a failure names it) and afterwards,
+// while the sections work on it; a follower read on the way is named only when it fails.
+template <typename F>
+auto TBaseRecordLoader::Dispatch(F&& load) {
+  const TRecordHeader here = RecordHeader;
+  dispatched_ = here;
+  dispatchedLoaded_ = false;
+  auto result = load();
+  dispatched_ = here;
+  dispatchedLoaded_ = true;
+  return result;
+}
+
+std::unique_ptr<TBaseRecord> TBaseRecordLoader::LoadRecord(TRCX* rcx, bool inGlobals) {
+  return Dispatch([&] { return DoLoadRecord(rcx, inGlobals); });
+}
+
+bool TBaseRecordLoader::LoadNumberCell(TRCX& rcx, TCell& cell) {
+  return Dispatch([&] { return DoLoadNumberCell(rcx, cell); });
+}
+
+std::unique_ptr<TBaseRecord> TBaseRecordLoader::LoadUnparsedRecord() {
+  return Dispatch([&] { return DoLoadUnparsedRecord(); });
+}
+
+std::u16string TBaseRecordLoader::RecordText(uint16_t id) const { return BiffRecordText(id); }
+
+std::unique_ptr<TBaseRecord> TBaseRecordLoader::ReadNextRecord() {
+  const TRecordHeader outer = dispatched_;
+  const bool outerLoaded = dispatchedLoaded_;
+  std::unique_ptr<TBaseRecord> record = ReadRecord(true);
+  dispatched_ = outer;
+  dispatchedLoaded_ = outerLoaded;
+  return record;
+}
 
 bool TBaseRecordLoader::ApplyFormulaFollowers(std::unique_ptr<TBaseRecord>& record, uint16_t nextId,
                                               bool inGlobals) {
@@ -16,7 +53,10 @@ bool TBaseRecordLoader::ApplyFormulaFollowers(std::unique_ptr<TBaseRecord>& reco
     case kArray2:
     case kTable: {
       auto* formula = dynamic_cast<TFormulaRecord*>(record.get());
-      if (!formula) RaiseAdapterError(XlsErr::ExcelInvalid);
+      if (!formula) {
+        BlameCurrentRecord();
+        RaiseAdapterError(XlsErr::ExcelInvalid);
+      }
       std::unique_ptr<TBaseRecord> follower = ReadRecord(inGlobals);
       if (auto array = RecordAs<TArrayRecord>(follower)) formula->ArrayRecord = std::move(array);
       else if (auto table = RecordAs<TTableRecord>(follower)) formula->TableRecord = std::move(table);
@@ -26,7 +66,10 @@ bool TBaseRecordLoader::ApplyFormulaFollowers(std::unique_ptr<TBaseRecord>& reco
       TBaseRecord* r = record.get();
       const bool carriesFormula = dynamic_cast<TFormulaRecord*>(r) || dynamic_cast<TBiff8ShrFmlaRecord*>(r) ||
                                   dynamic_cast<TArrayRecord*>(r) || dynamic_cast<TTableRecord*>(r);
-      if (!carriesFormula) RaiseAdapterError(XlsErr::ExcelInvalid);
+      if (!carriesFormula) {
+        BlameCurrentRecord();
+        RaiseAdapterError(XlsErr::ExcelInvalid);
+      }
       return true;
     }
     default:

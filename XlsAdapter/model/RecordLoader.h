@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "XlsAdapter/model/BaseRecordLists.h"
 #include "XlsAdapter/model/BaseRecords.h"
@@ -16,6 +18,8 @@ class TTheme;
 struct TRecordHeader {
   uint16_t Id = 0;
   uint16_t Size = 0;
+  // Where the record's header starts in the stream of records; -1 where no record stands.
+  int64_t Offset = -1;
 };
 
 // Base of the record-stream loaders (BIFF8, BIFF5/7, Pocket Excel). The sections look at the
@@ -29,13 +33,13 @@ class TBaseRecordLoader : public TNextRecordSource {
   virtual bool IsBiff8() const = 0;
   // The current record as its record object, or nullptr for a record the loader drops. rcx,
   // when given, receives row, column and mapped XF of cell records.
-  virtual std::unique_ptr<TBaseRecord> LoadRecord(TRCX* rcx, bool inGlobals) = 0;
+  std::unique_ptr<TBaseRecord> LoadRecord(TRCX* rcx, bool inGlobals);
   // A NUMBER or RK record read straight into its cell, with no record object on the way, as
   // sheets hold numbers inline; false, with nothing read, for any other record. rcx receives the
   // cell's row, column and mapped XF.
-  virtual bool LoadNumberCell(TRCX& rcx, TCell& cell) { return false; }
+  bool LoadNumberCell(TRCX& rcx, TCell& cell);
   // The current record as a BOF, an EOF or a raw record, with no rule applied.
-  virtual std::unique_ptr<TBaseRecord> LoadUnparsedRecord() = 0;
+  std::unique_ptr<TBaseRecord> LoadUnparsedRecord();
   virtual void ReadHeader() = 0;
   virtual bool Eof() const = 0;
   virtual void AfterLoad() {}
@@ -43,9 +47,22 @@ class TBaseRecordLoader : public TNextRecordSource {
   // no theme packages (the theme then stays as it was).
   virtual bool ReadThemePackage(TStream& package, TTheme& theme) const { return false; }
   virtual void SeekToSheet(int32_t sheetIndex) {}
+  // What the record offsets count in, for messages: "the workbook stream" unless the loader
+  // reads a file of records of its own.
+  virtual std::u16string_view RecordsIn() const { return u"the workbook stream"; }
+  // A record id in messages: its name and the id as the stream stores it ("LABEL 0x0204").
+  virtual std::u16string RecordText(uint16_t id) const;
 
   std::unique_ptr<TBaseRecord> ReadRecord(bool inGlobals) { return LoadRecord(nullptr, inGlobals); }
-  std::unique_ptr<TBaseRecord> ReadNextRecord() override { return ReadRecord(true); }
+  // A record read on behalf of the one being loaded: a failure in the one still names it.
+  std::unique_ptr<TBaseRecord> ReadNextRecord() override;
+
+  // The record whose loading or processing is under way: the last one handed out (or being read)
+  // at the outermost level. A refusal names it.
+  const TRecordHeader& Dispatched() const { return dispatched_; }
+  // Whether that record was read whole: a failure now comes from the work done on it, or on the
+  // records kept before it, once it is handed out.
+  bool DispatchedLoaded() const { return dispatchedLoaded_; }
 
   TRecordHeader RecordHeader;
   TSST* SST;
@@ -57,10 +74,29 @@ class TBaseRecordLoader : public TNextRecordSource {
   int32_t XFExtSetting;
 
  protected:
+  virtual std::unique_ptr<TBaseRecord> DoLoadRecord(TRCX* rcx, bool inGlobals) = 0;
+  virtual bool DoLoadNumberCell(TRCX& rcx, TCell& cell) { return false; }
+  virtual std::unique_ptr<TBaseRecord> DoLoadUnparsedRecord() = 0;
+
+  // A refusal raised now names the record whose header was read last, not the one being loaded:
+  // for a record that may not stand where it does.
+  void BlameCurrentRecord() {
+    dispatched_ = RecordHeader;
+    dispatchedLoaded_ = false;
+  }
+
   // The records that may only follow a formula, shared by the BIFF8 and BIFF5/7 streams: an
   // ARRAY or TABLE is read at once and kept by the FORMULA before it, a STRING must follow a
   // record that carries a formula. False, with nothing read, when `nextId` is none of them.
   bool ApplyFormulaFollowers(std::unique_ptr<TBaseRecord>& record, uint16_t nextId, bool inGlobals);
+
+ private:
+  // Names `here` as the record under way while `load` reads it, and after it returns.
+  template <typename F>
+  auto Dispatch(F&& load);
+
+  TRecordHeader dispatched_;
+  bool dispatchedLoaded_ = false;
 };
 
 // The load context of one globals load.

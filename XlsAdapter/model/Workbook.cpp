@@ -25,7 +25,7 @@ void TWorkbook::LoadFromBiff(TBaseRecordLoader& loader, TProtection* protection,
     // Fills 0 and 1 exist before the first XF names a fill, so that the file's fill numbering holds.
     globals_->Fills().EnsureDefaultFills();
     LoadBiffSections(loader, *globals_, *sheets_);
-    if (sheets_->Empty()) RaiseAdapterError(XlsErr::ExcelInvalid);
+    if (sheets_->Empty()) RaiseInvalidFile(u"no sheet follows the workbook globals");
     // A FILEPASS record gave the context its engine: the stream was decrypted.
     const bool decrypted = encryption && encryption->Engine();
     FinishLoad(protection, decrypted ? &encryption->Password() : nullptr);

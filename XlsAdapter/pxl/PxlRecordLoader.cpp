@@ -13,6 +13,7 @@
 #include "XlsAdapter/model/FormatRecords.h"
 #include "XlsAdapter/model/FormulaRecords.h"
 #include "XlsAdapter/model/RecordBytes.h"
+#include "XlsAdapter/model/RecordPlace.h"
 #include "XlsAdapter/model/Sections.h"
 #include "XlsAdapter/model/SheetSettings.h"
 #include "XlsAdapter/model/StreamBytes.h"
@@ -116,6 +117,7 @@ bool TPxlRecordLoader::CheckHeader() {
 }
 
 void TPxlRecordLoader::ReadHeader() {
+    RecordHeader.Offset = header_ ? position_ - static_cast<std::int64_t>(header_->size()) : position_;
     pxlId_ = header_ ? (*header_)[0] : ReadBytes(1)[0];
     const TPxlRecordKind* kind = KindOf(pxlId_);
     if (!kind) RaiseAdapterError(XlsErr::InvalidPxlToken, static_cast<std::int32_t>(pxlId_));
@@ -129,7 +131,7 @@ void TPxlRecordLoader::SetVersion(std::uint16_t fileVersion) {
     else RaiseAdapterError(XlsErr::InvalidPxl);
 }
 
-std::unique_ptr<TBaseRecord> TPxlRecordLoader::LoadRecord(TRCX* rcx, bool) {
+std::unique_ptr<TBaseRecord> TPxlRecordLoader::DoLoadRecord(TRCX* rcx, bool) {
     const std::uint8_t pxlId = pxlId_;
     TRecordBytes body;
     if (header_) {
@@ -150,16 +152,23 @@ std::unique_ptr<TBaseRecord> TPxlRecordLoader::LoadRecord(TRCX* rcx, bool) {
     if (Eof()) {
         // The stream's end closes the open section; the id read last no longer applies.
         pxlId_ = kPxlEof;
-        RecordHeader = TRecordHeader{biff_id::kEof, 0};
+        RecordHeader = TRecordHeader{biff_id::kEof, 0, position_};
     } else {
         ReadHeader();
     }
-    if (RecordHeader.Id == biff_id::kString && !dynamic_cast<TFormulaRecord*>(record.get()))
+    if (RecordHeader.Id == biff_id::kString && !dynamic_cast<TFormulaRecord*>(record.get())) {
+        BlameCurrentRecord();
         RaiseAdapterError(XlsErr::ExcelInvalid);
+    }
     return record;
 }
 
-std::unique_ptr<TBaseRecord> TPxlRecordLoader::LoadUnparsedRecord() { RaiseAdapterError(XlsErr::ExcelInvalid); }
+std::u16string TPxlRecordLoader::RecordText(std::uint16_t id) const {
+    const std::u16string_view name = BiffRecordName(id);
+    return name.empty() ? u"of another kind" : std::u16string(name);
+}
+
+std::unique_ptr<TBaseRecord> TPxlRecordLoader::DoLoadUnparsedRecord() { RaiseAdapterError(XlsErr::ExcelInvalid); }
 
 std::unique_ptr<TBaseRecord> TPxlRecordLoader::CreateRecord(std::uint8_t pxlId, const TRecordBytes& body) {
     switch (pxlId) {

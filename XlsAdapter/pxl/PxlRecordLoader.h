@@ -28,11 +28,11 @@ public:
     bool CheckHeader();
 
     bool IsBiff8() const override { return false; }
-    std::unique_ptr<TBaseRecord> LoadRecord(TRCX* rcx, bool inGlobals) override;
-    // Pocket Excel has no sheets of kinds the model keeps unread: reader error 4.
-    std::unique_ptr<TBaseRecord> LoadUnparsedRecord() override;
     void ReadHeader() override;
     bool Eof() const override { return position_ >= size_; }
+    std::u16string_view RecordsIn() const override { return u"the file"; }
+    // The record's BIFF name alone: its id in the file is another.
+    std::u16string RecordText(std::uint16_t id) const override;
 
     // 0 until the first BOF, then 1 or 2.
     std::int32_t Version() const { return version_; }
@@ -42,6 +42,9 @@ public:
     static std::uint8_t ConvertColor(std::uint8_t c) { return (c & 0x80) ? 64 : static_cast<std::uint8_t>((c + 8) % 128); }
 
 private:
+    // Pocket Excel has no sheets of kinds the model keeps unread: reader error 4.
+    std::unique_ptr<TBaseRecord> DoLoadUnparsedRecord() override;
+    std::unique_ptr<TBaseRecord> DoLoadRecord(TRCX* rcx, bool inGlobals) override;
     std::unique_ptr<TBaseRecord> CreateRecord(std::uint8_t pxlId, const TRecordBytes& body);
     // Exactly count bytes from the stream; the stream-read error when fewer remain.
     TRecordBytes ReadBytes(std::int64_t count);

@@ -67,6 +67,21 @@ TEST(XlsFileMessages, EachRefusalSaysWhatIsWrongAndWhere) {
          "reader 4: An OpenDocument spreadsheet (.ods) is not read. Save it as .xlsx or .xls to convert it."},
         {"messages/spreadsheet.numbers",
          "reader 4: A Numbers spreadsheet (.numbers) is not read. Export it as .xlsx to convert it."},
+        // Records refused where they stand: offsets from the record headers (python3-olefile).
+        {"messages/sst_overrun.xls",
+         "reader 14: Error reading record (record SST 0x00FC at byte 1128 of the workbook stream: its contents run "
+         "past its end)."},
+        {"messages/cut_record.xls",
+         "reader 13: The file is damaged or cut short (sheet measurements, record EOF 0x000A at byte 5435 of the "
+         "workbook stream: End of stream reached with 64 bytes left to read)."},
+        {"messages/stray_string.xls",
+         "reader 4: Error reading Excel records. File invalid (sheet measurements, record STRING 0x0207 at byte 3251 "
+         "of the workbook stream)."},
+        // Code page 10000 (Mac Roman) with Shift-JIS bytes: in a single-byte code page the RSTRING's
+        // 11 characters are 11 bytes, and its runs no longer fit.
+        {"corpus/sheetjs/biff5/phonetic_text.xls",
+         "reader 14: Error reading record (sheet Sheet1, record RSTRING 0x00D6 at byte 7368 of the workbook stream: "
+         "its contents run past its end)."},
         {"conversion/csv_oracle_comma.csv",
          "reader 63: The file is not a workbook of a supported kind (.xls of Excel 5 or newer, .xlsx, .xlsm or Pocket "
          "Excel .pxl)."},

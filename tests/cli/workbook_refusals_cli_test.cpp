@@ -102,12 +102,18 @@ TEST_F(WorkbookRefusals, ADamagedWorkbookSaysSo)
     const struct {
         std::string file, says;
     } cases[] = {
-        // One byte of a record's length field changed (found by mutating the corpus file).
+        // One byte of a length field in a STYLEEX and in an XFEXT record changed (found by mutating
+        // the corpus file); the globals read them when they close. The globals' EOF records stand
+        // at bytes 15447 and 25071 (python3-olefile).
         {damaged("corpus/sheetjs/BlankSheetTypes.xls", "field.xls", 7419, 40),
-         "The file is damaged or cut short (field of 10256 bytes at 24 outside a body of 65 bytes)."},
+         "The file is damaged or cut short (workbook globals at bytes 0 to 15450 of the workbook stream: field of "
+         "10256 bytes at 24 outside a body of 65 bytes)."},
         {damaged("corpus/sheetjs/number_format.xls", "range.xls", 15969, char(166)),
-         "The file is damaged or cut short (Byte range outside the array)."},
-        {cutPxl, "The file is damaged or cut short (Stream read error)."},
+         "The file is damaged or cut short (workbook globals at bytes 0 to 25074 of the workbook stream: Byte range "
+         "outside the array)."},
+        {cutPxl,
+         "The file is damaged or cut short (sheet measurements, record NUMBER at byte 2003 of the file: Stream read "
+         "error)."},
     };
     for (const auto& c : cases) {
         const TRun r = RunTabulor(root_, {c.file, "-c", "-dtf:1YYYY-MM-DD", "-sdc:2", "-rws:0,1,a", "-dcv:" + Out()});
@@ -133,6 +139,14 @@ TEST_F(WorkbookRefusals, EachDamagedOrForeignFileSaysWhatIsWrong)
          "The file is damaged or cut short (it ends at byte 5000, its sector tables go on to byte 9216)."},
         {CopyAs("messages/unclosed.xlsx", "unclosed.xlsx"),
          "The file is damaged or cut short (part /xl/worksheets/sheet1.xml ends before its elements are closed)."},
+        // Records refused where they stand (offsets from python3-olefile); an Excel 5/95 file that
+        // says Mac Roman but holds Shift-JIS texts, whose RSTRING then cannot hold its runs.
+        {CopyAs("messages/stray_string.xls", "stray.xls"),
+         "Error reading Excel records. File invalid (sheet measurements, record STRING 0x0207 at byte 3251 of the "
+         "workbook stream)."},
+        {CopyAs("corpus/sheetjs/biff5/phonetic_text.xls", "phonetic.xls"),
+         "Error reading record (sheet Sheet1, record RSTRING 0x00D6 at byte 7368 of the workbook stream: its "
+         "contents run past its end)."},
         {CopyAs("messages/theme.thmx", "theme.xlsx"), "The package is a theme (.thmx), not a workbook."},
         {CopyAs("messages/prerelease.xlsx", "beta.xlsx"),
          "Part /xl/workbook.xml is a workbook in the namespace "

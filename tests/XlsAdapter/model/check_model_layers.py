@@ -17,7 +17,7 @@ LAYERS = [
         RKNumber StreamBytes StringHash XlsxBaseRecords"""),
     ("records and lists", """BorderFillTables BoundSheets CellRecords DxfRecords ExternSheets
         FontRecords FormatRecords FormulaRecords KeptRecords LoadTargets MergedCells Palette RecordLoader
-        RichStringRuns RowData Sections SheetFeatures SheetSettings SST StyleRecords Theme XFCrc
+        RecordPlace         RichStringRuns RowData Sections SheetFeatures SheetSettings SST StyleRecords Theme XFCrc
         XFExt XFRecords"""),
     ("cell store", "CellStore"),
     ("sheets", "Sheet SheetList WorkbookContext"),

@@ -138,8 +138,8 @@ TEST(XFExt, Gradients) {
 struct TStubLoader : TBaseRecordLoader {
   TStubLoader() : TBaseRecordLoader(nullptr, nullptr) {}
   bool IsBiff8() const override { return true; }
-  std::unique_ptr<TBaseRecord> LoadRecord(TRCX*, bool) override { return nullptr; }
-  std::unique_ptr<TBaseRecord> LoadUnparsedRecord() override { return nullptr; }
+  std::unique_ptr<TBaseRecord> DoLoadRecord(TRCX*, bool) override { return nullptr; }
+  std::unique_ptr<TBaseRecord> DoLoadUnparsedRecord() override { return nullptr; }
   void ReadHeader() override {}
   bool Eof() const override { return true; }
 };
