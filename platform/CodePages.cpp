@@ -64,7 +64,24 @@ std::u16string DecodeWindows1252(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+bool IsLeadByte(std::int32_t codePage, std::uint8_t b) {
+  switch (codePage) {
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950: return b >= 0x81 && b <= 0xFE;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+std::size_t CodePageTextBytes(std::int32_t codePage, std::span<const std::uint8_t> bytes, std::size_t chars) {
+  std::size_t at = 0;
+  std::size_t read = 0;
+  for (; read < chars && at < bytes.size(); ++read) at += IsLeadByte(codePage, bytes[at]) ? 2 : 1;
+  return at + (chars - read);
+}
 
 std::u16string DecodeCodePage(std::int32_t codePage, std::span<const std::uint8_t> bytes) {
   std::u16string text;

@@ -40,10 +40,11 @@ std::u16string ReadBiff5Text(const TRecordBytes& body, std::size_t pos, bool wid
         return text;
     }
     const std::size_t count = wideCount ? GetWordChecked(body, static_cast<std::int64_t>(pos)) : body[pos];
+    // Every character takes a byte at least: a count beyond the body is refused before reading.
     Require(body, pos + countSize + count);
-    ReadCodePageStringOfLength(wideCount, body, static_cast<std::int64_t>(pos + countSize), text, codePage,
-                               static_cast<std::int64_t>(count));
-    if (end) *end = pos + countSize + count;
+    const std::int64_t bytes = ReadCodePageStringOfLength(
+        wideCount, body, static_cast<std::int64_t>(pos + countSize), text, codePage, static_cast<std::int64_t>(count));
+    if (end) *end = pos + countSize + static_cast<std::size_t>(bytes);
     return text;
 }
 

@@ -9,8 +9,9 @@
 
 namespace tabulor {
 
-// The text of a code-page string with a 16-bit (wideCount) or 8-bit count at pos; `end`
-// receives the offset just after it.
+// The text of a code-page string with a 16-bit (wideCount) or 8-bit count of characters at pos
+// (two bytes to a character where a double-byte code page has a lead byte); `end` receives the
+// offset just after it.
 std::u16string ReadBiff5Text(const TRecordBytes& body, std::size_t pos, bool wideCount, std::int32_t codePage,
                              std::size_t* end = nullptr);
 

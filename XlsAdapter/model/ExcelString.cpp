@@ -225,15 +225,25 @@ void ReadCodePageString(bool wideCount, std::span<const std::uint8_t> bytes, std
   ReadCodePageStringOfLength(wideCount, bytes, pos + (wideCount ? 2 : 1), text, codePage, count);
 }
 
-void ReadCodePageStringOfLength(bool wideCount, std::span<const std::uint8_t> bytes, std::int64_t pos,
-                                std::u16string& text, std::int32_t codePage, std::int64_t count) {
+std::int64_t ReadCodePageStringOfLength(bool wideCount, std::span<const std::uint8_t> bytes, std::int64_t pos,
+                                        std::u16string& text, std::int32_t codePage, std::int64_t count) {
   if (codePage == 0) {
     std::int64_t size = 0;
     ReadBiffString(wideCount, bytes, pos, size, text, count, true);
-    return;
+    return size;
   }
-  CheckFieldRange(pos, count, static_cast<std::int64_t>(bytes.size()));
-  text = DecodeCodePage(codePage, bytes.subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(count)));
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  CheckFieldRange(pos, 0, size);
+  if (count < 0) count = 0;
+  // A count of characters: in a double-byte code page their bytes decide where the text ends.
+  // Characters that run past the record where as many bytes fit are a count of bytes, as a text
+  // at the end of its record may have been written: it is read as such.
+  auto taken = static_cast<std::int64_t>(CodePageTextBytes(
+      codePage, bytes.subspan(static_cast<std::size_t>(pos)), static_cast<std::size_t>(count)));
+  if (taken > size - pos) taken = count;
+  CheckFieldRange(pos, taken, size);
+  text = DecodeCodePage(codePage, bytes.subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(taken)));
+  return taken;
 }
 
 bool NeedsWideChars(std::u16string_view text) {

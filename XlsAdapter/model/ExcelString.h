@@ -64,10 +64,14 @@ std::int64_t GetBiffStringSize(bool wideCount, std::span<const std::uint8_t> byt
                                std::int64_t givenCount = 0, bool useGivenCount = false);
 
 // 8-bit strings of BIFF5/7 files in the workbook's code page. A code page of 0 means a BIFF8 string.
+// The count is of characters: in a double-byte code page a character may take two bytes. When
+// that many characters run past the array but that many bytes do not, the count is taken as one of
+// bytes; a count beyond the bytes of the array is a range error.
 void ReadCodePageString(bool wideCount, std::span<const std::uint8_t> bytes, std::int64_t pos, std::u16string& text,
                         std::int32_t codePage);
-void ReadCodePageStringOfLength(bool wideCount, std::span<const std::uint8_t> bytes, std::int64_t pos,
-                                std::u16string& text, std::int32_t codePage, std::int64_t count);
+// The same with the count given and no count field at pos; returns the bytes the string takes.
+std::int64_t ReadCodePageStringOfLength(bool wideCount, std::span<const std::uint8_t> bytes, std::int64_t pos,
+                                        std::u16string& text, std::int32_t codePage, std::int64_t count);
 
 bool NeedsWideChars(std::u16string_view text);
 // Each character as one byte from pos; false at the first character above 255.

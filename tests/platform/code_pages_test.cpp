@@ -36,6 +36,29 @@ TEST(CodePages, NumbersOfOldWriters) {
   EXPECT_EQ(Decode(1200, {'A', 0, 0x14, 0x04}), u"A\u0414");
 }
 
+// Strings of the double-byte code pages count characters: the bytes they take follow the lead
+// bytes; a text that ends early says by how much.
+TEST(CodePages, BytesOfCharacters) {
+  const struct {
+    int codePage;
+    std::vector<std::uint8_t> bytes;
+    std::size_t chars, taken;
+  } cases[] = {
+      {932, {0x8A, 0xBF, 0x8E, 0x9A, 'w'}, 3, 5},
+      {932, {0x81, 0x40, 0x9F, 0x40, 0xA0, 0xDF, 0xE0, 0x40, 0xFC, 0x40, 0xFD}, 6, 10},
+      {936, {0x81, 0x40, 0xFE, 0xFE, 0x80}, 3, 5},
+      {949, {0xB0, 0xA1, 'a'}, 2, 3},
+      {950, {0xA4, 0x40, 0xFF}, 2, 3},
+      {1252, {0x8A, 0xBF, 0x8E}, 3, 3},
+      {10000, {0x8A, 0xBF}, 2, 2},
+      {932, {'a', 0x82}, 2, 3},
+      {932, {'a', 'b'}, 5, 5},
+      {932, {0x8A, 0xBF}, 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CodePageTextBytes(c.codePage, c.bytes, c.chars), c.taken) << c.codePage << " " << c.chars;
+}
+
 // Code page 1258 holds a letter back in case a combining mark follows: the last one must arrive.
 TEST(CodePages, Vietnamese1258KeepsTheLastLetter) {
   EXPECT_EQ(Decode(1258, {'I', 'm', 'p', 'l', 'i', 'e', 'd'}), u"Implied");

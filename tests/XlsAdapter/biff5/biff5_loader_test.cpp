@@ -79,6 +79,9 @@ Bytes Label5(std::uint16_t row, std::uint16_t col, std::uint16_t xf, const Bytes
 
 struct TBiff5Book {
     std::vector<std::pair<std::uint16_t, Bytes>> globals, cells;
+    // The sheet's name in the BOUNDSHEET record, and the count stored before it.
+    Bytes sheetName = {'S', '1'};
+    std::uint8_t sheetNameCount = 2;
 };
 
 // A one-sheet BIFF5 workbook in a "Book" stream: fonts 0 to 3 (the fourth skipped number), a
@@ -87,8 +90,9 @@ Bytes MakeBook(const TBiff5Book& book) {
     Bytes s;
     AddRecord(s, 0x0809, Bof5(0x0005));
     for (const auto& [id, body] : book.globals) AddRecord(s, id, body);
-    AddRecord(s, 0x0085, [] {
-        Bytes b = {0, 0, 0, 0, 0, 0, 2, 'S', '1'};
+    AddRecord(s, 0x0085, [&] {
+        Bytes b = {0, 0, 0, 0, 0, 0, book.sheetNameCount};
+        b.insert(b.end(), book.sheetName.begin(), book.sheetName.end());
         return b;
     }());
     AddRecord(s, 0x000A, {});
@@ -243,6 +247,81 @@ TEST(Biff5Loader, TextsDecodeThroughTheirCodePage) {
         for (auto& rec : StandardFormatting(c.cellCharset)) book.globals.push_back(rec);
         book.cells.push_back({0x0204, Label5(0, 0, 1, c.text)});
         EXPECT_EQ(FirstCellText(MakeBook(book)), c.expected) << c.what;
+    }
+}
+
+// In the double-byte code pages a string's count is of characters, as the spreadsheet
+// application writes it: a lead byte takes its trail byte. Single-byte code pages count bytes as
+// before; a count the record cannot hold even as bytes is refused. Expected texts from Python's
+// codecs.
+TEST(Biff5Loader, DoubleByteCodePagesCountCharacters) {
+    const struct {
+        const char* what;
+        int codePage;
+        std::uint8_t cellCharset;
+        std::uint16_t chars;
+        Bytes text;
+        std::u16string expected;  // empty: refused with reader error 14
+    } cases[] = {
+        {"932: two kanji and a letter", 932, 0, 3, {0x8A, 0xBF, 0x8E, 0x9A, 'a'}, u"\u6f22\u5b57a"},
+        {"932: lead bytes of both ranges", 932, 0, 2, {0x93, 0xFA, 0xE0, 0x40}, u"\u65e5\u6f3e"},
+        {"936", 936, 0, 2, {0xD6, 0xD0, 0xCE, 0xC4}, u"\u4e2d\u6587"},
+        {"949", 949, 0, 1, {0xC7, 0xD1}, u"\ud55c"},
+        {"950", 950, 0, 1, {0xA4, 0xA4}, u"\u4e2d"},
+        {"charset 128 in a 1252 workbook counts as 932", 1252, 128, 2, {0x82, 0xA0, 'x'}, u"\u3042x"},
+        {"1252 counts bytes", 1252, 0, 3, {0x8A, 0xBF, 'a'}, u"\u0160\u00bfa"},
+        {"932: characters past the record but as many bytes in it: a count of bytes", 932, 0, 2,
+         {0x8A, 0xBF, 0x8E}, u"\u6f22"},
+        {"932: a count beyond the record's bytes", 932, 0, 3, {0x8A, 0xBF}, u""},
+    };
+    for (const auto& c : cases) {
+        TBiff5Book book;
+        Bytes cp(2, 0);
+        PutU16(cp, 0, std::uint32_t(c.codePage));
+        book.globals.push_back({0x0042, cp});
+        for (auto& rec : StandardFormatting(c.cellCharset)) book.globals.push_back(rec);
+        Bytes label = Label5(0, 0, 1, c.text);
+        PutU16(label, 6, c.chars);
+        book.cells.push_back({0x0204, label});
+        const Bytes bytes = MakeBook(book);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(FirstCellText(bytes), c.expected) << c.what;
+            continue;
+        }
+        TMemoryStream stream(bytes);
+        TXlsFile file;
+        EXPECT_EQ(ErrorNumber([&] { file.OpenStream(stream, 0); }), 14) << c.what;
+    }
+}
+
+// A sheet name of two kanji in 932 reads whole whether its count is of characters or of bytes.
+TEST(Biff5Loader, DoubleByteSheetNamesReadWhole) {
+    for (std::uint8_t count : {2, 4}) {
+        TBiff5Book book;
+        book.globals.push_back({0x0042, {0xA4, 0x03}});
+        for (auto& rec : StandardFormatting(0)) book.globals.push_back(rec);
+        book.sheetName = {0x93, 0xFA, 0x96, 0x7B};
+        book.sheetNameCount = count;
+        const Bytes bytes = MakeBook(book);
+        TMemoryStream stream(bytes);
+        TXlsFile file;
+        file.OpenStream(stream, 0);
+        EXPECT_EQ(file.GetSheetName(1), u"\u65e5\u672c") << int(count);
+    }
+}
+
+// A Japanese workbook of the spreadsheet application (its CODEPAGE set to 932): "漢字" is a LABEL
+// of 2 characters in 4 bytes, "漢字withColor" an RSTRING of 11 characters in 13 bytes whose runs
+// follow. Expected texts decoded by biff5/make_phonetic_expected.py.
+TEST(Biff5Loader, JapaneseTextsReadWhole) {
+    const auto rows = tabulor::testing::ReadTsvRows(kBiff5Fixtures + "phonetic_text_932.tsv");
+    ASSERT_EQ(rows.size(), 2u);
+    TXlsFile file;
+    file.Open(kBiff5Fixtures + "phonetic_text_932.xls");
+    for (const auto& row : rows) {
+        const TCellValue value = file.GetCellValueNoXF(std::stoi(row.at(0)), std::stoi(row.at(1)));
+        ASSERT_TRUE(value.IsString()) << row[0] << "," << row[1];
+        EXPECT_EQ(Utf16ToUtf8(value.AsString().Value), row.at(2));
     }
 }
 
