@@ -367,6 +367,37 @@ TEST(Biff5Loader, BrokenAndProtectedStreamsFailWithTheirNumber) {
     }
 }
 
+// Refusals say where they stand: a stream that ends after its globals, and a record with its
+// offset (the LABEL follows the 12-byte BOF and 4-byte EOF of empty globals and the sheet's 12-byte
+// BOF; no BOUNDSHEET names the sheet).
+TEST(Biff5Loader, RefusalsSayWhereTheyStand) {
+    auto outcome = [](const Bytes& stream) {
+        const Bytes bytes = MakeCompoundFile(u"Book", stream);
+        TMemoryStream file(bytes);
+        TXlsFile xls;
+        try {
+            xls.OpenStream(file, 0);
+        } catch (const EVevaRuzXlsAdapterException& e) {
+            return std::to_string(e.ErrorCode) + ": " + e.what();
+        }
+        return std::string("opened");
+    };
+    Bytes globalsOnly;
+    AddRecord(globalsOnly, 0x0809, Bof5(0x0005));
+    AddRecord(globalsOnly, 0x000A, {});
+    EXPECT_EQ(outcome(globalsOnly),
+              "4: Error reading Excel records. File invalid (no sheet follows the workbook globals).");
+    Bytes cutLabel = globalsOnly;
+    AddRecord(cutLabel, 0x0809, Bof5(0x0010));
+    Bytes label = Label5(0, 0, 0, {'a', 'b'});
+    PutU16(label, 6, 40);
+    AddRecord(cutLabel, 0x0204, label);
+    AddRecord(cutLabel, 0x000A, {});
+    EXPECT_EQ(outcome(cutLabel),
+              "14: Error reading record (record LABEL 0x0204 at byte 28 of the workbook stream: its contents run "
+              "past its end).");
+}
+
 TEST(Biff5Loader, RecordsTheModelDoesNotKeepAreLeftOutAndLoadingGoesOn) {
     auto globals = StandardFormatting(0);
     globals.push_back({0x0017, Bytes(6, 0)});          // EXTERNSHEET
