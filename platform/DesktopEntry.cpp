@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "platform/IniFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -84,6 +85,20 @@ bool IsExecutableFile(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The absolute folders of a ':'-separated list (PATH, XDG_DATA_DIRS), in order: an empty or a
+// relative entry would make the current folder decide, so it is passed over.
+std::vector<std::string> AbsoluteFoldersOf(const std::string& list)
+{
+    std::vector<std::string> folders;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (end > start && list[start] == '/')
+            folders.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
 }
 
 // A desktop id names a file below an applications folder, its sub-folders joined by '-'
@@ -188,17 +203,8 @@ std::string FindDesktopFile(const std::string& desktopId)
     else if (home && home[0])
         roots.push_back(std::string(home) + "/.local/share");
     const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string dirs = (dataDirs && dataDirs[0]) ? dataDirs : "/usr/local/share:/usr/share";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t colon = dirs.find(':', start);
-        std::string d = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (!d.empty() && d[0] == '/')
-            roots.push_back(d);
-        if (colon == std::string::npos)
-            break;
-        start = colon + 1;
-    }
+    for (std::string& d : AbsoluteFoldersOf((dataDirs && dataDirs[0]) ? dataDirs : "/usr/local/share:/usr/share"))
+        roots.push_back(std::move(d));
     for (const auto& r : roots) {
         std::string found = FindDesktopIdBelow(IncludeTrailingDelimiter(r) + "applications/", desktopId);
         if (!found.empty())
@@ -214,21 +220,12 @@ std::string FindProgram(const std::string& command)
     if (command.find('/') != std::string::npos)
         return command[0] == '/' && IsExecutableFile(command) ? command : std::string();
     const char* path = std::getenv("PATH");
-    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    for (;;) {
-        const size_t colon = folders.find(':', start);
-        const std::string folder = folders.substr(start, colon == std::string::npos ? colon : colon - start);
-        // Only absolute folders: an empty or relative entry would make the current folder decide.
-        if (!folder.empty() && folder[0] == '/') {
-            const std::string candidate = IncludeTrailingDelimiter(folder) + command;
-            if (IsExecutableFile(candidate))
-                return candidate;
-        }
-        if (colon == std::string::npos)
-            return std::string();
-        start = colon + 1;
+    for (const std::string& folder : AbsoluteFoldersOf(path ? path : "/usr/local/bin:/usr/bin:/bin")) {
+        const std::string candidate = IncludeTrailingDelimiter(folder) + command;
+        if (IsExecutableFile(candidate))
+            return candidate;
     }
+    return std::string();
 }
 
 }  // namespace tabulor

@@ -7,9 +7,8 @@
 namespace tabulor {
 
 namespace {
-constexpr std::uint16_t kBof = 0x0809;
-constexpr std::uint16_t kInterfaceHdr = 0x00E1;
-constexpr std::uint16_t kBoundSheet = 0x0085;
+using namespace biff_id;
+// Ids of records only the stream itself tells apart; the others are in BiffRecordIds.h.
 constexpr std::uint16_t kUsrExcl = 0x0194;
 constexpr std::uint16_t kFileLock = 0x0195;
 constexpr std::uint16_t kRrdInfo = 0x0196;
@@ -20,7 +19,7 @@ bool TBiff8RecordStream::StoredInClear(std::uint16_t id) {
     switch (id) {
         case kBof:
         case kInterfaceHdr:
-        case biff_id::kFilePass:
+        case kFilePass:
         case kUsrExcl:
         case kFileLock:
         case kRrdInfo:

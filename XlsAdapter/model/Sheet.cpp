@@ -167,8 +167,8 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
     case kWsBool:
       if ((raw = AsRaw(record))) FSheetGlobals.WsBool = std::move(raw);
       break;
-    case biff_id::kHorizontalPageBreaks:
-    case biff_id::kVerticalPageBreaks:
+    case kHorizontalPageBreaks:
+    case kVerticalPageBreaks:
       (view ? view->Records : FSheetGlobals.Others).Add(std::move(record));
       return;
     case kSync:
@@ -178,7 +178,7 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
     case kGridSet:
       FSheetGlobals.Others.Add(std::move(record));
       return;
-    case biff_id::kColInfo:
+    case kColInfo:
       if ((raw = AsRaw(record))) {
         const TRecordBytes& d = raw->Data;
         TColInfo col;
@@ -204,7 +204,7 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
         return;
       }
       break;
-    case biff_id::kCodeName:
+    case kCodeName:
       if ((raw = AsRaw(record))) FCodeName = std::move(raw);
       break;
     case kUsersViewBegin:
@@ -228,8 +228,8 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
     case kPlv:
       FWindow.Plv = std::move(record);
       return;
-    case biff_id::kHeader:
-    case biff_id::kFooter:
+    case kHeader:
+    case kFooter:
     case kHeaderFooter:
       pageSetup.HeaderFooter.Add(std::move(record));
       return;
@@ -388,7 +388,7 @@ void TSheet::SetCodeName(const std::u16string& name) {
   const TExcelString str = TExcelString::Create(2, name);
   TRecordBytes body(static_cast<size_t>(str.TotalSize()));
   str.CopyToBytes(body, 0);
-  FCodeName = std::make_unique<TxBaseRecord>(biff_id::kCodeName, std::move(body));
+  FCodeName = std::make_unique<TxBaseRecord>(kCodeName, std::move(body));
 }
 
 // ---- TVrzUnsupportedSheet ----

@@ -223,7 +223,7 @@ void TWorkbookGlobals::KeepRecord(std::unique_ptr<TBaseRecord> record) {
     case kObNoMacros:
       SetKeptRecord(std::move(record));
       return;
-    case biff_id::kCodeName:
+    case kCodeName:
       FCodeName = std::move(record);
       return;
     case kTheme:
@@ -394,7 +394,7 @@ void TWorkbookGlobals::SetCodeName(const std::u16string& name) {
   const TExcelString text = TExcelString::Create(2, name);
   TRecordBytes body(static_cast<size_t>(text.TotalSize()));
   text.CopyToBytes(body, 0);
-  FCodeName = std::make_unique<TxBaseRecord>(biff_id::kCodeName, std::move(body));
+  FCodeName = std::make_unique<TxBaseRecord>(kCodeName, std::move(body));
 }
 
 std::u16string TWorkbookGlobals::GetCodeName() const {

@@ -35,11 +35,6 @@ bool StartsWithZipSignature(TStream& stream) {
 // set of namespaces that the readers do not know.
 constexpr char16_t kStrictOfficeDocument[] = u"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
 
-// A package that is no workbook the readers know: reader error 4 with a text that says what it is.
-[[noreturn]] void RefusePackage(const std::u16string& text) {
-    throw EVevaRuzXlsAdapterException(text, static_cast<std::int32_t>(XlsErr::ExcelInvalid));
-}
-
 bool Contains(const std::u16string& text, const char16_t* part) { return text.find(part) != std::u16string::npos; }
 
 // A package is not only a workbook: binary workbooks, documents and presentations share the
@@ -96,9 +91,8 @@ void RefuseOtherRelationshipNamespaces(TPackageReader& package) {
     constexpr std::u16string_view kMain = u"/officeDocument";
     for (const TRelationship& r : package.GetRelationships(u"").Items())
         if (std::u16string_view(r.Type).ends_with(kMain))
-            RefusePackage(u"The package names its main part through \"" + r.Type +
-                          u"\", which is not read: only the final form of the format is. Save it as .xlsx or .xls to "
-                          u"convert it.");
+            RefusePackage(u"The package names its main part through \"" + r.Type + u"\", " +
+                          std::u16string(kOnlyTheFinalFormIsRead));
 }
 
 std::u16string_view Trimmed(std::u16string_view s) {
@@ -110,9 +104,17 @@ std::u16string_view Trimmed(std::u16string_view s) {
 
 }  // namespace
 
+void RefusePackage(const std::u16string& text) {
+    throw EVevaRuzXlsAdapterException(text, static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+}
+
 // Reader error 4 that names the part and what is wrong in it.
 void TOpenXmlReader::RaiseInvalid(const std::u16string& what) const {
     RaiseInvalidFile(u"part " + CurrentPartName() + u": " + what);
+}
+
+void TOpenXmlReader::RaiseStrayEndTag(std::u16string_view where) const {
+    RaiseInvalid(u"the end tag </" + xml_->QualifiedName() + u"> stands " + std::u16string(where));
 }
 
 // Data that stops while elements are still open: the part was cut or never finished.
@@ -381,7 +383,7 @@ bool TOpenXmlReader::EnterFallback() {
     for (;;) {
         if (xml_->IsEndElement()) {
             if (std::u16string_view(xml_->LocalName()) != kAlternateContent)
-                RaiseInvalid(u"the end tag </" + xml_->QualifiedName() + u"> stands inside an AlternateContent block");
+                RaiseStrayEndTag(u"inside an AlternateContent block");
             return false;
         }
         if (IsMarkupFallback()) {
@@ -478,7 +480,7 @@ bool TOpenXmlReader::AtEndOf(const std::u16string& qualifiedName) {
     while (xml_->IsEndElement() && IsMarkupFallback())
         if (!ReadRaw()) RaiseUnclosed();
     if (std::u16string_view(xml_->QualifiedName()) != qualifiedName)
-        RaiseInvalid(u"the end tag </" + xml_->QualifiedName() + u"> stands where </" + qualifiedName + u"> belongs");
+        RaiseStrayEndTag(u"where </" + qualifiedName + u"> belongs");
     NextTag();
     return true;
 }
@@ -512,7 +514,7 @@ void TOpenXmlReader::SkipElement() {
 
 std::u16string TOpenXmlReader::ReadElementXml() {
     if (!OnTag()) RaiseUnclosed();
-    if (xml_->IsEndElement()) RaiseInvalid(u"the end tag </" + xml_->QualifiedName() + u"> stands where an element belongs");
+    if (xml_->IsEndElement()) RaiseStrayEndTag(u"where an element belongs");
     ++moves_;
     std::u16string text;
     try {
@@ -530,7 +532,7 @@ std::u16string TOpenXmlReader::ReadElementXml() {
 void TOpenXmlReader::ReadValueInto(std::u16string& text) {
     text.clear();
     if (!OnTag()) return;
-    if (xml_->IsEndElement()) RaiseInvalid(u"the end tag </" + xml_->QualifiedName() + u"> stands where a value belongs");
+    if (xml_->IsEndElement()) RaiseStrayEndTag(u"where a value belongs");
     if (!xml_->IsEmptyElement()) {
         try {
             if (!xml_->ReadTextContent(text))

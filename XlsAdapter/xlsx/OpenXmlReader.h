@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Core/CellAddress.h"
@@ -34,6 +35,12 @@
 #include "XlsAdapter/xlsx/XlsxNames.h"
 
 namespace tabulor {
+
+// A package that is no workbook the readers know: reader error 4 with a text that says what it is.
+[[noreturn]] void RefusePackage(const std::u16string& text);
+// How a refusal of a pre-release package ends, whichever part shows the old form.
+inline constexpr std::u16string_view kOnlyTheFinalFormIsRead =
+    u"which is not read: only the final form of the format is. Save it as .xlsx or .xls to convert it.";
 
 class TEncryptionData;
 
@@ -160,6 +167,9 @@ public:
     bool OnTag() const { return xml_ && !atEnd_; }
     // Reader error 4 naming the current part and what is wrong in it.
     [[noreturn]] void RaiseInvalid(const std::u16string& what) const;
+    // Reader error 4 for the end tag the reader stands on, which stands `where` ("where a value
+    // belongs").
+    [[noreturn]] void RaiseStrayEndTag(std::u16string_view where) const;
     // The current part ends while elements are open: the damaged-or-cut-short error naming it.
     [[noreturn]] void RaiseUnclosed() const;
     // The current tag is in the part's main namespace.

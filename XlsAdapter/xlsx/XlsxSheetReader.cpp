@@ -150,7 +150,7 @@ void TXlsxSheetLoader::LoadSharedStrings() {
     std::vector<TRTFRun> runs;
     r_.NextTag();
     while (r_.OnTag()) {
-        if (r_.IsEndElement()) r_.RaiseInvalid(u"the end tag </" + r_.QualifiedName() + u"> stands outside every element");
+        if (r_.IsEndElement()) r_.RaiseStrayEndTag(u"outside every element");
         if (r_.Token() != xt_sst) {
             r_.SkipElement();
             continue;
@@ -191,7 +191,7 @@ std::unique_ptr<TSheet> TXlsxSheetLoader::ReadSheetPart() {
     std::unique_ptr<TSheet> sheet;
     r_.NextTag();
     while (r_.OnTag()) {
-        if (r_.IsEndElement()) r_.RaiseInvalid(u"the end tag </" + r_.QualifiedName() + u"> stands outside every element");
+        if (r_.IsEndElement()) r_.RaiseStrayEndTag(u"outside every element");
         if (sheet) {  // one sheet per part: a second root is not XML
             r_.SkipElement();
             continue;
@@ -303,10 +303,7 @@ void TXlsxSheetLoader::ReportUnreadableResult(const std::u16string& what) const 
 // error that names it.
 std::int64_t TXlsxSheetLoader::SharedStringIndex() const {
     std::int64_t index = -1;
-    try {
-        index = TextToInt64(value_);
-    } catch (const EConvertError&) {
-    }
+    if (!TryTextToInt64(value_, index)) index = -1;
     if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
     return index;
 }

@@ -194,11 +194,8 @@ TXlsxWorkbookKind LoadXlsxWorkbook(TOpenXmlReader& reader, TWorkbookGlobals& glo
         // Pre-releases of the format wrote workbooks in namespaces of their own, which no
         // element here is read in: without this the file would seem to hold no sheet.
         else if (reader.LocalName() == u"workbook")
-            throw EVevaRuzXlsAdapterException(u"Part " + reader.MainPartName() + u" is a workbook in the namespace \"" +
-                                                  reader.NamespaceUri() +
-                                                  u"\", which is not read: only the final form of the format is. "
-                                                  u"Save it as .xlsx or .xls to convert it.",
-                                              static_cast<std::int32_t>(XlsErr::ExcelInvalid));
+            RefusePackage(u"Part " + reader.MainPartName() + u" is a workbook in the namespace \"" +
+                          reader.NamespaceUri() + u"\", " + std::u16string(kOnlyTheFinalFormIsRead));
     }
     return kind;
 }
