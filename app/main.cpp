@@ -76,8 +76,11 @@ int main(int argc, char** argv)
 
     std::setlocale(LC_ALL, "C");
     // Nothing waits for the user without a display: a run with nothing to do says how to use it,
-    // after naming what it could not read.
+    // after saying what it lacks and naming what it could not read.
     if (!HeadlessHasWork(args)) {
+        const std::string why = WhyNoHeadlessWork(args, CurrentDirectory());
+        if (!why.empty())
+            std::fprintf(stderr, "tabulor: error: %s\n", why.c_str());
         for (const std::string& key : UnknownOptions(args))
             std::fprintf(stderr, "tabulor: error: unknown option %s%s\n", key.c_str(),
                          OptionHint(key).c_str());

@@ -1,5 +1,8 @@
 #include "conversion/CommandLine.h"
 
+#include "platform/AppFolders.h"
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -55,7 +58,80 @@ std::string BareKey(std::string_view key)
     return bare;
 }
 
+// The options an unattended run needs, with what each gives.
+struct TNeededOption {
+    const char* key;
+    TParamFlag flag;
+    const char* form;
+    const char* gives;
+};
+constexpr TNeededOption kNeededOptions[] = {
+    {"-sep", pfSeparator, "-sep:SEP", "column separator: sc, cm, sp, spms or tb"},
+    {"-dtf", pfDateTimeFormat, "-dtf:FORMAT", "date-time format"},
+    {"-sdc", pfDataColumns, "-sdc:COLUMNS", "data columns"},
+    {"-rws", pfRows, "-rws:D,F,L", "description row, first row, last row"},
+    {"-dcv", pfOutput, "-dcv:PATH", "output file"},
+};
+
+// "a", "a and b", "a, b and c".
+std::string JoinedList(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return out;
+}
+
+bool IsTextFileName(const std::string& name)
+{
+    const std::string ext = AsciiLower(ExtractFileExt(name));
+    return ext == ".csv" || ext == ".txt";
+}
+
 }  // namespace
+
+std::vector<std::string> MissingUnattendedOptions(const TParams& params, bool textInput)
+{
+    std::vector<std::string> missing;
+    for (const TNeededOption& o : kNeededOptions)
+        if (!params.Has(o.flag) && (textInput || o.flag != pfSeparator))
+            missing.emplace_back(o.key);
+    return missing;
+}
+
+std::string MissingOptionsText(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> asked;
+    for (const TNeededOption& o : kNeededOptions)
+        if (std::find(keys.begin(), keys.end(), o.key) != keys.end())
+            asked.push_back(std::string(o.form) + " (" + o.gives + ")");
+    return "Missing options: give " + JoinedList(asked) +
+           ", as the window cannot ask for them without a display.";
+}
+
+std::string WhyNoHeadlessWork(const std::vector<std::string>& args, const std::string& currentDir)
+{
+    if (AsksForHelp(args))
+        return {};
+    const std::string noDisplay = "there is no display for the window";
+    std::string first = args.empty() ? std::string() : args[0];
+    if (!first.empty() && first[0] != '/')
+        first = IncludeTrailingDelimiter(currentDir) + first;
+    const bool folder = DirectoryExists(first);
+    // An option in the first place, where the file goes: nothing names what to convert.
+    if (args.empty() || (args[0].rfind('-', 0) == 0 && !folder && !FileExists(first)))
+        return noDisplay + " and no file to convert: give the file (or a folder, with -f) first, "
+                           "then -c and the options that the window would ask for.";
+    TParams params;
+    params.Parse(args);
+    const std::vector<std::string> missing =
+        MissingUnattendedOptions(params, folder || IsTextFileName(first));
+    std::string why = noDisplay + (folder ? ", so -f is needed to convert the folder's .csv files without it"
+                                          : ", so -c is needed to convert without it");
+    if (!missing.empty())
+        why += "; missing too: " + JoinedList(missing);
+    return why + ".";
+}
 
 std::string OptionHint(const std::string& key)
 {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/Params.h"
+
 namespace tabulor {
 
 // The usage text; the README's option table is this text.
@@ -20,6 +22,20 @@ bool HeadlessHasWork(const std::vector<std::string>& args);
 // The keys (the text before the first ':') of the arguments after the first that are no option
 // of ours, in command-line order.
 std::vector<std::string> UnknownOptions(const std::vector<std::string>& args);
+
+// The options that a run without a display needs and `params` lacks or gives without a value,
+// in the usage text's order: -sep (for a text input only), -dtf, -sdc, -rws and -dcv.
+std::vector<std::string> MissingUnattendedOptions(const TParams& params, bool textInput);
+
+// One sentence that asks for every option of `keys` (MissingUnattendedOptions), each with what
+// it gives: "Missing options: give -sep:SEP (column separator), ... and -dcv:PATH (output
+// file), as the window cannot ask for them without a display."
+std::string MissingOptionsText(const std::vector<std::string>& keys);
+
+// Why a run without a display has no work (HeadlessHasWork), as one line: what is missing for an
+// unattended conversion of the first argument (a relative one taken from `currentDir`), every
+// missing option named. Empty when help was asked for.
+std::string WhyNoHeadlessWork(const std::vector<std::string>& args, const std::string& currentDir);
 
 // For a key that is no option of ours but looks like one mistyped ("-C", "--c", "-SEP"), the
 // hint " (did you mean -c?)"; empty otherwise.

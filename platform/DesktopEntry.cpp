@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -85,20 +86,6 @@ bool IsExecutableFile(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// The absolute folders of a ':'-separated list (PATH, XDG_DATA_DIRS), in order: an empty or a
-// relative entry would make the current folder decide, so it is passed over.
-std::vector<std::string> AbsoluteFoldersOf(const std::string& list)
-{
-    std::vector<std::string> folders;
-    for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t end = std::min(list.find(':', start), list.size());
-        if (end > start && list[start] == '/')
-            folders.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return folders;
 }
 
 // A desktop id names a file below an applications folder, its sub-folders joined by '-'
@@ -213,19 +200,65 @@ std::string FindDesktopFile(const std::string& desktopId)
     return std::string();
 }
 
-std::string FindProgram(const std::string& command)
+std::vector<std::string> AbsoluteFoldersOf(const std::string& list)
+{
+    std::vector<std::string> folders;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (end > start && list[start] == '/')
+            folders.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+std::string ProcessSearchPath()
+{
+    const char* path = std::getenv("PATH");
+    return path ? path : "/usr/local/bin:/usr/bin:/bin";
+}
+
+std::string FindProgram(const std::string& command, const std::string& searchPath)
 {
     if (command.empty())
         return std::string();
     if (command.find('/') != std::string::npos)
         return command[0] == '/' && IsExecutableFile(command) ? command : std::string();
-    const char* path = std::getenv("PATH");
-    for (const std::string& folder : AbsoluteFoldersOf(path ? path : "/usr/local/bin:/usr/bin:/bin")) {
+    for (const std::string& folder : AbsoluteFoldersOf(searchPath)) {
         const std::string candidate = IncludeTrailingDelimiter(folder) + command;
         if (IsExecutableFile(candidate))
             return candidate;
     }
     return std::string();
+}
+
+std::string FindProgram(const std::string& command)
+{
+    return FindProgram(command, ProcessSearchPath());
+}
+
+std::string WhyNoProgram(const std::string& command, const std::string& searchPath,
+                         const std::string& pathName)
+{
+    if (!FindProgram(command, searchPath).empty())
+        return std::string();
+    if (command.find('/') == std::string::npos) {
+        std::string folders;
+        for (const std::string& folder : AbsoluteFoldersOf(searchPath))
+            folders += (folders.empty() ? "" : ":") + folder;
+        return command + ", which is not found on " + pathName +
+               (folders.empty() ? " (it holds no absolute folder)" : " (" + folders + ")");
+    }
+    if (command[0] != '/')
+        return command + ": a relative path, which names no program";
+    struct stat st {};
+    if (::stat(command.c_str(), &st) != 0)
+        return command + ": " + std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return command + ": a folder, not a program";
+    if (!S_ISREG(st.st_mode))
+        return command + ": not a regular file";
+    return command + ": not executable";
 }
 
 }  // namespace tabulor

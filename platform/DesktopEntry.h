@@ -33,9 +33,25 @@ std::string ExecLineOfDesktopFile(const std::string& desktopFilePath);
 // $XDG_DATA_DIRS, in that order; empty when none exists.
 std::string FindDesktopFile(const std::string& desktopId);
 
+// The absolute folders of a ':'-separated list (PATH, XDG_DATA_DIRS), in order: an empty or a
+// relative entry would make the current folder decide, so it is passed over.
+std::vector<std::string> AbsoluteFoldersOf(const std::string& list);
+
+// The value of this process's PATH; the system's usual folders when it is unset.
+std::string ProcessSearchPath();
+
 // The executable a command names, as the desktop finds it: a path (absolute) when it is an
-// executable file, a bare name through the folders of PATH (the first executable file of that
-// name). Empty when there is none.
+// executable file, a bare name through the absolute folders of `searchPath` (the first executable
+// file of that name). Empty when there is none.
+std::string FindProgram(const std::string& command, const std::string& searchPath);
+
+// The same through this process's PATH.
 std::string FindProgram(const std::string& command);
+
+// Why FindProgram finds nothing for `command`, as the end of a sentence that names it:
+// "/opt/pv/plotvue: No such file or directory", "plotvue, which is not found on PATH (/usr/bin:/bin)";
+// `pathName` says whose PATH `searchPath` is. Empty when the program is found.
+std::string WhyNoProgram(const std::string& command, const std::string& searchPath,
+                         const std::string& pathName);
 
 }  // namespace tabulor

@@ -1,5 +1,6 @@
 #include "platform/Viewer.h"
 
+#include "platform/AppFolders.h"
 #include "platform/AsciiText.h"
 
 #include <algorithm>
@@ -25,7 +26,58 @@ std::string NameOfAssignment(const std::string& assignment)
     return assignment.substr(0, assignment.find('='));
 }
 
+// The C form of an environment, pointing into `entries`.
+std::vector<char*> EnvironmentBlock(std::vector<std::string>& entries)
+{
+    std::vector<char*> block;
+    for (std::string& e : entries)
+        block.push_back(e.data());
+    block.push_back(nullptr);
+    return block;
+}
+
+// The PATH a viewer's program is looked up in: the one its entry sets, as `env` would use it.
+std::string SearchPathOf(const TViewerCommand& viewer)
+{
+    std::string path = ProcessSearchPath();
+    for (const std::string& a : viewer.environment)
+        if (NameOfAssignment(a) == "PATH")
+            path = a.substr(5);
+    return path;
+}
+
+bool SetsPath(const TViewerCommand& viewer)
+{
+    return std::any_of(viewer.environment.begin(), viewer.environment.end(),
+                       [](const std::string& a) { return NameOfAssignment(a) == "PATH"; });
+}
+
 }  // namespace
+
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& assignments)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    // As `env` applies them: a later assignment of a name wins.
+    for (const std::string& a : assignments) {
+        std::erase_if(env, [&](const std::string& e) { return NameOfAssignment(e) == NameOfAssignment(a); });
+        env.push_back(a);
+    }
+    for (auto it = env.begin(); it != env.end(); ++it) {
+        if (NameOfAssignment(*it) != "PATH")
+            continue;
+        std::string folders;
+        for (const std::string& folder : AbsoluteFoldersOf(it->substr(5)))
+            folders += (folders.empty() ? "" : ":") + folder;
+        if (folders.empty())
+            env.erase(it);
+        else
+            *it = "PATH=" + folders;
+        break;
+    }
+    return env;
+}
 
 std::string CaptureProgramOutput(const std::vector<std::string>& argv)
 {
@@ -46,7 +98,9 @@ std::string CaptureProgramOutput(const std::vector<std::string>& argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
+    std::vector<std::string> envEntries = ChildEnvironment();
+    std::vector<char*> env = EnvironmentBlock(envEntries);
+    int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     std::string out;
@@ -86,32 +140,63 @@ std::string CaptureProgramOutput(const std::vector<std::string>& argv)
     return out;
 }
 
-TViewerCommand GetRegisteredViewer()
+TViewerCommand GetRegisteredViewer(std::string* fault)
 {
+    auto fail = [&](const std::string& why) {
+        if (fault)
+            *fault = why;
+        return TViewerCommand();
+    };
+    const std::string what = std::string("The desktop's application for .dcv files (") +
+                             kDcvMimeType + ")";
+    if (FindProgram("xdg-mime").empty())
+        return fail(what + " cannot be looked up without " +
+                    WhyNoProgram("xdg-mime", ProcessSearchPath(), "PATH"));
     std::string id = CaptureProgramOutput({"xdg-mime", "query", "default", kDcvMimeType});
     id = id.substr(0, id.find('\n'));
     id = std::string(TrimBlanks(id));
     if (id.empty())
-        return TViewerCommand();
+        return fail("");
     std::string desktop = FindDesktopFile(id);
     if (desktop.empty())
-        return TViewerCommand();
+        return fail(what + " is " + id +
+                    ", but no desktop entry of that name is found in the applications folders");
     TViewerCommand viewer = ParseExecLine(ExecLineOfDesktopFile(desktop));
-    viewer.program = FindProgram(viewer.program);
+    const std::string entry = "The desktop's application for .dcv files, " + id + " (" + desktop + "), ";
     if (viewer.program.empty())
-        return TViewerCommand();
+        return fail(entry + "has no Exec line that names a program");
+    const std::string searchPath = SearchPathOf(viewer);
+    const std::string program = FindProgram(viewer.program, searchPath);
+    if (program.empty())
+        return fail(entry + "starts " +
+                    WhyNoProgram(viewer.program, searchPath,
+                                 SetsPath(viewer) ? "the PATH its Exec line sets" : "PATH"));
+    viewer.program = program;
+    if (fault)
+        fault->clear();
     return viewer;
+}
+
+TViewerSearch SearchViewer(const std::string& keptPath)
+{
+    TViewerSearch search;
+    search.viewer = GetRegisteredViewer(&search.registeredFault);
+    if (!search.viewer.program.empty()) {
+        search.registeredFault.clear();
+        return search;
+    }
+    std::string kept = keptPath;
+    kept.erase(std::remove(kept.begin(), kept.end(), '"'), kept.end());
+    kept = std::string(TrimBlanks(kept));
+    search.viewer.program = FindProgram(kept);
+    if (search.viewer.program.empty() && !kept.empty())
+        search.keptFault = WhyNoProgram(kept, ProcessSearchPath(), "PATH");
+    return search;
 }
 
 TViewerCommand FindViewer(const std::string& keptPath)
 {
-    TViewerCommand viewer = GetRegisteredViewer();
-    if (!viewer.program.empty())
-        return viewer;
-    std::string kept = keptPath;
-    kept.erase(std::remove(kept.begin(), kept.end(), '"'), kept.end());
-    viewer.program = FindProgram(std::string(TrimBlanks(kept)));
-    return viewer;
+    return SearchViewer(keptPath).viewer;
 }
 
 bool LaunchDetached(const TViewerCommand& viewer, const std::string& file, std::string* reason)
@@ -122,23 +207,21 @@ bool LaunchDetached(const TViewerCommand& viewer, const std::string& file, std::
             *reason = std::strerror(ENOENT);
         return false;
     }
-    std::vector<std::string> arguments = ExpandViewerArguments(viewer.arguments, file);
+    // A desktop's launcher gives %f as an absolute path: the viewer may start elsewhere, and a
+    // file named like an option ("-o/x.dcv") must not read as one.
+    std::string absolute = file;
+    if (!file.empty() && file[0] != '/') {
+        const std::string here = CurrentDirectory();
+        absolute = here.empty() ? "./" + file : NormalizedPath(here + "/" + file);
+    }
+    std::vector<std::string> arguments = ExpandViewerArguments(viewer.arguments, absolute);
     std::vector<char*> args{const_cast<char*>(program.c_str())};
     for (std::string& a : arguments)
         args.push_back(a.data());
     args.push_back(nullptr);
     // This process's environment with the desktop entry's assignments in place of their names.
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const bool replaced = std::any_of(viewer.environment.begin(), viewer.environment.end(),
-            [&](const std::string& a) { return NameOfAssignment(a) == NameOfAssignment(entry); });
-        if (!replaced)
-            env.push_back(*e);
-    }
-    for (const std::string& a : viewer.environment)
-        env.push_back(const_cast<char*>(a.c_str()));
-    env.push_back(nullptr);
+    std::vector<std::string> envEntries = ChildEnvironment(viewer.environment);
+    std::vector<char*> env = EnvironmentBlock(envEntries);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // Its own session: the viewer outlives the wizard and never gets the wizard's terminal

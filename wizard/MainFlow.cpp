@@ -6,6 +6,7 @@
 #include "platform/AsciiText.h"
 #include "platform/TextFile.h"
 #include "platform/Viewer.h"
+#include "conversion/CommandLine.h"
 #include "conversion/DcvWriter.h"
 
 #include <algorithm>
@@ -243,7 +244,7 @@ void TMainFlow::OpenFile(const std::string& file)
     // The kinds of spreadsheet the reader refuses go to it too: it says what they are and what to
     // do, where asking for the file's type could not help.
     if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm" || ext == ".xlsb" || ext == ".pxl" || ext == ".ods" ||
-        ext == ".numbers")
+        ext == ".numbers" || ext == ".thmx")
         inputKind_ = ikWorkbook;
     else if (ext == ".csv" || ext == ".txt")
         inputKind_ = ikText;
@@ -584,8 +585,9 @@ void TMainFlow::ApplyCommandLineOptions()
     } else if (params_.Has(pfContinue) && !host_.Interactive()) {
         params_.Clear(pfContinue);
         Changed();
-        throw std::runtime_error("No rows to convert: give -rws:D,F,L (description row, first row, "
-                                 "last row), as the settings page needs a display.");
+        throw std::runtime_error(UnattendedOptionsMissing(
+            "No rows to convert: give -rws:D,F,L (description row, first row, last row), as the "
+            "settings page needs a display."));
     }
     // Without a display nobody fills in the settings page: an option left out is named.
     if (params_.Has(pfContinue) && !host_.Interactive()) {
@@ -597,12 +599,19 @@ void TMainFlow::ApplyCommandLineOptions()
         if (missing) {
             params_.Clear(pfContinue);
             Changed();
-            throw std::runtime_error(std::string(missing) + ", as the settings page needs a display.");
+            throw std::runtime_error(
+                UnattendedOptionsMissing(std::string(missing) + ", as the settings page needs a display."));
         }
     }
     Changed();
     if (params_.Has(pfRows) && params_.Has(pfContinue))
         ContinueClick();
+}
+
+std::string TMainFlow::UnattendedOptionsMissing(const std::string& single) const
+{
+    const std::vector<std::string> missing = MissingUnattendedOptions(params_, inputKind_ == ikText);
+    return missing.size() > 1 ? MissingOptionsText(missing) : single;
 }
 
 void TMainFlow::ShowHelp(int number)

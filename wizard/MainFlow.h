@@ -163,6 +163,9 @@ private:
     void MoveTimeformatToTop(const std::string& text);
     void LoadTextPreview(const std::string& file);
     void ClearLoadedData();
+    // Without a display: `single` when one option that the run needs is missing, else one text
+    // that names them all, so that a run tells every missing option at once.
+    std::string UnattendedOptionsMissing(const std::string& single) const;
     std::string FindPlotvue();
     void StartViewer();
     void RunFolderBatch(const std::string& folder);
@@ -189,6 +192,8 @@ private:
     int inputKind_ = ikUndecided;
     std::string pendingFile_;
     TViewerCommand viewer_;
+    // Why the start-up's search found no viewer: told by a run that cannot ask (TViewerSearch).
+    std::string viewerRegisteredFault_, viewerKeptFault_;
     bool viewerMissingTold_ = false;  // a run without a display says it once
     bool closeRequested_ = false;
     bool unattended_ = false;  // an unattended run was asked for ("-c")

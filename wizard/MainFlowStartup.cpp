@@ -132,8 +132,12 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
 
         // Asking the desktop for the viewer starts programs (a tenth of a second and more): a run
         // without a display asks only when it is to open the result.
-        if (host_.Interactive() || params_.Has(pfPlotvue))
-            viewer_ = FindViewer(ini_->ReadString("Plotvue", "app", ""));
+        if (host_.Interactive() || params_.Has(pfPlotvue)) {
+            TViewerSearch search = SearchViewer(ini_->ReadString("Plotvue", "app", ""));
+            viewer_ = std::move(search.viewer);
+            viewerRegisteredFault_ = std::move(search.registeredFault);
+            viewerKeptFault_ = std::move(search.keptFault);
+        }
 
         // A missing archive means no help; one that is there and cannot be read is a fault.
         // Without a display nobody reads the pages, and writing them costs a tenth of a second.
@@ -240,14 +244,25 @@ void TMainFlow::RunFolderBatch(const std::string& folder)
 
 std::string TMainFlow::FindPlotvue()
 {
-    // Without a display nobody can choose the viewer: the run says once how to set it.
+    // Without a display nobody can choose the viewer: the run says once what it looked for and
+    // why that failed, or, when nothing is set, how to set it.
     if (!host_.Interactive()) {
+        const std::string kept = "\"app\" of section \"Plotvue\" in " + folders_.settings + "tabulor.ini";
+        std::string text = files_.current_file + ": " + msg::kPlotvueNotFound;
+        if (viewerRegisteredFault_.empty() && viewerKeptFault_.empty()) {
+            text += std::string(" To have results opened in it, make it the desktop's default "
+                                "application for .dcv files (xdg-mime default NAME.desktop ") +
+                    kDcvMimeType + ") or write its path as " + kept + ".";
+        } else {
+            text += viewerRegisteredFault_.empty()
+                        ? std::string(" No application is registered for .dcv files on this desktop (") +
+                              kDcvMimeType + ")."
+                        : " " + viewerRegisteredFault_ + ".";
+            text += viewerKeptFault_.empty() ? " No path is kept as " + kept + "."
+                                             : " " + kept + " names " + viewerKeptFault_ + ".";
+        }
         if (!viewerMissingTold_)
-            host_.ShowWarning(files_.current_file + ": " + msg::kPlotvueNotFound +
-                              " To have results opened in it, make it the desktop's default "
-                              "application for .dcv files (xdg-mime default NAME.desktop " +
-                              kDcvMimeType + ") or write its path as \"app\" of section "
-                              "\"Plotvue\" in " + folders_.settings + "tabulor.ini.");
+            host_.ShowWarning(text);
         viewerMissingTold_ = true;
         return std::string();
     }

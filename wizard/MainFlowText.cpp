@@ -19,7 +19,8 @@ void TMainFlow::TextStep()
         std::optional<TSeparatorChoice> c = SeparatorContinue(separator_, error);
         if (!c) {
             if (!params_.Has(pfSeparator))
-                throw std::runtime_error("No column separator: give -sep:sc, cm, sp, spms or tb.");
+                throw std::runtime_error(
+                    UnattendedOptionsMissing("No column separator: give -sep:sc, cm, sp, spms or tb."));
             throw std::runtime_error("Unknown separator -sep:" + params_.GetParamValue("-sep") +
                                      ": use sc, cm, sp, spms or tb.");
         }

@@ -5,6 +5,7 @@
 #include "platform/AppFolders.h"
 #include "wizard/ui/MainWindow.h"
 #include "wizard/ui/WindowRun.h"
+#include "platform/PrivateDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,27 @@ TEST_F(WindowRun, AWorkbookRefusalReadsAsWithoutADisplay)
         EXPECT_EQ(r.boxes[0], advice + c.says);
         EXPECT_FALSE(fs::exists(root_ / "out")) << c.name;
     }
+}
+
+// The window starts the viewer as a run without a display does: on the result's absolute path,
+// though -dcv named it relative to the current folder.
+TEST_F(WindowRun, TheViewerGetsTheAbsolutePathOfTheResult)
+{
+    tabulor::testing::TPrivateDesktop desk(root_ / "desktop");
+    desk.AddViewer("bin/plotvue");
+    desk.Register("plotvue.desktop", "plotvue.desktop", "plotvue %f");
+    tabulor::testing::TScopedEnvironment env(desk.Environment());
+    const fs::path here = fs::current_path();
+    fs::current_path(root_ / "data");
+    std::vector<std::string> args = Sample(kRepo + "/samples/measurements.csv", {"-m", "-e"});
+    args[6] = "-dcv:-o/x.dcv";
+    const TWindowRun r = Run(args);
+    fs::current_path(here);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.boxes.empty());
+    const std::string dcv = (root_ / "data" / "-o" / "x.dcv").string();
+    EXPECT_TRUE(fs::exists(dcv));
+    EXPECT_EQ(desk.Recorded(), "1\n" + dcv + "\nPV_MODE=\nstreams=/dev/null /dev/null\n");
 }
 
 }  // namespace

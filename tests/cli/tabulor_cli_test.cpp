@@ -334,6 +334,66 @@ TEST_F(Cli, FailuresSayWhyAndExitNonZero)
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "out"), fs::directory_iterator()), 1);
 }
 
+// A run without a display that cannot convert says first, in one line, what it lacks, every
+// missing option at once; the usage text follows when it has no work at all.
+TEST_F(Cli, ARunThatCannotStartSaysFirstEverythingItLacks)
+{
+    const std::string sample = Sample();
+    const std::string book = kFixtures + "/xlsx/measurements.xlsx";
+    const std::string folder = root_.string() + "/data";
+    const std::string dtf = "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ";
+    const std::string noDisplay = "tabulor: error: there is no display for the window, so ";
+    const std::string usage = "usage: tabulor [FILE | FOLDER] [OPTION...]\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // how standard error begins
+    } cases[] = {
+        {"every option but -c", {sample, "-sep:sc", dtf, "-sdc:2-5", "-rws:1,3,a", "-dcv:x.dcv"}, 2,
+         noDisplay + "-c is needed to convert without it.\n" + usage},
+        {"the file alone", {sample}, 2,
+         noDisplay + "-c is needed to convert without it; missing too: -sep, -dtf, -sdc, -rws and -dcv.\n" + usage},
+        {"a workbook needs no -sep", {book, "-m", "-dcv:x.dcv"}, 2,
+         noDisplay + "-c is needed to convert without it; missing too: -dtf, -sdc and -rws.\n" + usage},
+        {"a folder", {folder, "-sep:sc", "-dcv:*"}, 2,
+         noDisplay + "-f is needed to convert the folder's .csv files without it; missing too: -dtf, -sdc "
+                     "and -rws.\n" + usage},
+        {"a mistyped -c", {sample, "-C", "-sep:sc", dtf, "-sdc:2-5", "-rws:1,3,a", "-dcv:x.dcv"}, 2,
+         noDisplay + "-c is needed to convert without it.\n"
+                     "tabulor: error: unknown option -C (did you mean -c?)\n" + usage},
+        {"nothing", {}, 2,
+         "tabulor: error: there is no display for the window and no file to convert: give the file (or a "
+         "folder, with -f) first, then -c and the options that the window would ask for.\n" + usage},
+        {"an option first", {"-c"}, 2, "tabulor: error: there is no display for the window and no file"},
+        {"help", {sample, "-h"}, 2, usage},
+        // With -c the run starts, and its one failure names every option still missing.
+        {"-c alone", {sample, "-c"}, 1,
+         "tabulor: error: " + sample + ": Missing options: give -sep:SEP (column separator: sc, cm, sp, spms "
+         "or tb), -dtf:FORMAT (date-time format), -sdc:COLUMNS (data columns), -rws:D,F,L (description row, "
+         "first row, last row) and -dcv:PATH (output file), as the window cannot ask for them without a "
+         "display.\n"},
+        {"-c and the separator", {sample, "-c", "-sep:sc", "-sdc:2-5", "-dcv:" + Out("x.dcv")}, 1,
+         "tabulor: error: " + sample + ": Missing options: give -dtf:FORMAT (date-time format) and -rws:D,F,L "
+         "(description row, first row, last row), as the window cannot ask for them without a display.\n"},
+        {"-c on a workbook", {book, "-c", "-sdc:2-4"}, 1,
+         "tabulor: error: " + book + ": Missing options: give -dtf:FORMAT (date-time format), -rws:D,F,L "
+         "(description row, first row, last row) and -dcv:PATH (output file), as the window cannot ask for "
+         "them without a display.\n"},
+    };
+    for (const auto& c : cases) {
+        TRun r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.what;
+        // Nothing more than the one line where the run started.
+        if (c.status == 1)
+            EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+    }
+    EXPECT_FALSE(fs::exists(Out("x.dcv")));
+    EXPECT_FALSE(fs::exists(Data("x.dcv")));
+}
+
 // Values with digit-group separators are written as missing, and the run says so once per
 // column; the file is written and the status stays 0.
 TEST_F(Cli, NonNumbersAreNamedOncePerColumn)

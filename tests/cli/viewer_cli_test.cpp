@@ -5,9 +5,12 @@
 #include "cli/RunTabulor.h"
 #include "platform/PrivateDesktop.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,16 +27,35 @@ protected:
     void SetUp() override { root_ = tabulor::testing::MakeSandbox("tabulor_viewer_cli"); }
     void TearDown() override { fs::remove_all(root_); }
 
-    // The README's example with "-m", on a desktop of the test's own.
-    TRun RunWithViewer(const TPrivateDesktop& desk) const
+    // The README's example with "-m", on a desktop of the test's own; `dcv` is the -dcv value
+    // and `path` replaces the desktop's PATH.
+    TRun RunWithViewer(const TPrivateDesktop& desk, const std::string& dcv = {},
+                       const std::string& path = {}) const
     {
         TRunOptions options;
         options.root = root_;
         options.extraEnv = desk.Environment();
+        if (!path.empty())
+            options.extraEnv.push_back("PATH=" + path);
         return tabulor::testing::RunTabulor(
             {kRepo + "/samples/measurements.csv", "-c", "-sep:sc", "-dtf:1DD.MM.YYYY HH:NN:SS.ZZZ",
-             "-sdc:2-5", "-rws:1,3,a", "-dcv:" + Dcv(), "-m"},
+             "-sdc:2-5", "-rws:1,3,a", "-dcv:" + (dcv.empty() ? Dcv() : dcv), "-m"},
             options);
+    }
+    // An executable script at `relativePath` below the root that appends its name, its arguments
+    // and its PATH to `log`.
+    void AddRecorder(const std::string& relativePath, const std::string& log, const std::string& then = {}) const
+    {
+        const fs::path script = root_ / relativePath;
+        fs::create_directories(script.parent_path());
+        std::ofstream(script) << "#!/bin/sh\n{ echo \"$0\"; for a in \"$@\"; do echo \"[$a]\"; done; "
+                                 "echo \"PATH=$PATH\"; } >> '" << (root_ / log).string() << "'\n" << then;
+        fs::permissions(script, fs::perms::owner_all);
+    }
+    std::string Log(const std::string& log) const
+    {
+        std::ifstream in(root_ / log);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::string Dcv() const { return (root_ / "measurements.dcv").string(); }
 
@@ -90,6 +112,103 @@ TEST_F(ViewerCli, NoViewerIsOneWarningThatSaysHowToSetIt)
                          "section \"Plotvue\" in " +
                          (root_ / "config/Veltrinsoft/Tabulor/tabulor.ini").string() + ".\n");
     EXPECT_TRUE(fs::exists(Dcv()));
+}
+
+// The viewer gets the result's absolute path, as a desktop's launcher gives %f: a relative -dcv
+// is taken from the run's folder, and a folder named like an option stays a path.
+TEST_F(ViewerCli, ViewerGetsTheAbsolutePathOfTheResult)
+{
+    TPrivateDesktop desk(root_);
+    desk.AddViewer("bin/plotvue");
+    desk.Register("plotvue.desktop", "plotvue.desktop", "plotvue %f");
+    for (const std::string dcv : {"rel/x.dcv", "-o/x.dcv"}) {
+        fs::remove(root_ / "record");
+        TRun r = RunWithViewer(desk, dcv);
+        EXPECT_EQ(r.status, 0) << dcv << "\n" << r.err;
+        EXPECT_TRUE(fs::exists(root_ / dcv)) << dcv;
+        EXPECT_EQ(desk.Recorded(), "1\n" + (root_ / dcv).string() + "\nPV_MODE=\nstreams=/dev/null /dev/null\n")
+            << dcv;
+    }
+}
+
+// A relative folder in PATH (here "tools", a folder of the run's current folder) decides no
+// program that the lookup or the viewer runs: xdg-mime, a shell script, runs the system's awk,
+// sed and grep, and the viewer gets PATH's absolute folders only.
+TEST_F(ViewerCli, NoRelativeFolderOfPathDecidesWhatRuns)
+{
+    TPrivateDesktop desk(root_);
+    for (const char* tool : {"awk", "sed", "grep", "cut", "head", "cat", "tr", "basename", "dirname"})
+        AddRecorder(std::string("tools/") + tool, "tools.log", std::string("exec /usr/bin/") + tool + " \"$@\"\n");
+    AddRecorder("tools/plotvue", "tools.log");
+    AddRecorder("bin/plotvue", "viewer.log");
+    desk.Register("plotvue.desktop", "plotvue.desktop", "plotvue %f");
+    const std::string bin = (root_ / "bin").string();
+    TRun r = RunWithViewer(desk, {}, "tools:" + bin + ":.:/usr/bin:/bin");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (int i = 0; i < 250 && !fs::exists(root_ / "viewer.log"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Log("viewer.log"), bin + "/plotvue\n[" + Dcv() + "]\nPATH=" + bin + ":/usr/bin:/bin\n");
+    EXPECT_EQ(Log("tools.log"), "");
+}
+
+// `Exec=env PATH=DIR:... prog %f` starts prog from DIR, as env would, though our PATH has none.
+TEST_F(ViewerCli, AnEntryThatSetsPathStartsItsProgramFromThere)
+{
+    TPrivateDesktop desk(root_);
+    AddRecorder("opt/plotvue/bin/plotvue-opt", "viewer.log");
+    const std::string dir = (root_ / "opt/plotvue/bin").string();
+    desk.Register("plotvue.desktop", "plotvue.desktop", "env PATH=" + dir + ":/usr/bin:/bin plotvue-opt %f");
+    TRun r = RunWithViewer(desk);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (int i = 0; i < 250 && !fs::exists(root_ / "viewer.log"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Log("viewer.log"), dir + "/plotvue-opt\n[" + Dcv() + "]\nPATH=" + dir + ":/usr/bin:/bin\n");
+}
+
+// A viewer that was set up and is not found: the warning names what was looked for and why it
+// gave nothing, instead of telling how to set up what is set up.
+TEST_F(ViewerCli, AViewerSetUpAndNotFoundIsNamedWithTheReason)
+{
+    TPrivateDesktop desk(root_);
+    const std::string r = root_.string();
+    const std::string ini = r + "/config/Veltrinsoft/Tabulor/tabulor.ini";
+    fs::create_directories(r + "/config/Veltrinsoft/Tabulor");
+    fs::create_directories(r + "/a folder");
+    std::ofstream(r + "/plotvue.sh") << "#!/bin/sh\n";
+    const std::string registered = "The desktop's application for .dcv files, plotvue.desktop (" + r +
+                                   "/share/applications/plotvue.desktop), starts ";
+    const std::string none = "No application is registered for .dcv files on this desktop "
+                             "(application/x-veltrin-dcv). ";
+    const std::string app = "\"app\" of section \"Plotvue\" in " + ini;
+    const struct {
+        const char* exec;  // nullptr: nothing registered
+        std::string kept;  // "app"; empty: none
+        std::string says;
+    } cases[] = {
+        {"plotvue %f", "",
+         registered + "plotvue, which is not found on PATH (" + r + "/bin:/usr/bin:/bin). No path is kept as " + app + "."},
+        {"env PATH=/nowhere plotvue %f", "",
+         registered + "plotvue, which is not found on the PATH its Exec line sets (/nowhere). No path is kept as " +
+             app + "."},
+        {nullptr, r + "/plotvue.sh", none + app + " names " + r + "/plotvue.sh: not executable."},
+        {nullptr, r + "/a folder", none + app + " names " + r + "/a folder: a folder, not a program."},
+        {"\"/opt/Plot Vue/plotvue\" %f", "\"" + r + "/gone\"",
+         registered + "/opt/Plot Vue/plotvue: No such file or directory. " + app + " names " + r +
+             "/gone: No such file or directory."},
+    };
+    for (const auto& c : cases) {
+        fs::remove(r + "/config/mimeapps.list");
+        fs::remove(r + "/share/applications/plotvue.desktop");
+        if (c.exec)
+            desk.Register("plotvue.desktop", "plotvue.desktop", c.exec);
+        std::ofstream(ini) << "[Plotvue]\napp=" << c.kept << "\n";
+        TRun run = RunWithViewer(desk);
+        EXPECT_EQ(run.status, 0) << c.says << "\n" << run.err;
+        EXPECT_EQ(run.out, "tabulor: wrote " + Dcv() + "\n");
+        EXPECT_EQ(run.err, "tabulor: warning: " + Dcv() + ": Plotvue hasn't been found. " + c.says + "\n");
+    }
 }
 
 }  // namespace

@@ -148,6 +148,8 @@ TEST_F(WorkbookRefusals, EachDamagedOrForeignFileSaysWhatIsWrong)
          "Error reading record (sheet Sheet1, record RSTRING 0x00D6 at byte 7368 of the workbook stream: its "
          "contents run past its end)."},
         {CopyAs("messages/theme.thmx", "theme.xlsx"), "The package is a theme (.thmx), not a workbook."},
+        // Under its own extension too: the reader says what it is, where a question could not help.
+        {CopyAs("messages/theme.thmx", "theme.thmx"), "The package is a theme (.thmx), not a workbook."},
         {CopyAs("messages/prerelease.xlsx", "beta.xlsx"),
          "Part /xl/workbook.xml is a workbook in the namespace "
          "\"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main\", which is not read: only the final form of "
@@ -227,8 +229,8 @@ TEST_F(WorkbookRefusals, AWorkbookTooBigForTheMemorySaysSo)
 
     const std::string small = CopyAs("xlsxcrypto/plain.xlsx", "small.xlsx");
     const TRun s = RunTabulor(root_, {small, "-c", "-dcv:" + Out()}, rlim_t{300} << 20);
-    // Opened: headless it stops only for want of the rows to convert.
-    EXPECT_NE(s.err.find("No rows to convert"), std::string::npos) << s.err;
+    // Opened: headless it stops only for want of the options of the settings page.
+    EXPECT_NE(s.err.find(small + ": Missing options: give -dtf:FORMAT"), std::string::npos) << s.err;
 #endif
 }
 

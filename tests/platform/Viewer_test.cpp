@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -151,8 +152,99 @@ TEST(Viewer, RegisteredViewerIsFoundByCommandQuotedPathOrEnvPrefix)
     }
     EXPECT_EQ(GetRegisteredViewer().program, onPath);
     EXPECT_EQ(FindDesktopFile("../x.desktop"), "");
-    EXPECT_EQ(FindDesktopFile("..-share-applications-plotvue.desktop"), "");
+    // From share/applications two ".." steps lead to the root, where share/applications/
+    // plotvue.desktop would be found again: the walk never takes such a step.
+    EXPECT_EQ(FindDesktopFile("..-..-share-applications-plotvue.desktop"), "");
+    EXPECT_EQ(FindDesktopFile(".-plotvue.desktop"), "");
     std::filesystem::remove_all(desk.root());
+}
+
+// An entry that sets PATH with `env` has its program looked up there, as env looks it up; the
+// reasons a registered or kept viewer gives none name the program and the folders looked in.
+TEST(Viewer, ProgramOfAnEntryThatSetsPathIsFoundThere)
+{
+    TPrivateDesktop desk(MakeTempFolder("tabulor_entry_path"));
+    const std::string r = desk.root().string();
+    const std::string own = desk.AddViewer("opt/pv/plotvue-own");
+    desk.AddViewer("bin/plotvue");
+    TScopedEnvironment env(desk.Environment());
+
+    desk.Register("plotvue.desktop", "plotvue.desktop",
+                  "env PATH=relative:" + r + "/opt/pv:/usr/bin:/bin plotvue-own %f");
+    std::string fault = "unset";
+    TViewerCommand v = GetRegisteredViewer(&fault);
+    EXPECT_EQ(v.program, own);
+    EXPECT_EQ(fault, "");
+
+    // Found on our PATH only: env would not find it, and neither do we.
+    desk.Register("plotvue.desktop", "plotvue.desktop", "env PATH=" + r + "/opt/pv plotvue %f");
+    v = GetRegisteredViewer(&fault);
+    EXPECT_EQ(v.program, "");
+    const std::string entry = "The desktop's application for .dcv files, plotvue.desktop (" + r +
+                              "/share/applications/plotvue.desktop), starts ";
+    EXPECT_EQ(fault, entry + "plotvue, which is not found on the PATH its Exec line sets (" + r + "/opt/pv)");
+
+    desk.Register("plotvue.desktop", "plotvue.desktop", "plotvue-gone %f");
+    GetRegisteredViewer(&fault);
+    EXPECT_EQ(fault, entry + "plotvue-gone, which is not found on PATH (" + r + "/bin:/usr/bin:/bin)");
+    desk.Register("plotvue.desktop", "plotvue.desktop", r + "/opt/missing %f");
+    GetRegisteredViewer(&fault);
+    EXPECT_EQ(fault, entry + r + "/opt/missing: No such file or directory");
+
+    // The kept path, tried when the registered viewer gives none.
+    std::filesystem::create_directories(r + "/folder");
+    std::ofstream(r + "/plain") << "not a program\n";
+    const struct {
+        std::string kept, fault;
+    } kept[] = {
+        {"", ""},
+        {" \"" + own + "\" ", ""},
+        {r + "/missing", r + "/missing: No such file or directory"},
+        {r + "/folder", r + "/folder: a folder, not a program"},
+        {r + "/plain", r + "/plain: not executable"},
+        {"opt/pv/plotvue-own", "opt/pv/plotvue-own: a relative path, which names no program"},
+        {"plotvue-own", "plotvue-own, which is not found on PATH (" + r + "/bin:/usr/bin:/bin)"},
+    };
+    for (const auto& k : kept) {
+        TViewerSearch search = SearchViewer(k.kept);
+        EXPECT_EQ(search.viewer.program, k.fault.empty() && !k.kept.empty() ? own : "") << k.kept;
+        EXPECT_EQ(search.keptFault, k.fault) << k.kept;
+        EXPECT_EQ(search.registeredFault, entry + r + "/opt/missing: No such file or directory") << k.kept;
+    }
+
+    // Nothing registered is no fault; no xdg-mime is one.
+    std::filesystem::remove(r + "/config/mimeapps.list");
+    std::filesystem::remove(r + "/share/applications/plotvue.desktop");
+    EXPECT_EQ(SearchViewer("").registeredFault, "");
+    {
+        TScopedEnvironment noXdgMime({"PATH=" + r + "/bin"});
+        EXPECT_EQ(SearchViewer("").registeredFault,
+                  "The desktop's application for .dcv files (application/x-veltrin-dcv) cannot be "
+                  "looked up without xdg-mime, which is not found on PATH (" + r + "/bin)");
+    }
+    std::filesystem::remove_all(desk.root());
+}
+
+// What a started program gets as PATH: only its absolute folders, so that the current folder
+// decides no program that a script (xdg-mime) or the viewer runs.
+TEST(Viewer, ProgramsWeStartGetTheAbsoluteFoldersOfPathOnly)
+{
+    auto pathOf = [](const std::vector<std::string>& env) {
+        std::string path = "(none)";
+        for (const std::string& e : env)
+            if (e.rfind("PATH=", 0) == 0)
+                path = e.substr(5);
+        return path;
+    };
+    TScopedEnvironment env({"PATH=rel::/usr/bin:./bin:/bin:", "PV_MODE=ours"});
+    EXPECT_EQ(pathOf(ChildEnvironment()), "/usr/bin:/bin");
+    EXPECT_EQ(pathOf(ChildEnvironment({"PATH=/opt/pv:bin"})), "/opt/pv");
+    EXPECT_EQ(pathOf(ChildEnvironment({"PATH=bin:."})), "(none)");
+    const std::vector<std::string> assigned = ChildEnvironment({"PV_MODE=a", "PV_MODE=b"});
+    EXPECT_EQ(std::count(assigned.begin(), assigned.end(), "PV_MODE=b"), 1);
+    EXPECT_EQ(std::count_if(assigned.begin(), assigned.end(),
+                            [](const std::string& e) { return e.rfind("PV_MODE=", 0) == 0; }),
+              1);
 }
 
 TEST(Viewer, LaunchRunsTheViewerOnThePathAsOneArgument)
@@ -172,5 +264,18 @@ TEST(Viewer, LaunchRunsTheViewerOnThePathAsOneArgument)
 
     EXPECT_FALSE(LaunchDetached({desk.root().string() + "/missing", {}, {}}, dcv));
     EXPECT_FALSE(LaunchDetached({}, dcv));
+
+    // A relative path reaches the viewer absolute, as a launcher gives %f: a folder named like
+    // an option stays a path.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(desk.root());
+    for (const std::string rel : {"-o/x.dcv", "./sub/../-o/x.dcv"}) {
+        std::filesystem::remove(desk.root() / "record");
+        EXPECT_TRUE(LaunchDetached({script, {"%f"}, {}}, rel)) << rel;
+        EXPECT_EQ(desk.Recorded(), "1\n" + desk.root().string() +
+                                       (rel[0] == '.' ? "/sub/../-o/x.dcv" : "/-o/x.dcv") +
+                                       "\nPV_MODE=ours\nstreams=/dev/null /dev/null\n") << rel;
+    }
+    std::filesystem::current_path(here);
     std::filesystem::remove_all(desk.root());
 }

@@ -431,21 +431,24 @@ TEST(MainFlow, ViewerThatCannotStartIsReported)
 
 // Which viewer "-m" starts: the desktop's (an entry that names it by command, found through
 // PATH), else the path kept in the settings; without a display and without either, one warning
-// that says how to set it, and the file still counts as written.
+// that says what was looked for and why it gave nothing (or, when nothing is set, how to set
+// it), and the file still counts as written.
 TEST(MainFlow, ViewerOfTheDesktopElseTheKeptPath)
 {
     struct Case {
         const char* exec;  // the registered entry's Exec line; nullptr: nothing registered
-        bool kept;         // "app" of section "Plotvue" names an existing viewer
+        const char* kept;  // "app" of section "Plotvue": "viewer", "gone" (a missing file) or none
         bool interactive;
         const char* launched;  // "desktop", "kept" or nothing
     } cases[] = {
-        {"plotvue %f", true, true, "desktop"},
-        {"plotvue %f", false, false, "desktop"},
-        {"plotvue-gone %f", true, true, "kept"},
-        {nullptr, true, false, "kept"},
-        {"plotvue-gone %f", false, false, nullptr},
-        {nullptr, false, false, nullptr},
+        {"plotvue %f", "viewer", true, "desktop"},
+        {"plotvue %f", "gone", false, "desktop"},
+        {"plotvue-gone %f", "viewer", true, "kept"},
+        {nullptr, "viewer", false, "kept"},
+        {"plotvue-gone %f", "gone", false, nullptr},
+        {"plotvue-gone %f", "", false, nullptr},
+        {nullptr, "gone", false, nullptr},
+        {nullptr, "", false, nullptr},
     };
     for (const auto& c : cases) {
         Flow t;
@@ -455,8 +458,10 @@ TEST(MainFlow, ViewerOfTheDesktopElseTheKeptPath)
         if (c.exec)
             desk.Register("plotvue.desktop", "plotvue.desktop", c.exec);
         TScopedEnvironment env(desk.Environment());
-        std::ofstream(t.box.folders.settings + "tabulor.ini")
-            << "[Plotvue]\napp=" << (c.kept ? keptViewer : t.box.root + "/nothing") << "\n";
+        const std::string kept = std::string(c.kept) == "viewer" ? keptViewer
+                                 : std::string(c.kept) == "gone" ? t.box.root + "/nothing"
+                                                                 : "";
+        std::ofstream(t.box.folders.settings + "tabulor.ini") << "[Plotvue]\napp=" << kept << "\n";
         t.Restart();
         t.host.interactive = c.interactive;
         std::string book = t.box.Write("book.xlsx", "PK");
@@ -464,7 +469,7 @@ TEST(MainFlow, ViewerOfTheDesktopElseTheKeptPath)
         t.flow->StartupStep({book, "-c", "-m", "-dtf:1DD.MM.YYYY HH:NN:SS", "-sdc:2-3",
                              "-rws:1,2,a", "-dcv:*"},
                             "/");
-        const std::string label = std::string(c.exec ? c.exec : "-") + (c.kept ? " kept" : "") +
+        const std::string label = std::string(c.exec ? c.exec : "-") + " kept:" + c.kept +
                                   (c.interactive ? " window" : " headless");
         EXPECT_EQ(t.flow->ExitStatus(), 0) << label;
         // Without a display the cell that is no number is told as a warning line of its own.
@@ -472,18 +477,30 @@ TEST(MainFlow, ViewerOfTheDesktopElseTheKeptPath)
         if (!c.interactive)
             boxes.push_back("warning: " + book + ": column 2: 1 value is not a number and was "
                             "written as missing (first at line 3: 'abc')");
+        const std::string ini = "\"app\" of section \"Plotvue\" in " + t.box.folders.settings + "tabulor.ini";
         if (c.launched) {
             ASSERT_EQ(t.host.launched.size(), 1u) << label;
             EXPECT_EQ(t.host.launched[0].first,
                       std::string(c.launched) == "desktop" ? desktopViewer : keptViewer) << label;
             EXPECT_EQ(t.host.launched[0].second, t.box.Data("book.dcv")) << label;
-        } else {
+        } else if (!c.exec && kept.empty()) {
             EXPECT_TRUE(t.host.launched.empty()) << label;
             boxes.push_back("warning: " + t.box.Data("book.dcv") +
                             ": Plotvue hasn't been found. To have results opened in it, make it "
                             "the desktop's default application for .dcv files (xdg-mime default "
-                            "NAME.desktop application/x-veltrin-dcv) or write its path as \"app\" "
-                            "of section \"Plotvue\" in " + t.box.folders.settings + "tabulor.ini.");
+                            "NAME.desktop application/x-veltrin-dcv) or write its path as " + ini + ".");
+        } else {
+            EXPECT_TRUE(t.host.launched.empty()) << label;
+            const std::string registered =
+                c.exec ? "The desktop's application for .dcv files, plotvue.desktop (" + desk.root().string() +
+                             "/share/applications/plotvue.desktop), starts plotvue-gone, which is not found "
+                             "on PATH (" + desk.root().string() + "/bin:/usr/bin:/bin)."
+                       : "No application is registered for .dcv files on this desktop "
+                         "(application/x-veltrin-dcv).";
+            const std::string keptWhy = kept.empty() ? "No path is kept as " + ini + "."
+                                                     : ini + " names " + kept + ": No such file or directory.";
+            boxes.push_back("warning: " + t.box.Data("book.dcv") + ": Plotvue hasn't been found. " +
+                            registered + " " + keptWhy);
         }
         EXPECT_EQ(t.host.boxes, boxes) << label;
     }
