@@ -153,4 +153,8 @@ TEST(GridMerges, TheLookupsOfASheetOfMergedRowsGrowAsItsRows) {
     EXPECT_EQ(without.grid.Cell(2, 65000), "-64999");
     EXPECT_GT(halfSteps, 0u);
     EXPECT_LT(double(fullSteps), 2.2 * double(halfSteps)) << fullSteps << " steps against " << halfSteps;
+    // A question looks at one node on each level of a tree over the sheet's 16,384 columns (15
+    // levels), and each range goes into at most two nodes a level and leaves each once: a few
+    // dozen steps for each cell and range, however many there are.
+    EXPECT_LT(fullSteps, 64u * (2 * 65000 + 65000)) << fullSteps << " steps";
 }
