@@ -13,6 +13,11 @@ than an .xls holds: keep the .xlsx); --no-merges writes the same sheet without i
 twin that the merged one is timed against:
     /usr/bin/python3 bench/make_bench_xls.py --merged-only 1000000 /tmp/merged1m.xlsx
     /usr/bin/python3 bench/make_bench_xls.py --merged-only 1000000 --no-merges /tmp/plain1m.xlsx
+--auto-filter puts a filter over every column (A to XFD) of the sheet "Merged", whose header
+row then asks for the merged range of each of the 16,384 columns; its twin is the same file
+without the option (bench_xls prints the time to open each):
+    /usr/bin/python3 bench/make_bench_xls.py --merged-only 60000 --auto-filter /tmp/filtered60k.xlsx
+    /usr/bin/python3 bench/make_bench_xls.py --merged-only 60000 /tmp/merged60k.xlsx
 Needs python3-openpyxl and LibreOffice.
 """
 import argparse, datetime, openpyxl, shutil, tempfile, zipfile
@@ -23,6 +28,7 @@ ap = argparse.ArgumentParser()
 ap.add_argument("out")
 ap.add_argument("--merged-only", type=int, default=0)
 ap.add_argument("--no-merges", action="store_true")
+ap.add_argument("--auto-filter", action="store_true")
 args = ap.parse_args()
 
 wb = openpyxl.Workbook(write_only=True)
@@ -51,17 +57,21 @@ for r in range(1, merged_rows + 1):
     merged.append(["row %d" % r, None, r * 0.5])
 wb.save(args.out)
 
-# A write-only sheet keeps no merged ranges: they go into the sheet's part afterwards, where
-# they belong, right after its cells.
+# A write-only sheet keeps no merged ranges nor a filter: they go into the sheet's part
+# afterwards, where they belong, right after its cells.
+extra = ""
+if args.auto_filter:
+    extra += '<autoFilter ref="A1:XFD%d"/>' % merged_rows
 if not args.no_merges:
-    part = "xl/worksheets/sheet%d.xml" % len(wb.sheetnames)
     ranges = "".join('<mergeCell ref="A%d:B%d"/>' % (r, r) for r in range(1, merged_rows + 1))
+    extra += '<mergeCells count="%d">%s</mergeCells>' % (merged_rows, ranges)
+if extra:
+    part = "xl/worksheets/sheet%d.xml" % len(wb.sheetnames)
     tmp = tempfile.NamedTemporaryFile(delete=False, suffix=".xlsx").name
     with zipfile.ZipFile(args.out) as src, zipfile.ZipFile(tmp, "w", zipfile.ZIP_DEFLATED) as dst:
         for item in src.infolist():
             data = src.read(item.filename)
             if item.filename == part:
-                data = data.replace(b"</sheetData>", ('</sheetData><mergeCells count="%d">%s</mergeCells>'
-                                                      % (merged_rows, ranges)).encode(), 1)
+                data = data.replace(b"</sheetData>", ("</sheetData>" + extra).encode(), 1)
             dst.writestr(item, data)
     shutil.move(tmp, args.out)

@@ -7,6 +7,14 @@
 
 namespace tabulor {
 
+namespace {
+thread_local std::uint64_t stepsTaken = 0;
+}  // namespace
+
+std::uint64_t TMergedRangeFinder::StepsTakenOnThisThread() { return stepsTaken; }
+
+TMergedRangeFinder::~TMergedRangeFinder() { stepsTaken += steps_; }
+
 TMergedRangeFinder::TMergedRangeFinder(const std::vector<TXlsCellRange>& ranges) : ranges_(ranges) {
     const std::int32_t lastCol = MaxColumn() + 1;
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(ranges.size()); ++i) {
@@ -30,6 +38,7 @@ void TMergedRangeFinder::Place(std::int32_t range) {
     std::int32_t lo = std::max(r.Left, 1) - 1 + leaves_;
     std::int32_t hi = std::min(r.Right, leaves_) - 1 + leaves_ + 1;  // one past the last
     auto push = [this, range](std::int32_t node) {
+        ++steps_;
         std::vector<std::int32_t>& heap = nodes_[static_cast<std::size_t>(node)];
         heap.push_back(range);
         std::push_heap(heap.begin(), heap.end(), std::greater<>());
@@ -41,7 +50,7 @@ void TMergedRangeFinder::Place(std::int32_t range) {
 }
 
 void TMergedRangeFinder::TakeInRangesStartingBy(std::int32_t row) {
-    for (; next_ < byTop_.size(); ++next_) {
+    for (; next_ < byTop_.size(); ++next_, ++steps_) {
         const std::int32_t range = byTop_[next_];
         const TXlsCellRange& r = ranges_[static_cast<std::size_t>(range)];
         if (r.Top > row) break;
@@ -52,6 +61,7 @@ void TMergedRangeFinder::TakeInRangesStartingBy(std::int32_t row) {
 
 void TMergedRangeFinder::StartAgain() {
     for (auto& heap : nodes_) heap.clear();
+    steps_ += nodes_.size();
     next_ = 0;
 }
 
@@ -62,8 +72,10 @@ std::int32_t TMergedRangeFinder::RangeAt(std::int32_t row, std::int32_t col) {
     TakeInRangesStartingBy(row);
     std::int32_t found = -1;
     for (std::int32_t node = col - 1 + leaves_; node >= 1; node /= 2) {
+        ++steps_;
         std::vector<std::int32_t>& heap = nodes_[static_cast<std::size_t>(node)];
         while (!heap.empty() && ranges_[static_cast<std::size_t>(heap.front())].Bottom < row) {
+            ++steps_;
             std::pop_heap(heap.begin(), heap.end(), std::greater<>());
             heap.pop_back();
         }

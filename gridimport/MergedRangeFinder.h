@@ -16,12 +16,19 @@ public:
     // The ranges in the order the sheet keeps them (1-based); when ranges overlap, the first one
     // holding a cell is the cell's range. Ranges out of order hold no cell.
     explicit TMergedRangeFinder(const std::vector<TXlsCellRange>& ranges);
+    ~TMergedRangeFinder();
+    TMergedRangeFinder(const TMergedRangeFinder&) = delete;
+    TMergedRangeFinder& operator=(const TMergedRangeFinder&) = delete;
 
     bool Empty() const { return byTop_.empty(); }
     // The index (into the ranges given) of the first range holding the cell, or -1 when none
     // does. Columns come in any order; rows are meant to go down the sheet: a row above the one
     // asked before starts the sweep again from the top.
     std::int32_t RangeAt(std::int32_t row, std::int32_t col);
+
+    // Ranges and tree nodes looked at by the finders of this thread that have finished: the
+    // tests count them to keep an import's lookups in step with its cells and ranges.
+    static std::uint64_t StepsTakenOnThisThread();
 
 private:
     void TakeInRangesStartingBy(std::int32_t row);
@@ -38,6 +45,7 @@ private:
     // each node's ranges are a min-heap of indices, so its top is the one that comes first.
     // Ranges whose rows have passed leave a heap only when they reach its top.
     std::vector<std::vector<std::int32_t>> nodes_;
+    std::uint64_t steps_ = 0;  // this finder's share of StepsTakenOnThisThread
 };
 
 }  // namespace tabulor

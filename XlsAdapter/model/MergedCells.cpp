@@ -8,6 +8,12 @@
 
 namespace tabulor {
 
+namespace {
+thread_local std::uint64_t mergedLookupSteps = 0;
+}  // namespace
+
+std::uint64_t MergedLookupStepsOnThisThread() { return mergedLookupSteps; }
+
 void TMergedCells::LoadFromRecord(TxBaseRecord& record) {
   RangeValuesList.Ranges.clear();
   TRecordReader reader(record);
@@ -34,6 +40,7 @@ void TMergedCells::AddRange(std::int32_t firstRow, std::int32_t firstCol, std::i
 
 bool TMergedCells::GetMergedBounds(std::int32_t row, std::int32_t col, TExcelRange& bounds) const {
   for (const auto& range : RangeValuesList.Ranges) {
+    ++mergedLookupSteps;
     if (range.Contains(row, col)) {
       bounds = range;
       return true;
@@ -79,17 +86,21 @@ std::vector<TExcelRange> MergedBoundsAlongRow(const TRangeList<TMergedCells>& li
     while (unclaimed[i] != root) i = std::exchange(unclaimed[i], root);
     return root;
   };
+  std::uint64_t steps = 0;
   for (std::int32_t e = 0; e < list.Count(); ++e) {
     for (const TExcelRange& range : list[static_cast<std::size_t>(e)].RangeValuesList.Ranges) {
+      ++steps;
       if (row < range.R1 || row > range.R2 || range.C2 < firstCol || range.C1 > lastCol || range.C1 > range.C2) continue;
       const std::size_t from = static_cast<std::size_t>(std::max(range.C1, firstCol) - firstCol);
       const std::size_t to = static_cast<std::size_t>(std::min(range.C2, lastCol) - firstCol);
       for (std::size_t i = next(from); i <= to; i = next(i)) {
         bounds[i] = range;
         unclaimed[i] = i + 1;
+        ++steps;
       }
     }
   }
+  mergedLookupSteps += steps;
   return bounds;
 }
 

@@ -103,6 +103,9 @@ TExcelRange CellMergedBounds(const TRangeList<TMergedCells>& list, std::int32_t 
 // pass over the ranges: asking cell by cell costs the columns times the ranges.
 std::vector<TExcelRange> MergedBoundsAlongRow(const TRangeList<TMergedCells>& list, std::int32_t row,
                                               std::int32_t firstCol, std::int32_t lastCol);
+// Ranges compared with a cell or a row, and cells given their bounds, by the lookups above on this
+// thread so far: the tests count them to keep the lookups in step with a sheet's ranges.
+std::uint64_t MergedLookupStepsOnThisThread();
 
 // MERGEDCELLS: a count and 8 bytes per range (first row, last row, first column, last column).
 class TCellMergingRecord : public TxBaseRecord {

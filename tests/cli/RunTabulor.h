@@ -83,8 +83,9 @@ inline TRun RunTabulor(const std::vector<std::string>& args, const TRunOptions& 
             struct rlimit as {options.addressSpace, options.addressSpace};
             ::setrlimit(RLIMIT_AS, &as);
         }
-        // A run that hangs ends here instead of hanging the suite.
-        ::alarm(120);
+        // A run that hangs ends here instead of hanging the suite. The longest run takes 20 s in
+        // the sanitizer build; the rest is for a machine busy with other work.
+        ::alarm(600);
         std::vector<char*> argv{const_cast<char*>(TABULOR_EXE)};
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,8 +1,7 @@
 // Merged ranges on the grid import's road: which cells a range hides, which ranges reach the grid,
-// and what a sheet of many ranges costs.
+// and how the lookups of a sheet of many ranges grow with it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -11,6 +10,7 @@
 #include "XlsAdapter/XlsFile.h"
 #include "XlsAdapter/xls_test_util.h"
 #include "gridimport/GridExcelImport.h"
+#include "gridimport/MergedRangeFinder.h"
 
 using namespace tabulor;
 using namespace tabulor::xlstest;
@@ -117,37 +117,44 @@ TEST(GridMerges, RangesThatHoldNoCellOrOneAreLeftOut) {
     EXPECT_EQ(got.grid.Cell(1, 3), "6");
 }
 
-TEST(GridMerges, ASheetOfMergedRowsImportsInTheTimeOfOneWithout) {
-    // 65,000 rows of two numbers, with and without a merged range over each row's pair (the
-    // most a BIFF8 sheet holds, in records of 1,000 ranges). Looking every range up for every
-    // cell took 4.2 s here against 0.02 s without ranges.
-    constexpr std::uint16_t kRows = 65000;
-    std::vector<TNumberCell> cells;
-    std::vector<std::vector<TStoredRange>> records(kRows / 1000);
-    for (std::uint16_t r = 0; r < kRows; ++r) {
-        cells.push_back({r, 0, double(r)});
-        cells.push_back({r, 1, -double(r)});
-        records[r / 1000].push_back({r, r, 0, 1});
-    }
-    const std::vector<std::uint8_t> merged = SheetWithMerges(cells, records), plain = SheetWithMerges(cells, {});
-    auto best = [](const std::vector<std::uint8_t>& bytes, TImported& got) {
-        double seconds = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            got.grid.ClearAll();
-            const auto t0 = std::chrono::steady_clock::now();
-            ImportIntoDataGrid(bytes, got);
-            seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+TEST(GridMerges, TheLookupsOfASheetOfMergedRowsGrowAsItsRows) {
+    // Sheets of two numbers a row with a merged range over each row's pair, up to the most a
+    // BIFF8 sheet holds, in records of 1,000 ranges. Looking every range up for every cell
+    // costs the cells times the ranges: twice the rows, four times the steps. A finder that
+    // keeps only the ranges over the rows at hand takes twice the steps.
+    auto sheet = [](std::uint16_t rows, bool merged) {
+        std::vector<TNumberCell> cells;
+        std::vector<std::vector<TStoredRange>> records;
+        for (std::uint16_t r = 0; r < rows; ++r) {
+            cells.push_back({r, 0, double(r)});
+            cells.push_back({r, 1, -double(r)});
+            if (!merged) continue;
+            if (r % 1000 == 0) records.emplace_back();
+            records.back().push_back({r, r, 0, 1});
         }
-        return seconds;
+        return SheetWithMerges(cells, records);
     };
-    TImported withRanges, without;
-    const double mergedSeconds = best(merged, withRanges), plainSeconds = best(plain, without);
-    ASSERT_EQ(withRanges.merges().size(), kRows);
-    EXPECT_EQ(std::tuple(withRanges.merges()[64999].Col, withRanges.merges()[64999].Row, withRanges.merges()[64999].Width),
+    auto stepsOfImport = [](const std::vector<std::uint8_t>& bytes, TImported& got) {
+        const std::uint64_t before = TMergedRangeFinder::StepsTakenOnThisThread();
+        ImportIntoDataGrid(bytes, got);
+        return TMergedRangeFinder::StepsTakenOnThisThread() - before;
+    };
+    TImported half, full, without;
+    const std::uint64_t halfSteps = stepsOfImport(sheet(32500, true), half);
+    const std::uint64_t fullSteps = stepsOfImport(sheet(65000, true), full);
+    ASSERT_EQ(stepsOfImport(sheet(65000, false), without), 0u);
+
+    ASSERT_EQ(half.merges().size(), 32500u);
+    ASSERT_EQ(full.merges().size(), 65000u);
+    EXPECT_EQ(std::tuple(full.merges()[64999].Col, full.merges()[64999].Row, full.merges()[64999].Width),
               std::tuple(1, 65000, 2));
-    EXPECT_EQ(withRanges.grid.Cell(1, 65000), "64999");
-    EXPECT_EQ(withRanges.grid.Cell(2, 65000), "");
+    EXPECT_EQ(full.grid.Cell(1, 65000), "64999");
+    EXPECT_EQ(full.grid.Cell(2, 65000), "");
     EXPECT_EQ(without.grid.Cell(2, 65000), "-64999");
-    // Generous, for a loaded machine: the quadratic lookup was forty times slower.
-    EXPECT_LT(mergedSeconds, 4 * plainSeconds + 0.05) << mergedSeconds << " s against " << plainSeconds << " s";
+    EXPECT_GT(halfSteps, 0u);
+    EXPECT_LT(double(fullSteps), 2.2 * double(halfSteps)) << fullSteps << " steps against " << halfSteps;
+    // A question looks at one node on each level of a tree over the sheet's 16,384 columns (15
+    // levels), and each range goes into at most two nodes a level and leaves each once: a few
+    // dozen steps for each cell and range, however many there are.
+    EXPECT_LT(fullSteps, 64u * (2 * 65000 + 65000)) << fullSteps << " steps";
 }

@@ -71,10 +71,11 @@ public:
                 "DESKTOP_SESSION="};
     }
 
-    // What the viewer recorded, one item a line; waits a few seconds for the detached viewer.
+    // What the viewer recorded, one item a line. The detached viewer starts when the machine gets
+    // to it: on a loaded one that may take seconds, so the wait is long; a viewer that runs ends it.
     std::string Recorded() const
     {
-        for (int i = 0; i < 250; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             std::ifstream in(root_ / "record");
             if (in)
                 return std::string(std::istreambuf_iterator<char>(in), {});

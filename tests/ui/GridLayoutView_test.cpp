@@ -17,8 +17,6 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include <chrono>
-
 using namespace tabulor;
 using namespace tabulor::testing;
 
@@ -156,8 +154,9 @@ TEST(GridLayoutView, NodesOpenAndCloseWithoutShowingWhatAnotherClosedNodeHides)
 
 TEST(GridLayoutView, ALargeClosedGroupHidesAtOnce)
 {
-    // 60,000 rows under one closed node: hiding them row after row with the header's updates on
-    // took 9 s (the header placed every row again after each one); now 0.03 s.
+    // 60,000 rows under one closed node. While the row header's updates are on, it places every
+    // row again after each row hidden or shown: this group took 9 s to hide that way, against
+    // 0.03 s with them off. Counted: each row's change, and those made with the updates on.
     App();
     TDataGrid grid;
     grid.SetRowCount(60002);
@@ -167,15 +166,22 @@ TEST(GridLayoutView, ALargeClosedGroupHidesAtOnce)
     QTableView view;
     view.setModel(&model);
     view.show();
-    const auto t0 = std::chrono::steady_clock::now();
+    QHeaderView* header = view.verticalHeader();
+    int changed = 0, placingEveryRow = 0;
+    QObject::connect(header, &QHeaderView::sectionResized, header, [&] {
+        ++changed;
+        if (header->updatesEnabled())
+            ++placingEveryRow;
+    });
     ShowGridLayout(view, grid.Layout());
-    EXPECT_EQ(view.verticalHeader()->hiddenSectionCount(), 60000);
+    EXPECT_EQ(header->hiddenSectionCount(), 60000);
     EXPECT_TRUE(ToggleOutlineNode(view, model, 0));
-    EXPECT_EQ(view.verticalHeader()->hiddenSectionCount(), 0);
+    EXPECT_EQ(header->hiddenSectionCount(), 0);
     EXPECT_TRUE(ToggleOutlineNode(view, model, 0));
-    EXPECT_EQ(view.verticalHeader()->hiddenSectionCount(), 60000);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(seconds, 1.5);
+    EXPECT_EQ(header->hiddenSectionCount(), 60000);
+    EXPECT_EQ(changed, 3 * 60000);
+    EXPECT_EQ(placingEveryRow, 0);
+    EXPECT_TRUE(header->updatesEnabled());
     // The header's length is the visible rows' only: the node's row.
-    EXPECT_EQ(view.verticalHeader()->length(), view.verticalHeader()->defaultSectionSize());
+    EXPECT_EQ(header->length(), header->defaultSectionSize());
 }

@@ -2,7 +2,7 @@
 // over the sheet's merged ranges however many there are.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "Core/Stream.h"
 #include "XlsAdapter/XlsFile.h"
 #include "XlsAdapter/XlsxTestPackage.h"
+#include "XlsAdapter/model/MergedCells.h"
 
 using namespace tabulor;
 
@@ -30,11 +31,9 @@ std::vector<std::uint8_t> Package(int rows, const std::string& headerMerges, con
     return wb.Build();
 }
 
-double OpenSeconds(const std::vector<std::uint8_t>& bytes, TXlsFile& file) {
+void Open(const std::vector<std::uint8_t>& bytes, TXlsFile& file) {
     TMemoryStream stream(bytes);
-    const auto t0 = std::chrono::steady_clock::now();
     file.OpenStream(stream, TXlsFile::kDetect);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace
@@ -44,8 +43,7 @@ TEST(XlsxAutoFilterMerges, EachRangeOfTheHeaderRowIsOneDropDown) {
     // hand: A alone; B-C (C belongs to B1:C1, the first range over it); D and E belong to C1:E1,
     // which starts in a cell that is not its own, so they have none; F to the last column alone.
     TXlsFile file;
-    OpenSeconds(Package(3, "<mergeCell ref=\"B1:C1\"/><mergeCell ref=\"C1:E1\"/>", "<autoFilter ref=\"A1:XFD3\"/>"),
-                file);
+    Open(Package(3, "<mergeCell ref=\"B1:C1\"/><mergeCell ref=\"C1:E1\"/>", "<autoFilter ref=\"A1:XFD3\"/>"), file);
     const auto& columns = file.Workbook().Sheet(0).AutoFilter().FilterColumns;
     ASSERT_EQ(columns.size(), 2u + (16384 - 5));  // A, B-C, then F to XFD
     EXPECT_EQ(columns[0], std::make_pair(0, 0));
@@ -54,16 +52,21 @@ TEST(XlsxAutoFilterMerges, EachRangeOfTheHeaderRowIsOneDropDown) {
     EXPECT_EQ(columns.back(), std::make_pair(16383, 16383));
 }
 
-TEST(XlsxAutoFilterMerges, AFilterOverEveryColumnCostsLittleBesideManyRanges) {
-    // 60,000 merged rows under a filter over all 16,384 columns: asking every range for every
-    // column of the header took 1.1 s here where the package without the filter opens in 0.07 s.
-    const auto filtered = Package(60000, "", "<autoFilter ref=\"A1:XFD60000\"/>"), plain = Package(60000, "", "");
-    double withFilter = 1e9, without = 1e9;
-    for (int run = 0; run < 2; ++run) {
-        TXlsFile a, b;
-        withFilter = std::min(withFilter, OpenSeconds(filtered, a));
-        without = std::min(without, OpenSeconds(plain, b));
-        EXPECT_EQ(a.Workbook().Sheet(0).AutoFilter().FilterColumns.size(), 16384u);
-    }
-    EXPECT_LT(withFilter, 2 * without + 0.05) << withFilter << " s against " << without << " s";
+TEST(XlsxAutoFilterMerges, AFilterOverEveryColumnLooksAtEachRangeOnce) {
+    // 60,000 rows, 59,999 of them merged, under a filter over all 16,384 columns. Asking every
+    // range for every column of the header compares 16,384 x 59,999 times; one pass over the
+    // ranges that gives each column of the header its bounds once takes at most the ranges plus
+    // the columns.
+    TXlsFile filtered, plain;
+    const std::uint64_t before = MergedLookupStepsOnThisThread();
+    Open(Package(60000, "", "<autoFilter ref=\"A1:XFD60000\"/>"), filtered);
+    const std::uint64_t steps = MergedLookupStepsOnThisThread() - before;
+    EXPECT_EQ(filtered.Workbook().Sheet(0).AutoFilter().FilterColumns.size(), 16384u);
+    EXPECT_GE(steps, 59999u);
+    EXPECT_LE(steps, 59999u + 16384u);
+    // Without a filter nothing asks.
+    const std::uint64_t again = MergedLookupStepsOnThisThread();
+    Open(Package(60000, "", ""), plain);
+    EXPECT_EQ(MergedLookupStepsOnThisThread(), again);
+    EXPECT_TRUE(plain.Workbook().Sheet(0).AutoFilter().FilterColumns.empty());
 }
