@@ -108,9 +108,11 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
                 files_.data_dir = first;
             } else {
                 files_.data_dir = ExtractFilePath(first);
-                AddDataDirToRecentFolders(files_.data_dir, true);
-                if (FileExists(first))
+                // A file that is not there names no folder the user works in, maybe none at all.
+                if (FileExists(first)) {
+                    AddDataDirToRecentFolders(files_.data_dir, true);
                     pendingFile_ = first;
+                }
             }
         }
 
