@@ -348,7 +348,10 @@ void TMainFlow::SaveSettingsPage(bool full)
         WriteTextLines(folders_.settings + "timeformat.lst", items);
 
     TIniFile& ini = *ini_;
-    if (all || !u.timeformat || state_.timeformatText != *u.timeformat)
+    // A window closed before any format was chosen must not forget the last conversion's one,
+    // which "Last setting" brings back.
+    if ((full || !state_.timeformatText.empty()) &&
+        (all || !u.timeformat || state_.timeformatText != *u.timeformat))
         ini.WriteString("MISC", "timeformat", state_.timeformatText);
     if (!state_.datacolumns.empty() && (all || state_.datacolumns != u.datacolumns))
         ini.WriteString("MISC", "datacolumns", state_.datacolumns);

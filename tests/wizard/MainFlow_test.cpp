@@ -340,6 +340,54 @@ TEST(MainFlow, OnlyFoldersWorkedInJoinRecentFolders)
               root + "/saved/\n" + root + "/started/\n" + root + "/data/\n");
 }
 
+// After each Open the data columns and rows start empty, while the DateTime format and the expand
+// mask keep what they held; "Last setting" brings back the last conversion's settings, also after
+// the window was closed on a page left empty and started again.
+TEST(MainFlow, LastSettingBringsBackTheLastConversion)
+{
+    Flow t;
+    const std::string book = t.box.Write("book.xlsx", "PK");
+    auto toSettings = [&] {
+        t.host.openFiles.push_back(book);
+        t.flow->OpenClick();
+        t.flow->state().activeSheet = 1;
+        t.flow->ContinueClick();
+        ASSERT_EQ(t.flow->state().page, pgSettings);
+    };
+    t.flow->StartupStep({}, t.box.root + "/data");
+    toSettings();
+    t.Settings();
+    t.flow->state().expand = "(2) *";
+    t.host.saveFiles.push_back(t.box.Data("out.dcv"));
+    t.flow->ContinueClick();
+    ExpectSampleDcv(t.box.Data("out.dcv"));
+
+    toSettings();
+    const TMainState* s = &t.flow->state();
+    EXPECT_EQ(s->datacolumns, "");
+    EXPECT_EQ(s->startRow + s->endRow + s->descRow, 0);
+    EXPECT_EQ(s->timeformatText, "1DD.MM.YYYY HH:NN:SS");
+    EXPECT_EQ(s->expand, "(2) *");
+    t.flow->CloseQuery();
+    // Started and closed again without a file: the page was empty all along.
+    t.Restart();
+    t.flow->StartupStep({}, t.box.root + "/data");
+    EXPECT_EQ(t.flow->state().timeformatText, "");
+    t.flow->CloseQuery();
+
+    t.Restart();
+    t.flow->StartupStep({}, t.box.root + "/data");
+    toSettings();
+    t.flow->LastSettingClick();
+    s = &t.flow->state();
+    EXPECT_EQ(s->timeformatText, "1DD.MM.YYYY HH:NN:SS");
+    EXPECT_EQ(s->datacolumns, "2-3");
+    EXPECT_EQ(s->startRow, 2);
+    EXPECT_EQ(s->endRow, 3);
+    EXPECT_EQ(s->descRow, 1);
+    EXPECT_EQ(s->expand, "(2) *");
+}
+
 // After a conversion Back, any sheet and Continue work again, as often as the user likes: the
 // sheet comes from the opened workbook, not from the file just written.
 TEST(MainFlow, BackAndContinueAfterAWorkbookConversion)
