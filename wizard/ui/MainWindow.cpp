@@ -307,8 +307,8 @@ QWidget* TMainWindow::BuildSettingsPage()
     // typing covers the fields below, so that a click meant for them picks a format instead.
     timeformat_->setCompleter(nullptr);
     // For the same reason a wheel turn over the closed box, which would put a neighbouring format
-    // in place of the typed one, is dropped (eventFilter), even while the box has the focus, where
-    // other fields take it (GuardPassingWheels).
+    // in place of the typed one, is dropped (eventFilter), even while the box has the focus (other
+    // fields take a wheel then: GuardPassingWheels).
     timeformat_->installEventFilter(this);
     // The settings panel must fit a 1024-pixel screen beside its labels and buttons.
     timeformat_->setMinimumWidth(170);
