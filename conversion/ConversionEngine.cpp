@@ -604,6 +604,9 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
                 nonNumbers_.push_back(std::move(m));
 
         bool write = true;
+        // The folder chosen in the save dialog becomes the data folder, and a recent one, only
+        // once the file is written there: a failed save may name a folder that does not exist.
+        std::string chosenFolder;
         if (stream) {
             files.current_file = streamPath;
             stream->Finish(grid, e.datacols, e.descrow, &host);
@@ -616,8 +619,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
             std::string proposed = ChangeFileExt(ExtractFileName(files.current_file), ".dcv");
             std::optional<std::string> chosen = host.AskSaveFile(files.data_dir, proposed);
             if (chosen) {
-                files.data_dir = ExtractFilePath(*chosen);
-                host.AddRecentFolder(files.data_dir);
+                chosenFolder = ExtractFilePath(*chosen);
                 files.current_file = *chosen;
             } else {
                 write = false;
@@ -633,6 +635,10 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
             if (!Table_to_file(files.current_file, input, error))
                 throw EWizardError(error);
             result = 1;
+            if (!chosenFolder.empty()) {
+                files.data_dir = chosenFolder;
+                host.AddRecentFolder(files.data_dir);
+            }
         }
     } catch (const std::exception& ex) {
         // The full message: a cell text may hold a NUL byte, which what() would cut.

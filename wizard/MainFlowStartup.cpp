@@ -108,9 +108,11 @@ void TMainFlow::StartupStep(const std::vector<std::string>& args, const std::str
                 files_.data_dir = first;
             } else {
                 files_.data_dir = ExtractFilePath(first);
-                AddDataDirToRecentFolders(files_.data_dir, true);
-                if (FileExists(first))
+                // A file that is not there names no folder the user works in, maybe none at all.
+                if (FileExists(first)) {
+                    AddDataDirToRecentFolders(files_.data_dir, true);
                     pendingFile_ = first;
+                }
             }
         }
 
@@ -361,7 +363,10 @@ void TMainFlow::SaveSettingsPage(bool full)
         WriteTextLines(folders_.settings + "timeformat.lst", items);
 
     TIniFile& ini = *ini_;
-    if (all || !u.timeformat || state_.timeformatText != *u.timeformat)
+    // A window closed before any format was chosen must not forget the last conversion's one,
+    // which "Last setting" brings back.
+    if ((full || !state_.timeformatText.empty()) &&
+        (all || !u.timeformat || state_.timeformatText != *u.timeformat))
         ini.WriteString("MISC", "timeformat", state_.timeformatText);
     if (!state_.datacolumns.empty() && (all || state_.datacolumns != u.datacolumns))
         ini.WriteString("MISC", "datacolumns", state_.datacolumns);

@@ -37,15 +37,6 @@ T* ChildWithText(QWidget& dialog, const char* text)
     return nullptr;
 }
 
-// A click at the control's centre, through its window as the display system delivers it; like a
-// user's click, it gives the control the focus.
-void ClickInWindow(QWidget* control)
-{
-    QWindow* window = control->window()->windowHandle();
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                      window->mapFromGlobal(control->mapToGlobal(control->rect().center())));
-}
-
 // Runs `show` (a blocking showing of `dialog`) with `act` done once the dialog is up; a dialog
 // that `act` leaves open is closed, as a failure.
 void WhileShown(QDialog& dialog, const std::function<void()>& show, const std::function<void()>& act)

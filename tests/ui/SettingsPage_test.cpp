@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include "conversion/TextPreparation.h"
@@ -142,21 +141,6 @@ TEST(TimeFormatBox, TypedDateOnlyFormatConverts)
     w.close();
 }
 
-// The centre of `field` in the coordinates of the window that holds it: where a user clicks.
-QPoint CentreInWindow(QWidget* field)
-{
-    QWindow* window = field->window()->windowHandle();
-    return window->mapFromGlobal(field->mapToGlobal(field->rect().center()));
-}
-
-// A click goes through the window, as the display system delivers it: an open popup takes it
-// where it covers the point, as it would take a user's.
-void ClickInWindow(QWidget* field)
-{
-    QTest::mouseClick(field->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      CentreInWindow(field));
-}
-
 // A format typed into the box, then a click on "Selected data columns" and `2-4` typed: the box
 // holds the format as typed, the field `2-4`, and Continue converts with the typed format (the
 // list holds longer formats that the typed one is the start of, which a list offered while
@@ -214,7 +198,8 @@ TEST(TimeFormatBox, ClickOnTheNextFieldReachesIt)
 }
 
 // A wheel turn over the box, the mouse resting there on its way to the table, leaves the typed
-// format alone: the list's formats go into the box only when the user opens the list.
+// format alone, even while the box has the focus: the list's formats go into the box only when
+// the user opens the list.
 TEST(TimeFormatBox, WheelOverTheBoxKeepsTheTypedFormat)
 {
     App();
@@ -224,16 +209,11 @@ TEST(TimeFormatBox, WheelOverTheBoxKeepsTheTypedFormat)
     w.Startup({}, box.root + "/data");
     QLineEdit* edit = FocusFormatBox(w);
     QTest::keyClicks(static_cast<QWidget*>(nullptr), "1DD.MM.YYYY HH:NN");
-    // The box's line edit leaves the wheel to the box, where it is sent here.
-    QComboBox* combo = w.timeformatBox();
-    const QPoint at = combo->rect().center();
-    for (int delta : {-120, -120, 120}) {
-        QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(combo, &wheel);
-    }
+    for (int delta : {-120, -120, 120})
+        ASSERT_TRUE(WheelInWindow(w.timeformatBox(), delta));
     EXPECT_EQ(edit->text().toStdString(), "1DD.MM.YYYY HH:NN");
     EXPECT_EQ(w.flow().state().timeformatText, "1DD.MM.YYYY HH:NN");
+    EXPECT_TRUE(edit->hasFocus());
     w.close();
 }
 

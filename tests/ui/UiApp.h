@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace tabulor::testing {
 
@@ -34,6 +39,43 @@ inline QApplication& App()
         ::testing::AddGlobalTestEnvironment(new TAppTearDown);
     }
     return *AppInstance();
+}
+
+// The centre of `field` in the coordinates of the window that holds it: where a user points.
+inline QPoint CentreInWindow(QWidget* field)
+{
+    QWindow* window = field->window()->windowHandle();
+    return window->mapFromGlobal(field->mapToGlobal(field->rect().center()));
+}
+
+// A click at the control's centre, through its window as the display system delivers it: an open
+// popup takes it where it covers the point, and, like a user's click, it gives the control the
+// focus.
+inline void ClickInWindow(QWidget* control)
+{
+    QTest::mouseClick(control->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      CentreInWindow(control));
+}
+
+// One notch of the mouse wheel (a negative `delta` turns it towards the user) over the centre of
+// `field`, which need not have the focus, delivered as the window system delivers it: to the
+// window, marked as coming from the system, so that the window finds the widget under the point
+// and the application gives the focus by the widgets' policies before anything else sees it (an
+// event sent straight to a widget skips both). True when the wheel reached `field` or a widget
+// inside it.
+inline bool WheelInWindow(QWidget* field, int delta = -120)
+{
+    QWidget* top = field->window();
+    const QPoint at = CentreInWindow(field);
+    QWidget* under = top->childAt(top->mapFromGlobal(field->mapToGlobal(field->rect().center())));
+    const QPoint global = field->mapToGlobal(field->rect().center());
+    QWheelEvent wheel(QPointF(at), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // sendEvent() would clear the mark; the window system's road reaches notify() with it kept.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QCoreApplication::instance()->notify(top->windowHandle(), &wheel);
+    QCoreApplication::processEvents();
+    return under && (under == field || field->isAncestorOf(under));
 }
 
 }  // namespace tabulor::testing

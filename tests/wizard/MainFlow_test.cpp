@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 using namespace tabulor;
 using namespace tabulor::testing;
@@ -259,6 +261,131 @@ TEST(MainFlow, WorkbookRoadContinueBackAndConversion)
     t.flow->ContinueClick();
     EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"error: First line is out of range"}));
     EXPECT_EQ(t.flow->state().page, pgSettings);
+}
+
+// Recent folders lists the folders the user worked in: where the program started (the current
+// folder, the folder of a file given at start-up) and where a ".dcv" file was saved through the
+// save dialog. A folder whose save failed, the folder of a start-up file that is not there, a
+// folder given at start-up, the folder of a file opened through Open file and the folder that -dcv
+// names do not join, neither the list nor dir.cfg.
+TEST(MainFlow, OnlyFoldersWorkedInJoinRecentFolders)
+{
+    Flow t;
+    const std::string root = t.box.root;
+    for (const char* f : {"/given", "/started", "/opened", "/saved/taken.dcv"})
+        std::filesystem::create_directories(root + f);
+    const std::string started = root + "/started/book.xlsx", opened = root + "/opened/book.xlsx";
+    std::ofstream(started) << "PK";
+    std::ofstream(opened) << "PK";
+    auto items = [&] { return t.flow->recentFolders().Items(); };
+    auto convert = [&](const std::string& out) {
+        t.host.boxes.clear();
+        if (!out.empty())
+            t.host.saveFiles.push_back(out);
+        t.Settings();
+        t.flow->ContinueClick();
+    };
+
+    t.flow->StartupStep({root + "/gone/y.csv"}, root + "/data");
+    EXPECT_EQ(items(), std::vector<std::string>{root + "/data/"});
+    t.Restart();
+    t.flow->StartupStep({root + "/given"}, root + "/data");
+    EXPECT_EQ(items(), std::vector<std::string>{root + "/data/"});
+
+    // -dcv writes without the dialog: its folder does not join.
+    t.Restart();
+    t.flow->StartupStep({started, "-dcv:" + root + "/byoption/out.dcv"}, root + "/data");
+    const std::vector<std::string> startedThere = {root + "/started/", root + "/data/"};
+    EXPECT_EQ(items(), startedThere);
+    t.flow->state().activeSheet = 1;
+    t.flow->ContinueClick();
+    ASSERT_EQ(t.flow->state().page, pgSettings);
+    convert("");
+    ExpectSampleDcv(root + "/byoption/out.dcv");
+    EXPECT_EQ(items(), startedThere);
+
+    t.Restart();
+    t.flow->StartupStep({started}, root + "/data");
+    EXPECT_EQ(items(), startedThere);
+    t.host.openFiles.push_back(opened);
+    t.flow->OpenClick();
+    EXPECT_EQ(t.flow->files().data_dir, root + "/opened/");
+    EXPECT_EQ(items(), startedThere);
+    t.flow->state().activeSheet = 1;
+    t.flow->ContinueClick();
+    ASSERT_EQ(t.flow->state().page, pgSettings);
+
+    // A folder that is not there, and one where the name is taken by a folder: each save fails
+    // with its reason, and the next save dialog opens where the last one did.
+    for (const std::string& out : {root + "/missing/out.dcv", root + "/saved/taken.dcv"}) {
+        SCOPED_TRACE(out);
+        const size_t asked = t.host.saveRequests.size();
+        convert(out);
+        ASSERT_EQ(t.host.saveRequests.size(), asked + 1);
+        EXPECT_EQ(t.host.saveRequests.back().folder, root + "/opened/");
+        ASSERT_EQ(t.host.boxes.size(), 1u);
+        EXPECT_EQ(t.host.boxes[0].rfind("error: ", 0), 0u) << t.host.boxes[0];
+        EXPECT_NE(t.host.boxes[0].find(out), std::string::npos) << t.host.boxes[0];
+        EXPECT_EQ(items(), startedThere);
+        EXPECT_EQ(t.flow->files().data_dir, root + "/opened/");
+    }
+    convert(root + "/saved/out.dcv");
+    EXPECT_EQ(t.host.boxes, (std::vector<std::string>{"information: File out.dcv saved." + kAbcNote}));
+    EXPECT_EQ(t.host.saveRequests.back().folder, root + "/opened/");
+    ExpectSampleDcv(root + "/saved/out.dcv");
+    EXPECT_EQ(items(), (std::vector<std::string>{root + "/saved/", root + "/started/", root + "/data/"}));
+    EXPECT_EQ(t.flow->files().data_dir, root + "/saved/");
+    t.flow->CloseQuery();
+    EXPECT_EQ(Slurp(t.box.folders.settings + "dir.cfg"),
+              root + "/saved/\n" + root + "/started/\n" + root + "/data/\n");
+}
+
+// After each Open the data columns and rows start empty, while the DateTime format and the expand
+// mask keep what they held; "Last setting" brings back the last conversion's settings, also after
+// the window was closed on a page left empty and started again.
+TEST(MainFlow, LastSettingBringsBackTheLastConversion)
+{
+    Flow t;
+    const std::string book = t.box.Write("book.xlsx", "PK");
+    auto toSettings = [&] {
+        t.host.openFiles.push_back(book);
+        t.flow->OpenClick();
+        t.flow->state().activeSheet = 1;
+        t.flow->ContinueClick();
+        ASSERT_EQ(t.flow->state().page, pgSettings);
+    };
+    t.flow->StartupStep({}, t.box.root + "/data");
+    toSettings();
+    t.Settings();
+    t.flow->state().expand = "(2) *";
+    t.host.saveFiles.push_back(t.box.Data("out.dcv"));
+    t.flow->ContinueClick();
+    ExpectSampleDcv(t.box.Data("out.dcv"));
+
+    toSettings();
+    const TMainState* s = &t.flow->state();
+    EXPECT_EQ(s->datacolumns, "");
+    EXPECT_EQ(s->startRow + s->endRow + s->descRow, 0);
+    EXPECT_EQ(s->timeformatText, "1DD.MM.YYYY HH:NN:SS");
+    EXPECT_EQ(s->expand, "(2) *");
+    t.flow->CloseQuery();
+    // Started and closed again without a file: the page was empty all along.
+    t.Restart();
+    t.flow->StartupStep({}, t.box.root + "/data");
+    EXPECT_EQ(t.flow->state().timeformatText, "");
+    t.flow->CloseQuery();
+
+    t.Restart();
+    t.flow->StartupStep({}, t.box.root + "/data");
+    toSettings();
+    t.flow->LastSettingClick();
+    s = &t.flow->state();
+    EXPECT_EQ(s->timeformatText, "1DD.MM.YYYY HH:NN:SS");
+    EXPECT_EQ(s->datacolumns, "2-3");
+    EXPECT_EQ(s->startRow, 2);
+    EXPECT_EQ(s->endRow, 3);
+    EXPECT_EQ(s->descRow, 1);
+    EXPECT_EQ(s->expand, "(2) *");
 }
 
 // After a conversion Back, any sheet and Continue work again, as often as the user likes: the

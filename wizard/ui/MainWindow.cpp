@@ -5,6 +5,7 @@
 #include "wizard/ui/ColumnSizing.h"
 #include "wizard/ui/PreviewModel.h"
 #include "wizard/ui/SmallDialogsUi.h"
+#include "wizard/ui/WheelGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +81,7 @@ const char* kDropProperty = "tabulorDropTarget";
 TMainWindow::TMainWindow(TAppFolders folders, IWorkbookImport& workbooks, bool headless)
     : headless_(headless)
 {
+    GuardPassingWheels();
     flow_ = std::make_unique<TMainFlow>(*this, std::move(folders), workbooks);
 
     QFont f("Arial");
@@ -305,7 +307,8 @@ QWidget* TMainWindow::BuildSettingsPage()
     // typing covers the fields below, so that a click meant for them picks a format instead.
     timeformat_->setCompleter(nullptr);
     // For the same reason a wheel turn over the closed box, which would put a neighbouring format
-    // in place of the typed one, is dropped (eventFilter).
+    // in place of the typed one, is dropped (eventFilter), even while the box has the focus (other
+    // fields take a wheel then: GuardPassingWheels).
     timeformat_->installEventFilter(this);
     // The settings panel must fit a 1024-pixel screen beside its labels and buttons.
     timeformat_->setMinimumWidth(170);

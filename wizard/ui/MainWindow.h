@@ -97,6 +97,12 @@ public:
     TSeparatorDialogUi* separatorDialog() const { return separatorUi_; }
     QComboBox* timeformatBox() const { return timeformat_; }
     QLineEdit* datacolumnsEdit() const { return datacolumns_; }
+    QSpinBox* descRowBox() const { return descRow_; }
+    QSpinBox* startRowBox() const { return startRow_; }
+    QSpinBox* endRowBox() const { return endRow_; }
+    QSpinBox* gotoLineBox() const { return gotoSpin_; }
+    QSpinBox* descLineBox() const { return descLineSpin_; }
+    QComboBox* recentFoldersBox() const { return recent_; }
     QLabel* lineLabel() const { return lineLabel_; }
 
 protected:

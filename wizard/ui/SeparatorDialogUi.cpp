@@ -3,6 +3,7 @@
 #include "conversion/TextPreparation.h"
 #include "wizard/ui/DialogShowing.h"
 #include "wizard/ui/MainWindow.h"
+#include "wizard/ui/WheelGuard.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,6 +24,7 @@ namespace tabulor {
 
 TSeparatorDialogUi::TSeparatorDialogUi(QWidget* parent, IWizardHost& host) : QDialog(parent), host_(host)
 {
+    GuardPassingWheels();
     setWindowTitle("Columns separators");
     auto* box = new QGroupBox("Select columns separator", this);
     auto* grid = new QGridLayout(box);
