@@ -38,7 +38,7 @@ void ShowActive(QWidget& w)
 {
     w.show();
     QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kWindowWaitMs));
 }
 
 // What a field shows and what the logic holds for it, as one text, to compare before and after.
@@ -218,7 +218,7 @@ TEST(PassingWheel, SeparatorDialogKeepsItsWidth)
     state.fixedWidth = 8;
     TSeparatorChoice choice;
     QTimer::singleShot(0, &dialog, [&] {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, kWindowWaitMs));
         QWidget* focus = QApplication::focusWidget();
         auto* width = dialog.findChild<QSpinBox*>();
         ASSERT_TRUE(width && focus);

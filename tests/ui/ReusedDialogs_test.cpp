@@ -42,7 +42,7 @@ T* ChildWithText(QWidget& dialog, const char* text)
 void WhileShown(QDialog& dialog, const std::function<void()>& show, const std::function<void()>& act)
 {
     QTimer::singleShot(0, &dialog, [&] {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, kWindowWaitMs));
         act();
         if (dialog.isVisible()) {
             ADD_FAILURE() << "the dialog is still open";
@@ -158,13 +158,13 @@ TEST(ReusedDialogs, SeparatorDialogOfTheWindowAfterBack)
     w.flow().OpenFile(csv);
     w.show();
     QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kWindowWaitMs));
     ASSERT_EQ(w.pages()->currentIndex(), pgTextPreview);
     auto whileOpen = [&](const std::function<void(QDialog&)>& act) {
         QTimer::singleShot(0, &w, [&w, act] {
             QDialog* dialog = w.separatorDialog();
             ASSERT_TRUE(dialog && dialog->isVisible());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, kWindowWaitMs));
             act(*dialog);
             if (dialog->isVisible()) {
                 ADD_FAILURE() << "the dialog is still open";

@@ -29,7 +29,7 @@ QLineEdit* FocusFormatBox(TMainWindow& w)
 {
     w.show();
     QApplication::setActiveWindow(&w);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w, kWindowWaitMs));
     w.flow().state().page = pgSettings;
     w.StateChanged();
     QLineEdit* edit = w.timeformatBox()->lineEdit();
@@ -167,7 +167,7 @@ TEST(TimeFormatBox, ClickOnTheNextFieldReachesIt)
     ASSERT_EQ(w.flow().state().page, pgSettings);
     w.show();
     QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kWindowWaitMs));
     QLineEdit* format = w.timeformatBox()->lineEdit();
     ClickInWindow(format);
     ASSERT_TRUE(format->hasFocus());

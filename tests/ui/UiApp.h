@@ -41,6 +41,10 @@ inline QApplication& App()
     return *AppInstance();
 }
 
+// How long a test waits for a window to become active: generous, so that a loaded machine only
+// makes the wait longer, never the verdict different; a window that is ready returns at once.
+constexpr int kWindowWaitMs = 60000;
+
 // The centre of `field` in the coordinates of the window that holds it: where a user points.
 inline QPoint CentreInWindow(QWidget* field)
 {
