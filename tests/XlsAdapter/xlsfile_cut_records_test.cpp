@@ -305,6 +305,8 @@ TEST(XlsFileCutRecords, ARecordTooShortForWhatItSaysIsRefusedByName) {
         {"corpus/sheetjs/1904/1904.xls", biff_id::kDateMode, 0, {0, 1}},
         {"corpus/sheetjs/1904/1904.xls", biff_id::kXFExt, 0, {19, 24, 30}},
         {"gridimport/outlines.xls", biff_id::kDefaultRowHeight, 0, {0, 2, 3}},
+        // A number format whose count runs two or more characters past its body.
+        {"containers/ole2/lo_basic.xls", biff_id::kFormat, 26, {24, 20, 6}},
         // A cell without its column and format.
         {"gridimport/outlines.xls", biff_id::kBlank, 0, {5, 3, 0}},
         {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kBlank, 0, {5, 3, 0}},
