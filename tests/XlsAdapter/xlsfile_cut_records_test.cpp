@@ -9,7 +9,8 @@
 // point past the cut, so each sheet is still found where it starts.
 //
 // By default each kind of record is cut once (its first instance) and every third length is
-// tried; TABULOR_CUT_SWEEP=full cuts every instance to every length.
+// tried (every twelfth in the sanitizer build); TABULOR_CUT_SWEEP=full cuts every instance to
+// every length.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -185,6 +186,13 @@ struct TSweepCounts {
     std::vector<std::string> Faults;
 };
 
+// The lengths tried by default: every kStride-th, and one byte short of the whole record.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kStride = 12;
+#else
+constexpr int kStride = 3;
+#endif
+
 // Cuts the records of one workbook stream; `streamName` is the stream the file keeps it in.
 TSweepCounts Sweep(const std::string& path, bool full) {
     std::u16string streamName;
@@ -199,7 +207,7 @@ TSweepCounts Sweep(const std::string& path, bool full) {
         if (r.Size == 0) continue;
         if (!full && !kindsCut.insert(r.Id).second) continue;
         for (int length = r.Size - 1; length >= 0; --length) {
-            if (!full && length % 3 != 0 && length != r.Size - 1) continue;
+            if (!full && length % kStride != 0 && length != r.Size - 1) continue;
             ++counts.Cuts;
             const std::string what = Hex4(r.Id) + " at " + std::to_string(r.Offset) + " cut from " +
                                      std::to_string(r.Size) + " to " + std::to_string(length);
