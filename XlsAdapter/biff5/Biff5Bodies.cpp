@@ -1,6 +1,9 @@
 #include "XlsAdapter/biff5/Biff5Bodies.h"
 
+#include <span>
+
 #include "Core/Messages.h"
+#include "platform/CodePages.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/RecordBytes.h"
 
@@ -27,7 +30,7 @@ void AppendWord(TRecordBytes& out, std::uint32_t value) {
 }  // namespace
 
 std::u16string ReadBiff5Text(const TRecordBytes& body, std::size_t pos, bool wideCount, std::int32_t codePage,
-                             std::size_t* end) {
+                             std::size_t* end, const std::function<bool(std::size_t)>& charsEnd) {
     const std::size_t countSize = wideCount ? 2 : 1;
     Require(body, pos + countSize);
     std::u16string text;
@@ -42,9 +45,17 @@ std::u16string ReadBiff5Text(const TRecordBytes& body, std::size_t pos, bool wid
     const std::size_t count = wideCount ? GetWordChecked(body, static_cast<std::int64_t>(pos)) : body[pos];
     // Every character takes a byte at least: a count beyond the body is refused before reading.
     Require(body, pos + countSize + count);
-    const std::int64_t bytes = ReadCodePageStringOfLength(
-        wideCount, body, static_cast<std::int64_t>(pos + countSize), text, codePage, static_cast<std::int64_t>(count));
-    if (end) *end = pos + countSize + static_cast<std::size_t>(bytes);
+    if (!charsEnd) {
+        const std::int64_t bytes = ReadCodePageStringOfLength(
+            wideCount, body, static_cast<std::int64_t>(pos + countSize), text, codePage, static_cast<std::int64_t>(count));
+        if (end) *end = pos + countSize + static_cast<std::size_t>(bytes);
+        return text;
+    }
+    const std::span<const std::uint8_t> chars = std::span<const std::uint8_t>(body).subspan(pos + countSize);
+    std::size_t taken = CodePageTextBytes(codePage, chars, count);
+    if (taken > chars.size() || !charsEnd(pos + countSize + taken)) taken = count;
+    text = DecodeCodePage(codePage, chars.first(taken));
+    if (end) *end = pos + countSize + taken;
     return text;
 }
 
@@ -59,7 +70,12 @@ TRecordBytes Biff8RStringBody(const TRecordBytes& body, std::int32_t codePage) {
     Require(body, 6);
     std::size_t end = 0;
     TRecordBytes out(body.begin(), body.begin() + 6);
-    AppendString(out, ReadBiff5Text(body, 6, true, codePage, &end));
+    // The runs follow the text: its count is of characters only where the runs then fill the
+    // rest of the record exactly.
+    const auto runsFillTheRest = [&body](std::size_t at) {
+        return at < body.size() && at + 1 + 2 * std::size_t{body[at]} == body.size();
+    };
+    AppendString(out, ReadBiff5Text(body, 6, true, codePage, &end, runsFillTheRest));
     if (codePage == 0) {
         // Already BIFF8: the runs follow as they are.
         out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(end), body.end());

@@ -3,17 +3,21 @@
 // them. Texts are 8-bit in a code page there; a code page of 0 means the body already holds
 // BIFF8 strings. A text or field that runs past its body is reader error 14.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "XlsAdapter/model/BaseRecords.h"
 
 namespace tabulor {
 
-// The text of a code-page string with a 16-bit (wideCount) or 8-bit count of characters at pos
-// (two bytes to a character where a double-byte code page has a lead byte); `end` receives the
-// offset just after it.
+// The text of a code-page string with a 16-bit (wideCount) or 8-bit count at pos; `end` receives
+// the offset just after it. The count is of characters (two bytes to a character where a
+// double-byte code page has a lead byte) where `charsEnd` confirms the offset they end at, and
+// of bytes otherwise: some writers count bytes. Without `charsEnd`, for a string that ends its
+// record, characters are confirmed where their bytes fit in the record.
 std::u16string ReadBiff5Text(const TRecordBytes& body, std::size_t pos, bool wideCount, std::int32_t codePage,
-                             std::size_t* end = nullptr);
+                             std::size_t* end = nullptr,
+                             const std::function<bool(std::size_t)>& charsEnd = nullptr);
 
 // LABEL: row, column, XF, then the text as a BIFF8 string.
 TRecordBytes Biff8LabelBody(const TRecordBytes& body, std::int32_t codePage);

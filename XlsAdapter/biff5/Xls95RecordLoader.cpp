@@ -91,6 +91,8 @@ std::int32_t TXls95RecordLoader::CellCodePage(const TRecordBytes& body) {
 std::unique_ptr<TBaseRecord> TXls95RecordLoader::DoLoadRecord(TRCX* rcx, bool inGlobals) {
     const std::uint16_t id = records_.Header().Id;
     TRecordBytes body = records_.ReadBody();
+    // A cell record too short for its column and format would put a cell where none is.
+    if (IsCellRecord(id) && body.size() < 6) RaiseAdapterError(XlsErr::ErrorReadingRecord);
     if (rcx) {
         *rcx = TRCX{};
         if (body.size() >= 3) rcx->Row = WordAt(body, 0);
@@ -121,7 +123,10 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::CreateConverted(std::uint16_t i
             // Encrypted BIFF5/7 files use a method this reader does not implement.
             RaiseAdapterError(XlsErr::UnsupportedEncryption);
         case kCodePage:
-            if (!codePageGiven_ && body.size() >= 2) {
+            // The code page decides every text of the workbook: one the record cannot say is not
+            // guessed, unless the caller gave it.
+            if (!codePageGiven_ && body.size() < 2) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+            if (!codePageGiven_) {
                 const std::int32_t cp = WordAt(body, 0);
                 // No code page is numbered 0; such a record leaves the default.
                 codePage_ = cp == 0 ? 1252 : cp;
@@ -144,7 +149,7 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::CreateConverted(std::uint16_t i
             if (codePage_ == 0) return std::make_unique<TStringRecord>(id, std::move(body));
             return TStringRecord::CreateFromText(ReadBiff5Text(body, 0, true, codePage_));
         }
-        case kDateMode: return std::make_unique<T1904Record>(body);
+        case kDateMode: return T1904Record::Create(body);
         case kFont: {
             // The name's count byte sits at 14; check the name fits before the record reads it.
             if (codePage_ != 0 && (body.size() < 15 || 15u + body[14] > body.size()))
@@ -170,8 +175,8 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::CreateConverted(std::uint16_t i
         case kPalette: return std::make_unique<TPaletteRecord>(id, std::move(body));
         case kScl: return std::make_unique<TSCLRecord>(id, std::move(body));
         case kSetup: return std::make_unique<TSetupRecord>(id, std::move(body));
-        case kMulRk: return std::make_unique<TMulRKRecord>(XFMap, std::move(body));
-        case kMulBlank: return std::make_unique<TMulBlankRecord>(XFMap, std::move(body));
+        case kMulRk: return TMulRKRecord::Create(XFMap, std::move(body));
+        case kMulBlank: return TMulBlankRecord::Create(XFMap, std::move(body));
         case kXF: {
             if (!XFMap) RaiseAdapterError(XlsErr::InternalError);
             std::unique_ptr<TXFRecord> xf =
@@ -200,7 +205,7 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::CreateConverted(std::uint16_t i
             return std::make_unique<TStyleRecord>(codePage_, XFMap, body);
         }
         case kXFCrc: return std::make_unique<TXFCRCRecord>(body);
-        case kXFExt: return std::make_unique<TXFExtRecord>(id, std::move(body));
+        case kXFExt: return TXFExtRecord::Create(id, std::move(body));
         case kStyleEx: return std::make_unique<TStyleExRecord>(id, std::move(body));
         case kFormat: {
             if (codePage_ == 0) return std::make_unique<TFormatRecord>(body);

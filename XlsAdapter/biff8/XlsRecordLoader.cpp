@@ -93,6 +93,8 @@ void TXlsRecordLoader::Next() {
 std::unique_ptr<TBaseRecord> TXlsRecordLoader::DoLoadRecord(TRCX* rcx, bool inGlobals) {
     const std::uint16_t id = records_.Header().Id;
     TRecordBytes body = records_.ReadBody();
+    // A cell record too short for its column and format would put a cell where none is.
+    if (IsCellRecord(id) && body.size() < 6) RaiseAdapterError(XlsErr::ErrorReadingRecord);
     if (rcx) {
         *rcx = TRCX{};
         if (body.size() >= 3) rcx->Row = WordAt(body, 0);
@@ -146,7 +148,7 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TR
         case kEof: return std::make_unique<TEOFRecord>(id, std::move(body));
         case kArray:
         case kArray2: return std::make_unique<TArrayRecord>(id, std::move(body));
-        case kDateMode: return std::make_unique<T1904Record>(body);
+        case kDateMode: return T1904Record::Create(body);
         case TNameRecord::kId: return std::make_unique<TNameRecord>(id, std::move(body));
         case kFont: return std::make_unique<TFontRecord>(id, 0, body);
         case kContinue: return std::make_unique<TContinueRecord>(id, std::move(body));
@@ -159,8 +161,8 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TR
         case kPalette: return std::make_unique<TPaletteRecord>(id, std::move(body));
         case kScl: return std::make_unique<TSCLRecord>(id, std::move(body));
         case kSetup: return std::make_unique<TSetupRecord>(id, std::move(body));
-        case kMulRk: return std::make_unique<TMulRKRecord>(XFMap, std::move(body));
-        case kMulBlank: return std::make_unique<TMulBlankRecord>(XFMap, std::move(body));
+        case kMulRk: return TMulRKRecord::Create(XFMap, std::move(body));
+        case kMulBlank: return TMulBlankRecord::Create(XFMap, std::move(body));
         case kRString: return std::make_unique<TRStringRecord>(std::move(body));
         case kXF: {
             if (!fills_ || !borders_) RaiseAdapterError(XlsErr::InternalError);
@@ -191,7 +193,7 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TR
         case kShrFmla: return std::make_unique<TBiff8ShrFmlaRecord>(id, std::move(body));
         case kBof: return std::make_unique<TBOFRecord>(id, std::move(body));
         case kXFCrc: return std::make_unique<TXFCRCRecord>(body);
-        case kXFExt: return std::make_unique<TXFExtRecord>(id, std::move(body));
+        case kXFExt: return TXFExtRecord::Create(id, std::move(body));
         case kStyleEx: return std::make_unique<TStyleExRecord>(id, std::move(body));
         default:
             // Records the reading API never consults are kept as their bytes.

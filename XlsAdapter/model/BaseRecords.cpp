@@ -6,6 +6,7 @@
 #include "Core/ErrorInfo.h"
 #include "Core/Messages.h"
 #include "Core/TextConvert.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/RecordBytes.h"
 
 namespace tabulor {
@@ -23,29 +24,30 @@ std::unique_ptr<TBaseRecord> TBaseRecord::CopyTo(const TBaseRecord* record, cons
 void TBaseRecord::AddContinue(std::unique_ptr<TContinueRecord>) { RaiseAdapterError(XlsErr::ExcelInvalid); }
 
 namespace {
-void ReportShortRecord(std::u16string_view name, std::size_t held, std::size_t full) {
-  ReportIgnoredSetting(std::u16string(name),
-                       u"The " + std::u16string(name) + u" record holds " + IntToText(static_cast<std::int64_t>(held)) +
+void ReportShortRecord(std::int32_t id, std::size_t held, std::size_t full) {
+  const std::u16string_view known = BiffRecordName(static_cast<std::uint16_t>(id));
+  const std::u16string name = known.empty() ? BiffRecordText(static_cast<std::uint16_t>(id)) : std::u16string(known);
+  ReportIgnoredSetting(name,
+                       u"The " + name + u" record holds " + IntToText(static_cast<std::int64_t>(held)) +
                            u" of its " + IntToText(static_cast<std::int64_t>(full)) +
                            u" bytes: the settings it lacks take their defaults.");
 }
 }  // namespace
 
-void TxBaseRecord::CompleteShortBody(const TRecordBytes& defaults, std::span<const int> fieldEnds,
-                                     std::u16string_view name) {
+void TxBaseRecord::CompleteShortBody(const TRecordBytes& defaults, std::span<const int> fieldEnds) {
   if (Data.size() >= defaults.size()) return;
   std::size_t whole = 0;
   for (int end : fieldEnds)
     if (static_cast<std::size_t>(end) <= Data.size()) whole = static_cast<std::size_t>(end);
   TRecordBytes full = defaults;
   std::copy_n(Data.begin(), whole, full.begin());
-  ReportShortRecord(name, Data.size(), defaults.size());
+  ReportShortRecord(Id, Data.size(), defaults.size());
   Data = std::move(full);
 }
 
-bool TxBaseRecord::HoldsSetting(std::size_t size, std::u16string_view name) const {
+bool TxBaseRecord::HoldsSetting(std::size_t size) const {
   if (Data.size() >= size) return true;
-  ReportShortRecord(name, Data.size(), size);
+  ReportShortRecord(Id, Data.size(), size);
   return false;
 }
 

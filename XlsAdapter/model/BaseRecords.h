@@ -98,10 +98,10 @@ class TxBaseRecord : public TBaseRecord {
   // A body cut short of `defaults`, the full body: the leading fields it holds whole keep their
   // values, the others take those of `defaults`, and the trace notes it; so no getter reads past
   // the body later. fieldEnds: where each field ends, ascending. A full body stays as it is.
-  void CompleteShortBody(const TRecordBytes& defaults, std::span<const int> fieldEnds, std::u16string_view name);
+  void CompleteShortBody(const TRecordBytes& defaults, std::span<const int> fieldEnds);
   // Whether the body holds `size` bytes; when it does not, the trace notes that the setting the
   // record holds takes its default.
-  bool HoldsSetting(std::size_t size, std::u16string_view name) const;
+  bool HoldsSetting(std::size_t size) const;
 
  protected:
   std::vector<std::unique_ptr<TContinueRecord>> Continues;

@@ -1,8 +1,11 @@
 #pragma once
 // Ids of the BIFF records that the loaders turn into records of the model, and that the XLSX
 // loader builds: the one table of them (each record class's kId is its entry). BIFF5/7 streams
-// use the same ids for the records they share with BIFF8.
+// use the same ids for the records they share with BIFF8. Beside it, the one table of record
+// names that refusals and notes use.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tabulor::biff_id {
 
@@ -74,3 +77,13 @@ enum : std::uint16_t {
 };
 
 }  // namespace tabulor::biff_id
+
+namespace tabulor {
+
+// The name of a record ("LABEL" for 0x0204); empty for an id the table does not know.
+std::u16string_view BiffRecordName(std::uint16_t id);
+
+// "LABEL 0x0204": the record's name where the table has one, and its id.
+std::u16string BiffRecordText(std::uint16_t id);
+
+}  // namespace tabulor

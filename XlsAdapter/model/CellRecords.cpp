@@ -165,6 +165,30 @@ std::unique_ptr<TBaseRecord> TMultipleValueRecord::LoadIntoSheet(std::unique_ptr
 
 int32_t TMultipleValueRecord::MapXF(int32_t fileXF) const { return XFMap ? XFMap->GetCellXF(fileXF) : fileXF; }
 
+namespace {
+
+// Row, first column, `cellSize` bytes for each cell, last column: the columns the body names must
+// be the cells it holds. A body cut short would otherwise lose its last cells without a word.
+void CheckCellsFillBody(const TRecordBytes& body, int64_t cellSize) {
+  const auto size = static_cast<int64_t>(body.size());
+  if (size < 6 + cellSize || (size - 6) % cellSize != 0) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+  const int64_t first = GetWordChecked(body, 2);
+  const int64_t last = GetWordChecked(body, size - 2);
+  if (last - first + 1 != (size - 6) / cellSize) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+}
+
+}  // namespace
+
+std::unique_ptr<TMulBlankRecord> TMulBlankRecord::Create(const TBiff8XFMap* xfMap, TRecordBytes body) {
+  CheckCellsFillBody(body, 2);
+  return std::make_unique<TMulBlankRecord>(xfMap, std::move(body));
+}
+
+std::unique_ptr<TMulRKRecord> TMulRKRecord::Create(const TBiff8XFMap* xfMap, TRecordBytes body) {
+  CheckCellsFillBody(body, 6);
+  return std::make_unique<TMulRKRecord>(xfMap, std::move(body));
+}
+
 bool TMulBlankRecord::IsExhausted() const {
   return 6 + 2 * static_cast<int64_t>(Position) >= static_cast<int64_t>(Data.size());
 }

@@ -178,6 +178,8 @@ class TMulBlankRecord final : public TMultipleValueRecord {
  public:
   static constexpr int32_t kId = biff_id::kMulBlank;
   TMulBlankRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body)) {}
+  // Reader error 14 for a body whose cells do not run from its first to its last column.
+  static std::unique_ptr<TMulBlankRecord> Create(const TBiff8XFMap* xfMap, TRecordBytes body);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TMulBlankRecord>(*this); }
   bool IsExhausted() const override;
   TMultipleCell NextCell() override;
@@ -187,6 +189,8 @@ class TMulRKRecord final : public TMultipleValueRecord {
  public:
   static constexpr int32_t kId = biff_id::kMulRk;
   TMulRKRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body)) {}
+  // Reader error 14 for a body whose cells do not run from its first to its last column.
+  static std::unique_ptr<TMulRKRecord> Create(const TBiff8XFMap* xfMap, TRecordBytes body);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TMulRKRecord>(*this); }
   bool IsExhausted() const override;
   TMultipleCell NextCell() override;

@@ -236,11 +236,15 @@ std::int64_t ReadCodePageStringOfLength(bool wideCount, std::span<const std::uin
   CheckFieldRange(pos, 0, size);
   if (count < 0) count = 0;
   // A count of characters: in a double-byte code page their bytes decide where the text ends.
-  // Characters that run past the record where as many bytes fit are a count of bytes, as a text
-  // at the end of its record may have been written: it is read as such.
+  // Characters that run past the record where as many bytes end it exactly are a count of bytes,
+  // as a text at the end of its record may have been written: it is read as such. Where they end
+  // it neither way the record was cut short, and the text is not guessed.
   auto taken = static_cast<std::int64_t>(CodePageTextBytes(
       codePage, bytes.subspan(static_cast<std::size_t>(pos)), static_cast<std::size_t>(count)));
-  if (taken > size - pos) taken = count;
+  if (taken > size - pos) {
+    if (count < size - pos) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+    taken = count;
+  }
   CheckFieldRange(pos, taken, size);
   text = DecodeCodePage(codePage, bytes.subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(taken)));
   return taken;

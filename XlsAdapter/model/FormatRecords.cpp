@@ -79,9 +79,10 @@ TFormatRecord::TFormatRecord(std::span<const std::uint8_t> body) {
 TFormatRecord::TFormatRecord(TxBaseRecord& raw) { Read(raw); }
 
 // Two faults of a writer seen in the wild, both in a record without CONTINUE whose text is
-// plainly all there: a count beyond the record's end (the text stops at the end, complete), and
-// the count stored as a zero word with the character count in the options byte (00 00 n, then
-// exactly n 8-bit characters). Such a text is read as far as the record holds it.
+// plainly all there: a count one beyond the characters the record holds (the text stops at the
+// end, complete), and the count stored as a zero word with the character count in the options
+// byte (00 00 n, then exactly n 8-bit characters). Such a text is read as the record holds it.
+// A count further beyond is a record cut short: its format is not guessed.
 namespace {
 bool ReadDespiteBadCount(const TxBaseRecord& raw, std::u16string& text) {
   const TRecordBytes& d = raw.Data;
@@ -94,7 +95,7 @@ bool ReadDespiteBadCount(const TxBaseRecord& raw, std::u16string& text) {
   const bool wide = options == 1;
   if ((options != 0 && !wide) || (wide && left % 2 != 0)) return false;
   const std::size_t held = wide ? left / 2 : left;
-  if (count <= held) return false;
+  if (count != held + 1) return false;
   text.clear();
   for (std::size_t i = 0; i < held; ++i) text += wide ? char16_t(d[5 + 2 * i] | d[6 + 2 * i] << 8) : char16_t(d[5 + i]);
   return true;

@@ -5,15 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/RecordLoader.h"
 
 namespace tabulor {
-
-// The name of a record the id table knows ("LABEL" for 0x0204); empty for any other id.
-std::u16string_view BiffRecordName(std::uint16_t id);
-
-// "LABEL 0x0204": the record's name where the table has one, and its id.
-std::u16string BiffRecordText(std::uint16_t id);
 
 // "sheet Sheet1, record LABEL 0x0204 at byte 7352 of the workbook stream" for the record the
 // loader dispatched; no sheet part for an empty sheet name. When the section's EOF was read whole,

@@ -65,6 +65,9 @@ void TSST::LoadFromSSTRecord(TSSTRecord& record) {
   TRecordReader reader(record, 8);
   while (reader.HasNextPiece() || reader.Position() < reader.PieceData().size())
     FIndexList->push_back(Intern(TSSTEntry::CreateFromRecords(reader)));
+  // A table that ends before the strings it counts was cut short: the cells that show the missing
+  // ones would be refused later under their own name, or show nothing.
+  if (static_cast<int64_t>(FIndexList->size()) < record.UniqueCount()) RaiseAdapterError(XlsErr::ErrorReadingRecord);
 }
 
 TSSTEntry* TSST::AddRichString(std::u16string text, TRecordBytes runBytes) {

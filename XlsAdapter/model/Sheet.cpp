@@ -159,7 +159,12 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
       FNotes.Add(std::move(record));
       return;
     case kDefaultRowHeight:
-      if ((raw = AsRaw(record))) FSheetGlobals.DefaultRowHeight = std::move(raw);
+      if ((raw = AsRaw(record))) {
+        // Its options say whether rows without a ROW record are hidden: a body that cannot say
+        // is refused while it is the record being read, not when the rows are put in order.
+        if (raw->Data.size() < 4) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+        FSheetGlobals.DefaultRowHeight = std::move(raw);
+      }
       break;
     case kGuts:
       if ((raw = AsRaw(record))) FSheetGlobals.Guts = std::move(raw);
@@ -246,8 +251,7 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
     case kBottomMargin:
       // Print settings serve printing only: a record cut short leaves the margin unset.
       if ((raw = AsRaw(record))) {
-        static constexpr const char16_t* kMarginNames[] = {u"LEFTMARGIN", u"RIGHTMARGIN", u"TOPMARGIN", u"BOTTOMMARGIN"};
-        if (!raw->HoldsSetting(8, kMarginNames[id - kLeftMargin])) return;
+        if (!raw->HoldsSetting(8)) return;
         const double margin = GetDoubleChecked(raw->Data, 0);
         if (id == kLeftMargin) pageSetup.LeftMargin = margin;
         else if (id == kRightMargin) pageSetup.RightMargin = margin;
@@ -258,7 +262,7 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
       break;
     case kPrintSize:
       if ((raw = AsRaw(record))) {
-        if (raw->HoldsSetting(2, u"PRINTSIZE")) pageSetup.PrintSize = GetWordChecked(raw->Data, 0);
+        if (raw->HoldsSetting(2)) pageSetup.PrintSize = GetWordChecked(raw->Data, 0);
         return;
       }
       break;

@@ -88,7 +88,7 @@ std::unique_ptr<TBaseRecord> TSetupRecord::LoadIntoSheet(std::unique_ptr<TBaseRe
                                                          TLoaderInfo& info, TBaseRecordLoader*) {
   auto record = RecordAs<TSetupRecord>(self);
   // Printer settings serve printing only: a record cut short must not cost the workbook.
-  record->CompleteShortBody(kDefaultSetup, kSetupFieldEnds, u"SETUP");
+  record->CompleteShortBody(kDefaultSetup, kSetupFieldEnds);
   TPageSetup& target = info.CustomView ? info.CustomView->PageSetup : sheet.PageSetup();
   target.SetSetup(std::move(record));
   return nullptr;

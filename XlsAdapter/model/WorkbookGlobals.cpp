@@ -83,7 +83,7 @@ std::unique_ptr<TBaseRecord> TWindow1Record::LoadIntoWorkbook(std::unique_ptr<TB
                                                               IGlobalsLoadTarget& globals, TWorkbookLoader*) {
   auto record = RecordAs<TWindow1Record>(self);
   // The window only chooses the sheet that opens first: a record cut short must not cost the workbook.
-  record->CompleteShortBody(kDefaultWindow1, kWindow1FieldEnds, u"WINDOW1");
+  record->CompleteShortBody(kDefaultWindow1, kWindow1FieldEnds);
   globals.AddWindow1(std::move(record));
   return nullptr;
 }
@@ -92,6 +92,10 @@ std::unique_ptr<TBaseRecord> TCodePageRecord::LoadIntoWorkbook(std::unique_ptr<T
                                                                IGlobalsLoadTarget& globals, TWorkbookLoader*) {
   globals.SetCodePage(RecordAs<TCodePageRecord>(self));
   return nullptr;
+}
+
+std::unique_ptr<T1904Record> T1904Record::Create(const TRecordBytes& body) {
+  return std::make_unique<T1904Record>(GetWordChecked(body, 0) == 1);
 }
 
 std::unique_ptr<TBaseRecord> T1904Record::LoadIntoWorkbook(std::unique_ptr<TBaseRecord>, IGlobalsLoadTarget& globals,

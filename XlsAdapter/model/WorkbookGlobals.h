@@ -82,6 +82,9 @@ class T1904Record final : public TBoolRecord {
  public:
   static constexpr int32_t kId = biff_id::kDateMode;
   using TBoolRecord::TBoolRecord;
+  // The date system decides every date the workbook holds: a body too short to say which is a
+  // range error, not the 1900 system.
+  static std::unique_ptr<T1904Record> Create(const TRecordBytes& body);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<T1904Record>(Value); }
   std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override;

@@ -48,6 +48,26 @@ std::unique_ptr<TBaseRecord> TXFExtRecord::LoadIntoWorkbook(std::unique_ptr<TBas
   return nullptr;
 }
 
+std::unique_ptr<TXFExtRecord> TXFExtRecord::Create(std::int32_t id, TRecordBytes data) {
+  auto record = std::make_unique<TXFExtRecord>(id, std::move(data));
+  GetWordChecked(record->Data, 14);
+  std::int64_t pos = kFirstProperty;
+  const std::int32_t count = GetWordChecked(record->Data, 18);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const TXFExtProp prop = record->ReadProperty(pos);
+    // The same reads as ApplyXFExt makes, with nothing applied.
+    switch (prop.Type) {
+      case kPropFillFg: case kPropFillBg: case kPropTop: case kPropBottom: case kPropLeft: case kPropRight:
+      case kPropDiagonal: case kPropFontColor: ReadBiff8FullColor(prop.Data); break;
+      case kPropGradient: ReadXFExtGradient(prop.Data); break;
+      case kPropFontScheme: GetByteChecked(prop.Data, 0); break;
+      case kPropIndent: GetWordChecked(prop.Data, 0); break;
+      default: break;
+    }
+  }
+  return record;
+}
+
 TXFExtProp TXFExtRecord::ReadProperty(std::int64_t& pos) const {
   TXFExtProp prop;
   prop.Type = GetWord(pos);

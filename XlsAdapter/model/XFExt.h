@@ -42,6 +42,10 @@ struct TXFExtProp {
 class TXFExtRecord : public TxBaseRecord {
  public:
   TXFExtRecord(std::int32_t id, TRecordBytes data) : TxBaseRecord(id, std::move(data)) {}
+  // The record as a loader reads it: every property it lists must lie whole in its body and be
+  // readable, else the range error, while the record is still the one being read. (The records
+  // are applied only once the globals close.)
+  static std::unique_ptr<TXFExtRecord> Create(std::int32_t id, TRecordBytes data);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TXFExtRecord>(*this); }
   std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,
                                                 TWorkbookLoader* loader) override;

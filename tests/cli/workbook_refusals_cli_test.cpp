@@ -102,14 +102,14 @@ TEST_F(WorkbookRefusals, ADamagedWorkbookSaysSo)
     const struct {
         std::string file, says;
     } cases[] = {
-        // One byte of a length field in a STYLEEX and in an XFEXT record changed (found by mutating
-        // the corpus file); the globals read them when they close. The globals' EOF records stand
-        // at bytes 15447 and 25071 (python3-olefile).
+        // One byte of a property length in an XFEXT record changed (found by mutating the corpus
+        // files); the record is refused by name as it is read, though the globals apply it only
+        // when they close. The records stand at bytes 5856 and 14410 of the stream (python3-olefile).
         {damaged("corpus/sheetjs/BlankSheetTypes.xls", "field.xls", 7419, 40),
-         "The file is damaged or cut short (workbook globals at bytes 0 to 15450 of the workbook stream: field of "
+         "The file is damaged or cut short (record XFEXT 0x087D at byte 5856 of the workbook stream: field of "
          "10256 bytes at 24 outside a body of 65 bytes)."},
         {damaged("corpus/sheetjs/number_format.xls", "range.xls", 15969, char(166)),
-         "The file is damaged or cut short (workbook globals at bytes 0 to 25074 of the workbook stream: Byte range "
+         "The file is damaged or cut short (record XFEXT 0x087D at byte 14410 of the workbook stream: Byte range "
          "outside the array)."},
         {cutPxl,
          "The file is damaged or cut short (sheet measurements, record NUMBER at byte 2003 of the file: Stream read "

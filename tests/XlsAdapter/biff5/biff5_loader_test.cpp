@@ -252,8 +252,8 @@ TEST(Biff5Loader, TextsDecodeThroughTheirCodePage) {
 
 // In the double-byte code pages a string's count is of characters, as the spreadsheet
 // application writes it: a lead byte takes its trail byte. Single-byte code pages count bytes as
-// before; a count the record cannot hold even as bytes is refused. Expected texts from Python's
-// codecs.
+// before. A count of bytes is read as such where its bytes end the record; a count that ends the
+// record neither way is refused. Expected texts from Python's codecs.
 TEST(Biff5Loader, DoubleByteCodePagesCountCharacters) {
     const struct {
         const char* what;
@@ -270,8 +270,10 @@ TEST(Biff5Loader, DoubleByteCodePagesCountCharacters) {
         {"950", 950, 0, 1, {0xA4, 0xA4}, u"\u4e2d"},
         {"charset 128 in a 1252 workbook counts as 932", 1252, 128, 2, {0x82, 0xA0, 'x'}, u"\u3042x"},
         {"1252 counts bytes", 1252, 0, 3, {0x8A, 0xBF, 'a'}, u"\u0160\u00bfa"},
-        {"932: characters past the record but as many bytes in it: a count of bytes", 932, 0, 2,
-         {0x8A, 0xBF, 0x8E}, u"\u6f22"},
+        {"932: characters past the record but as many bytes ending it: a count of bytes", 932, 0, 2,
+         {0x8A, 0xBF}, u"\u6f22"},
+        {"932: characters past the record, as many bytes and one more: cut short", 932, 0, 2,
+         {0x8A, 0xBF, 0x8E}, u""},
         {"932: a count beyond the record's bytes", 932, 0, 3, {0x8A, 0xBF}, u""},
     };
     for (const auto& c : cases) {
@@ -323,6 +325,26 @@ TEST(Biff5Loader, JapaneseTextsReadWhole) {
         ASSERT_TRUE(value.IsString()) << row[0] << "," << row[1];
         EXPECT_EQ(Utf16ToUtf8(value.AsString().Value), row.at(2));
     }
+}
+
+// The same workbook with its RSTRING counting the text in bytes (13), as some writers count: the
+// runs that follow the text fill the record only when the count is read as bytes, so it is;
+// python3-xlrd reads "漢字withColor" too. The LABEL still counts characters.
+TEST(Biff5Loader, JapaneseRichTextCountedInBytesReadsWhole) {
+    const auto rows = tabulor::testing::ReadTsvRows(kBiff5Fixtures + "phonetic_text_932.tsv");
+    ASSERT_EQ(rows.size(), 2u);
+    TXlsFile counted, bytes;
+    counted.Open(kBiff5Fixtures + "phonetic_text_932.xls");
+    bytes.Open(kBiff5Fixtures + "rstring_932_byte_count.xls");
+    for (const auto& row : rows) {
+        const TCellValue value = bytes.GetCellValueNoXF(std::stoi(row.at(0)), std::stoi(row.at(1)));
+        ASSERT_TRUE(value.IsString()) << row[0] << "," << row[1];
+        EXPECT_EQ(Utf16ToUtf8(value.AsString().Value), row.at(2));
+        // The formatting runs are those of the file that counts characters.
+        const TCellValue same = counted.GetCellValueNoXF(std::stoi(row.at(0)), std::stoi(row.at(1)));
+        EXPECT_TRUE(value.AsString() == same.AsString()) << row[0];
+    }
+    EXPECT_GT(bytes.GetCellValueNoXF(2, 1).AsString().RTFRunCount(), 0);
 }
 
 TEST(Biff5Loader, CentralEuropeanFontsDecideOverTheWorkbookCodePage) {

@@ -78,7 +78,8 @@ TEST(SST, StringsCrossContinuePieces) {
 TEST(SST, ForgedUniqueCountReservesOnlyWhatTheRecordCanHold) {
   TSSTRecord record = Table(0xFFFFFFFF, {1, 0, 0, 'a'});
   TSST sst;
-  sst.LoadFromSSTRecord(record);
+  // The table holds fewer strings than it counts: it was cut short.
+  EXPECT_EQ(ReaderErrorOf([&] { sst.LoadFromSSTRecord(record); }), 14);
   EXPECT_EQ(sst.IndexCount(), 1);
   EXPECT_LE(sst.IndexCapacity(), 4u);
 }
