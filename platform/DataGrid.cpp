@@ -396,6 +396,29 @@ int TDataGrid::AddComposedText(int base, std::string_view own, const std::vector
     return static_cast<int>(shared_.size() - 1);
 }
 
+int TDataGrid::AddFramedText(int text, std::string_view before, std::string_view after)
+{
+    if (text < 0 || static_cast<std::size_t>(text) >= shared_.size())
+        throw std::out_of_range("Not a shared text of the grid");
+    const TShared shared = shared_[static_cast<std::size_t>(text)];
+    std::string own(before);
+    std::vector<TTextPart> parts{{false, 0, before.size()}};
+    if (shared.base < 0) {
+        parts.push_back({true, 0, SharedText(shared).size()});
+    } else {
+        own += SharedText(shared);
+        for (std::uint32_t i = 0; i < shared.partCount; ++i) {
+            TTextPart part = parts_[shared.firstPart + i];
+            if (!part.shared)
+                part.offset += before.size();
+            parts.push_back(part);
+        }
+    }
+    parts.push_back({false, own.size(), after.size()});
+    own += after;
+    return AddComposedText(shared.base < 0 ? text : shared.base, own, parts);
+}
+
 void TDataGrid::SetCellShared(int col, int row, int text)
 {
     if (text < 0 || static_cast<std::size_t>(text) >= shared_.size())

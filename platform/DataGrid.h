@@ -67,8 +67,12 @@ public:
     // `own`, in the order of `parts`; the grid keeps `own` and the parts, never a copy of `base`.
     // Returns a handle for SetCellShared. Raises std::out_of_range for a part outside its text.
     int AddComposedText(int base, std::string_view own, const std::vector<TTextPart>& parts);
+    // The shared text `text` with bytes of its own before and after it: a cell rewritten around
+    // a long shared text keeps only what it adds.
+    int AddFramedText(int text, std::string_view before, std::string_view after);
     // Raises std::out_of_range for a handle AddSharedText or AddComposedText did not give.
     void SetCellShared(int col, int row, int text);
+    int SharedTextCount() const { return static_cast<int>(shared_.size()); }
     // The shared text a cell refers to, or -1 for any other cell.
     int CellShared(int col, int row) const;
     // The text of a handle AddSharedText or AddComposedText gave, as Cell reads it; raises

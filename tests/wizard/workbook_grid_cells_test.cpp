@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "wizard/SettingsTools.h"
 #include "wizard/XlsWorkbookImport.h"
 
 using namespace tabulor;
@@ -143,6 +144,42 @@ TEST(WorkbookGridCells, ASharedTextIsHeldOnceWhateverTheFormatAddsToIt)
         check(grid, "data grid");
         EXPECT_EQ(grid.CellText(1, 3001), "2024-01-03 01:59:00");
     }
+}
+
+TEST(WorkbookGridCells, AnExpandMaskOverASharedTextKeepsItOnce)
+{
+    // Column 3 of the data grid shows "a<r>" and the 1 MB text in rows 2 to 3,001. Expanding
+    // rows 2 to 201 with "<*>" keeps the text once and what the mask adds per row; the undo
+    // keeps the cells' references, not 200 copies; a '?' mask reads only its characters.
+    const std::string note = Note();
+    TXlsWorkbookImport books(false);
+    TDataGrid grid;
+    books.ImportSheet(Numbers("shared_text_literals.xlsx"), "Frames", grid, nullptr);
+    TExpandUndo undo;
+    ExpandColumn(grid, 3, 2, 201, "<(2)|*>", undo);
+    EXPECT_EQ(grid.CellText(3, 2), "<0|a1" + note + ">");
+    EXPECT_EQ(grid.CellText(3, 201), "<99.5|a200" + note + ">");
+    EXPECT_EQ(grid.CellText(3, 202), "a201" + note);
+    EXPECT_LT(grid.MemoryUsed(), 8u << 20);
+    std::size_t kept = 0;
+    for (const std::string& text : undo.texts)
+        kept += text.size();
+    EXPECT_EQ(kept, 0u);
+    ASSERT_EQ(undo.shared.size(), 200u);
+
+    // Again over what the first expansion made, then undone back to the first.
+    ExpandColumn(grid, 3, 2, 201, "[*]", undo);
+    EXPECT_EQ(grid.CellText(3, 100), "[<49|a99" + note + ">]");
+    EXPECT_LT(grid.MemoryUsed(), 8u << 20);
+    ASSERT_TRUE(UndoExpand(grid, 3, 2, 201, undo));
+    EXPECT_EQ(grid.CellText(3, 100), "<49|a99" + note + ">");
+
+    ExpandColumn(grid, 3, 202, 3001, "???-?", undo);
+    EXPECT_EQ(grid.CellText(3, 202), "a20-1");
+    EXPECT_EQ(grid.CellText(3, 3001), "a30-0");
+    ASSERT_TRUE(UndoExpand(grid, 3, 202, 3001, undo));
+    EXPECT_EQ(grid.CellText(3, 3001), "a3000" + note);
+    EXPECT_LT(grid.MemoryUsed(), 8u << 20);
 }
 
 TEST(WorkbookGridCells, DataGridKeepsTheDoublesOfTheWorkbook)
