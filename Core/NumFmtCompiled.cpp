@@ -427,4 +427,16 @@ void TCompiledFormat::RenderString(std::u16string_view s, const INumFmtWorkbook*
   }
 }
 
+void TCompiledFormat::StringFrame(std::vector<std::u16string>& frame) const {
+  frame.assign(1, std::u16string());
+  if (TextSection_.Plain) {
+    frame.emplace_back();
+    return;
+  }
+  for (const TStep& step : TextSection_.Steps) {
+    if (step.Kind == TStepKind::Literal) frame.back() += TextSection_.Literals[step.Index];
+    else frame.emplace_back();
+  }
+}
+
 }  // namespace tabulor

@@ -82,6 +82,11 @@ class TCompiledFormat {
   // Whether a string shows as it is (its colour aside): in General, in "@" alone, or in a format
   // whose text section has no "@". In any other format its text follows the text section.
   bool ShowsStringsAsTheyAre() const { return StringsAsTheyAre_; }
+  // What RenderString makes of any string, as the literal texts around the places of the string:
+  // `frame` receives n + 1 texts for a text section that shows the string n times, so that the
+  // text of s is frame[0] + s + frame[1] + ... + s + frame[n]. A format that shows strings as
+  // they are gives two empty texts.
+  void StringFrame(std::vector<std::u16string>& frame) const;
 
   // A number: the serial in the workbook's date system when the format shows a date.
   void RenderNumber(double x, bool dates1904, const INumFmtWorkbook* wb, TNumFmtOutput& out) const;

@@ -2,7 +2,9 @@
 // the workbook preview does; prints the best time of a few runs and, for reference, the time
 // python3-xlrd takes to open the same file and read every row's values. Then the grid import of
 // the opened workbook: every sheet into the preview's tabs, and each sheet into the data grid as
-// Continue does (where a sheet's merged ranges and outline rows are taken over).
+// Continue does (where a sheet's merged ranges and outline rows are taken over), with the bytes
+// each grid holds and the time to read every cell of the data grid once, as the conversion does
+// (a text that many formats show is put together in one buffer per read).
 // Run by hand: build/release/bench/bench_xls FILE.xls [runs]
 // The reference file of the goal: 65,000 rows x 20 columns (a date-time and 19 numbers with
 // formats) made by LibreOffice from the workbook that bench/make_bench_xls.py writes.
@@ -53,7 +55,15 @@ void TimeGridImports(const std::string& path, int runs) {
         preview.SetGridWorkbook(&tabs);
         preview.ImportFromFile(file);
     });
-    std::printf("grid import of every sheet into the preview's tabs: %.3f s (best of %d)\n", all, runs);
+    std::size_t held = 0;
+    {
+        TTabs tabs;
+        preview.SetGridWorkbook(&tabs);
+        preview.ImportFromFile(file);
+        for (const TDataGrid& grid : tabs.grids) held += grid.MemoryUsed();
+    }
+    std::printf("grid import of every sheet into the preview's tabs: %.3f s (best of %d), %.1f MB held\n", all, runs,
+                held / 1e6);
     for (std::int32_t s = 1; s <= file.SheetCount(); ++s) {
         file.SetActiveSheet(s);
         const std::size_t merged = file.MergedRanges().size();
@@ -62,15 +72,24 @@ void TimeGridImports(const std::string& path, int runs) {
         data.ImportOptions = TImportOptions::Wizard();
         data.ImportOptions.IgnoreNumericFormat = true;
         std::int32_t rows = 0, cols = 0;
+        TDataGrid grid;
         const double one = Best(runs, [&] {
-            TDataGrid grid;
+            grid.ClearAll();
             data.SetDataGrid(&grid);
             data.ImportFromFile(file);
             rows = grid.RowCount() - 1;
             cols = grid.ColCount() - 1;
         });
-        std::printf("  sheet \"%s\" into the data grid (%d rows x %d columns, %zu merged ranges): %.3f s\n",
-                    name.c_str(), rows, cols, merged, one);
+        std::size_t bytes = 0;
+        std::string scratch;
+        const double read = Best(runs, [&] {
+            bytes = 0;
+            for (std::int32_t r = 1; r <= rows; ++r)
+                for (std::int32_t c = 1; c <= cols; ++c) bytes += grid.Cell(c, r, scratch).size();
+        });
+        std::printf("  sheet \"%s\" into the data grid (%d rows x %d columns, %zu merged ranges): %.3f s, %.1f MB held;"
+                    " every cell read once: %.3f s (%.1f MB of text)\n",
+                    name.c_str(), rows, cols, merged, one, grid.MemoryUsed() / 1e6, read, bytes / 1e6);
     }
 }
 

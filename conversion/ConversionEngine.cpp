@@ -96,6 +96,13 @@ bool ParseInt32(std::string_view s, int& value)
 }
 
 
+// The buffers of one thread's rows: a composed cell text is put together in `cell` (one at a
+// time, never kept), a text read differently in `text`.
+struct TRowScratch {
+    std::string cell;
+    std::string text;
+};
+
 // One table row into one record, read-only on everything it shares, so that any number of
 // threads may convert rows at once.
 class TRowConverter {
@@ -109,17 +116,19 @@ public:
     // Fills `rec` (8 + 4 * columns bytes) from row r; false when the row is skipped. Raises
     // EWizardError for a date or time cell that does not read; a data cell that does not read is
     // written as missing and, when not empty, counted in `misses` (one entry per data column).
-    bool Row(int r, unsigned char* rec, std::string& scratch, std::vector<TNonNumbers>& misses) const
+    bool Row(int r, unsigned char* rec, TRowScratch& buffers, std::vector<TNonNumbers>& misses) const
     {
         const t_expar& e = e_;
+        std::string& scratch = buffers.text;
+        auto cellOf = [this, r, &buffers](int col) { return grid_.Cell(col, r, buffers.cell); };
         int used = e.datetimecol > 0 ? e.datetimecol : e.timecol > 0 ? e.timecol : e.datecol;
         double number;
-        if (!grid_.CellNumber(used, r, number) && TrimBlanks(grid_.Cell(used, r)).empty())
+        if (!grid_.CellNumber(used, r, number) && TrimBlanks(cellOf(used)).empty())
             return false;
 
         double stamp;
         if (e.datetimecol > 0) {
-            std::string_view cell = grid_.Cell(e.datetimecol, r);
+            std::string_view cell = cellOf(e.datetimecol);
             if (e.posmili > 0) {
                 std::size_t blank = cell.find(' ');
                 std::string_view first = blank == std::string_view::npos ? cell : cell.substr(0, blank);
@@ -137,11 +146,11 @@ public:
                 stamp = ReadDateTime(cell);
             }
         } else {
-            double d = std::trunc(ReadDateTime(grid_.Cell(e.datecol, r)));
+            double d = std::trunc(ReadDateTime(cellOf(e.datecol)));
             if (d == 0)
                 throw EWizardError("Incorrect DateTime format");
             if (e.timecol > 0) {
-                std::string_view cell = grid_.Cell(e.timecol, r);
+                std::string_view cell = cellOf(e.timecol);
                 double t = e.posmili > 0 ? ReadDateTime(FixMilliseconds(cell, e.decimalseparator))
                                          : ReadDateTime(cell);
                 d += std::fabs(t - std::trunc(t));
@@ -157,7 +166,7 @@ public:
             std::string_view text;
             bool isNumber = grid_.CellNumber(columns_[j], r, number);
             if (!isNumber) {
-                text = TrimBlanks(grid_.Cell(columns_[j], r));
+                text = TrimBlanks(cellOf(columns_[j]));
                 if (text.find(',') != std::string_view::npos) {
                     scratch.assign(text);
                     std::replace(scratch.begin(), scratch.end(), ',', '.');
@@ -174,7 +183,7 @@ public:
                 TNonNumbers& m = misses[j];
                 if (m.count++ == 0) {
                     m.firstRow = r;
-                    m.firstText.assign(TrimBlanks(grid_.Cell(columns_[j], r)));
+                    m.firstText.assign(TrimBlanks(cellOf(columns_[j])));
                 }
             }
             std::memcpy(rec + 8 + 4 * j, &bits, 4);
@@ -527,7 +536,7 @@ int TConversionEngine::data_to_file(const TDataGrid& grid, const TConversionSett
             const int last = std::min(e.end_row, first + static_cast<int>(perChunk) - 1);
             part.records.resize(static_cast<std::size_t>(last - first + 1) * R);
             part.misses.assign(columns.size(), TNonNumbers());
-            std::string scratch;
+            TRowScratch scratch;
             for (int r = first; r <= last; ++r) {
                 try {
                     if (convert.Row(r, part.records.data() + part.count * R, scratch, part.misses))

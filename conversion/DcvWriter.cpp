@@ -195,12 +195,13 @@ void TDcvStream::Finish(const TDataGrid& grid, const t_sob& datacols, int descro
         host->ProgressPosition(0);
     }
     int step = 0;
+    std::string scratch;
     for (int c : columns) {
         std::fill(block.begin(), block.end(), 0);
         PutShortString(block, 0, 200, fileName);
         PutShortString(block, 204, 12, "Imported");
         if (descrow >= 1)
-            PutShortString(block, 249, 30, std::string(grid.Cell(c, descrow)));
+            PutShortString(block, 249, 30, std::string(grid.Cell(c, descrow, scratch)));
         out_->Write(block.data(), block.size());
         if (host)
             host->ProgressPosition(++step);

@@ -18,18 +18,99 @@ namespace tabulor {
 
 namespace {
 
-// A string of the shared-string table as a number format shows it. What the format does to a
-// string decides its text, not the XF: a workbook may give each cell an XF of its own (a fill, a
-// font) over one number format. Every format that shows strings as they are is the same (null).
+// A string of the shared-string table as a number format shows it: its frame (the literal texts
+// that the format's text section puts around the string), numbered. The frame decides the text,
+// not the XF or the format: a workbook may give each cell an XF of its own, and many formats
+// (conditions, number sections) share one text section.
 struct TSharedTextKey {
     const TSSTEntry* entry;
-    const TCompiledFormat* format;
+    std::size_t frame;
     bool operator==(const TSharedTextKey&) const = default;
     struct Hash {
         std::size_t operator()(const TSharedTextKey& k) const {
-            return std::hash<const void*>()(k.entry) ^ (std::hash<const void*>()(k.format) * 0x9E3779B97F4A7C15u);
+            return std::hash<const void*>()(k.entry) ^ (k.frame * 0x9E3779B97F4A7C15u);
         }
     };
+};
+
+// The texts that cells of the shared-string table show in one grid: each string once, as the
+// grid's base for composing, and for each frame it is shown in, a composed text of a few parts
+// and the frame's own bytes. Holds no copy of a string per format or per cell.
+class TSharedTexts {
+public:
+    // The handle of the text `entry` shows in `format`, null when the entry holds no string
+    // (its cells then go in as the others do). The entry's string is read from the file once.
+    const int* Find(const TSSTEntry* entry, const TCell& cell, const TCellList& cells, const TCompiledFormat& format,
+                    TDataGrid& grid) {
+        auto [base, fresh] = bases_.try_emplace(entry, TBase{});
+        if (fresh) {
+            cell.GetValue(cells, value_);
+            if (!value_.IsString()) return nullptr;
+            const std::u16string& s = value_.Text.Value;
+            GridTextBaseInto(s, text_);
+            base->second.handle = grid.AddSharedText(text_);
+            base->second.edges = GridTextBaseOf(s, text_);
+            base->second.runs = value_.Text.RTFRunCount() > 0;
+        }
+        if (base->second.handle < 0) return nullptr;
+        auto [known, added] = shown_.try_emplace(TSharedTextKey{entry, FrameOf(format, base->second.runs)}, -1);
+        if (added) known->second = Compose(base->second, frames_[known->first.frame], grid);
+        return &known->second;
+    }
+
+private:
+    struct TBase {
+        int handle = -1;  // -1: not a string
+        bool runs = false;
+        // Its text stays where the grid keeps it, and is read from there for each frame.
+        TGridTextBase edges;
+    };
+
+    std::size_t FrameOf(const TCompiledFormat& format, bool runs) {
+        auto [known, fresh] = frameOfFormat_.try_emplace(std::make_pair(&format, runs), 0);
+        if (!fresh) return known->second;
+        // A string with formatting runs shows as it is unless the format has a text section of
+        // its own, as the rendering of cells decides.
+        if (runs && !format.Sections().HasOwnTextSection()) frame_.assign(2, std::u16string());
+        else format.StringFrame(frame_);
+        // Frames are told apart by their texts, each with its length before it.
+        std::u16string key;
+        for (const std::u16string& literal : frame_) {
+            key += static_cast<char16_t>(literal.size() & 0xFFFF);
+            key += static_cast<char16_t>(literal.size() >> 16);
+            key += literal;
+        }
+        auto [id, added] = frameIds_.try_emplace(std::move(key), frames_.size());
+        if (added) frames_.push_back(frame_);
+        known->second = id->second;
+        return id->second;
+    }
+
+    int Compose(const TBase& base, const std::vector<std::u16string>& frame, TDataGrid& grid) {
+        TGridTextBase view = base.edges;
+        view.Text = grid.SharedText(base.handle, text_);
+        ComposeGridText(frame, view, composed_);
+        const std::vector<TDataGrid::TTextPart>& parts = composed_.parts;
+        if (parts.size() == 1 && parts[0].shared && parts[0].offset == 0 && parts[0].length == view.Text.size())
+            return base.handle;
+        return grid.AddComposedText(base.handle, composed_.own, parts);
+    }
+
+    struct TFormatHash {
+        std::size_t operator()(const std::pair<const TCompiledFormat*, bool>& k) const {
+            return std::hash<const void*>()(k.first) * 2 + k.second;
+        }
+    };
+    std::unordered_map<TSharedTextKey, int, TSharedTextKey::Hash> shown_;
+    std::unordered_map<const TSSTEntry*, TBase> bases_;
+    // The file keeps its compiled formats while it imports, so their addresses stay theirs.
+    std::unordered_map<std::pair<const TCompiledFormat*, bool>, std::size_t, TFormatHash> frameOfFormat_;
+    std::unordered_map<std::u16string, std::size_t> frameIds_;
+    std::vector<std::vector<std::u16string>> frames_;
+    std::vector<std::u16string> frame_;
+    TCellValue value_;
+    std::string text_;
+    TComposedGridText composed_;
 };
 
 }  // namespace
@@ -132,11 +213,10 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
     // Buffers reused from cell to cell: a sheet has millions of them.
     TNumFmtOutput shown;
     std::string text;
-    // A string of the shared-string table that several cells show goes into the grid once for
-    // each way a format shows it, and its cells refer to it: one long text in many cells would
-    // otherwise fill the memory with copies. The file keeps its compiled formats while it
-    // imports, so their addresses stay theirs.
-    std::unordered_map<TSharedTextKey, int, TSharedTextKey::Hash> sharedTexts;
+    // A string of the shared-string table that several cells show goes into the grid once, and
+    // its cells refer to it, or to a composed text of it and the literal texts of their format:
+    // one long text in many cells, or in many formats, would otherwise fill the memory with copies.
+    TSharedTexts sharedTexts;
     TCellValue value;
     for (std::int32_t r = loc.XlsStartRow(); r <= lastRow; ++r) {
         file.ForEachStoredCellOfRow(r, [&](const TCell& cell, const TCellList& cells) {
@@ -145,17 +225,10 @@ void TGridExcelImport::ImportSheet(TXlsFile& file) {
             if (!merges.empty() && covered(r, c)) return;
             const TSSTEntry* entry = cell.IsInlineNumber() || cell.IsRK() ? nullptr : cell.GetSSTEntry();
             if (entry && entry->Refs > 1) {
-                const TCompiledFormat& format = file.NumberFormatOfXF(xf);
-                const TSharedTextKey key{entry, format.ShowsStringsAsTheyAre() ? nullptr : &format};
-                auto [known, fresh] = sharedTexts.try_emplace(key, -1);
-                if (fresh) {
-                    cell.GetValue(cells, value);
-                    file.RenderCell(value, xf, shown);
-                    GridTextInto(shown.Text, text);
-                    known->second = grid->AddSharedText(text);
+                if (const int* text = sharedTexts.Find(entry, cell, cells, file.NumberFormatOfXF(xf), *grid)) {
+                    grid->SetCellShared(c + colShift, r + rowShift, *text);
+                    return;
                 }
-                grid->SetCellShared(c + colShift, r + rowShift, known->second);
-                return;
             }
             cell.GetValue(cells, value);
             if (value.IsEmpty()) return;

@@ -13,7 +13,8 @@ namespace tabulor {
 // offset in the block. Longer texts keep their length in 8 bytes just before the text and carry
 // kLongLength. A zero length is an empty cell, whatever the other bits say. The last two block
 // numbers name no text block: a number cell carries kNumberBlock and its number's index as the
-// offset, a shared-text cell kSharedBlock and the text's handle; both with a length of 1.
+// offset, a shared-text cell kSharedBlock and the text's handle (plain or composed); both with a
+// length of 1.
 namespace {
 constexpr std::uint64_t kLongLength = 0xFFFFFF;
 constexpr std::size_t kMaxBlocks = 254;
@@ -65,7 +66,7 @@ void TDataGrid::CheckCell(int col, int row) const
                                 std::to_string(row) + ")");
 }
 
-std::string_view TDataGrid::Cell(int col, int row) const
+std::string_view TDataGrid::Cell(int col, int row, std::string& scratch) const
 {
     if (col < 0 || row < 0 || row >= rowCount_ || col >= colCount_)
         return {};
@@ -84,12 +85,63 @@ std::string_view TDataGrid::Cell(int col, int row) const
     if (RefBlock(ref) == kNumberBlock)
         return NumberText(static_cast<std::uint32_t>(RefOffset(ref)));
     if (RefBlock(ref) == kSharedBlock) {
-        ref = shared_[RefOffset(ref)];
-        if (RefShortLength(ref) == 0)
-            return {};
+        const TShared& shared = shared_[RefOffset(ref)];
+        return shared.base < 0 ? SharedText(shared) : ComposedText(shared, scratch);
     }
     const char* base = text_[RefBlock(ref)].data();
     return std::string_view(base + RefOffset(ref), RefLength(ref, base));
+}
+
+std::string TDataGrid::CellText(int col, int row) const
+{
+    std::string scratch;
+    const std::string_view text = Cell(col, row, scratch);
+    if (text.data() == scratch.data() && text.size() == scratch.size())
+        return scratch;
+    return std::string(text);
+}
+
+std::string_view TDataGrid::SharedText(const TShared& s) const
+{
+    if (RefShortLength(s.text) == 0)
+        return {};
+    const char* base = text_[RefBlock(s.text)].data();
+    return std::string_view(base + RefOffset(s.text), RefLength(s.text, base));
+}
+
+// A text of one part is a view of it; only a text of several parts is put together.
+std::string_view TDataGrid::ComposedText(const TShared& s, std::string& scratch) const
+{
+    const std::string_view base = SharedText(shared_[static_cast<std::size_t>(s.base)]);
+    const std::string_view own = SharedText(s);
+    const TTextPart* parts = parts_.data() + s.firstPart;
+    if (s.partCount == 1)
+        return (parts[0].shared ? base : own).substr(parts[0].offset, parts[0].length);
+    scratch.clear();
+    for (std::uint32_t i = 0; i < s.partCount; ++i)
+        scratch.append((parts[i].shared ? base : own).substr(parts[i].offset, parts[i].length));
+    return scratch;
+}
+
+std::string_view TDataGrid::SharedText(int text, std::string& scratch) const
+{
+    if (text < 0 || static_cast<std::size_t>(text) >= shared_.size())
+        throw std::out_of_range("Not a shared text of the grid");
+    const TShared& shared = shared_[static_cast<std::size_t>(text)];
+    return shared.base < 0 ? SharedText(shared) : ComposedText(shared, scratch);
+}
+
+int TDataGrid::CellShared(int col, int row) const
+{
+    if (col < 0 || row < 0 || row >= rowCount_ || col >= colCount_)
+        return -1;
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    if (static_cast<std::uint32_t>(col) >= Width(r) || (IsCompact(r) && col > 0))
+        return -1;
+    const std::uint64_t ref = IsCompact(r) ? ColumnZero(r) : r.cells[col];
+    if (RefShortLength(ref) == 0 || RefBlock(ref) != kSharedBlock)
+        return -1;
+    return static_cast<int>(RefOffset(ref));
 }
 
 bool TDataGrid::CellNumber(int col, int row, double& value) const
@@ -312,19 +364,70 @@ int TDataGrid::AddSharedText(std::string_view text)
 {
     if (shared_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::length_error("Too many shared texts in the grid");
-    shared_.push_back(StoreText(text));
+    TShared shared;
+    shared.text = StoreText(text);
+    shared_.push_back(shared);
     return static_cast<int>(shared_.size() - 1);
+}
+
+int TDataGrid::AddComposedText(int base, std::string_view own, const std::vector<TTextPart>& parts)
+{
+    if (base < 0 || static_cast<std::size_t>(base) >= shared_.size() || shared_[static_cast<std::size_t>(base)].base >= 0)
+        throw std::out_of_range("A composed text is made of a shared text of the grid");
+    if (shared_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        parts.size() > std::numeric_limits<std::uint32_t>::max() - parts_.size())
+        throw std::length_error("Too many shared texts in the grid");
+    const std::size_t baseSize = SharedText(shared_[static_cast<std::size_t>(base)]).size();
+    for (const TTextPart& part : parts) {
+        const std::size_t size = part.shared ? baseSize : own.size();
+        if (part.offset > size || part.length > size - part.offset)
+            throw std::out_of_range("A part outside its text");
+    }
+    TShared shared;
+    shared.base = base;
+    shared.firstPart = static_cast<std::uint32_t>(parts_.size());
+    for (const TTextPart& part : parts)
+        if (part.length > 0)
+            parts_.push_back(part);
+    shared.partCount = static_cast<std::uint32_t>(parts_.size() - shared.firstPart);
+    // Stored after the checks: a refused text leaves nothing behind.
+    shared.text = own.empty() ? 0 : StoreText(own);
+    shared_.push_back(shared);
+    return static_cast<int>(shared_.size() - 1);
+}
+
+int TDataGrid::AddFramedText(int text, std::string_view before, std::string_view after)
+{
+    if (text < 0 || static_cast<std::size_t>(text) >= shared_.size())
+        throw std::out_of_range("Not a shared text of the grid");
+    const TShared shared = shared_[static_cast<std::size_t>(text)];
+    std::string own(before);
+    std::vector<TTextPart> parts{{false, 0, before.size()}};
+    if (shared.base < 0) {
+        parts.push_back({true, 0, SharedText(shared).size()});
+    } else {
+        own += SharedText(shared);
+        for (std::uint32_t i = 0; i < shared.partCount; ++i) {
+            TTextPart part = parts_[shared.firstPart + i];
+            if (!part.shared)
+                part.offset += before.size();
+            parts.push_back(part);
+        }
+    }
+    parts.push_back({false, own.size(), after.size()});
+    own += after;
+    return AddComposedText(shared.base < 0 ? text : shared.base, own, parts);
 }
 
 void TDataGrid::SetCellShared(int col, int row, int text)
 {
     if (text < 0 || static_cast<std::size_t>(text) >= shared_.size())
         throw std::out_of_range("Not a shared text of the grid");
+    const TShared& shared = shared_[static_cast<std::size_t>(text)];
+    const bool empty = shared.base < 0 ? RefShortLength(shared.text) == 0 : shared.partCount == 0;
     std::uint64_t* slot = CellSlot(col, row);
     ReleaseText(*slot);
-    *slot = RefShortLength(shared_[static_cast<std::size_t>(text)]) == 0
-                ? 0
-                : MakeRef(kSharedBlock, static_cast<std::size_t>(text), 1);
+    *slot = empty ? 0 : MakeRef(kSharedBlock, static_cast<std::size_t>(text), 1);
     CompactIfWasteful();
 }
 
@@ -509,6 +612,8 @@ void TDataGrid::ClearAll()
     numberTexts_ = std::make_unique<TNumberTexts>();
     shared_.clear();
     shared_.shrink_to_fit();
+    parts_.clear();
+    parts_.shrink_to_fit();
     rowCount_ = colCount_ = 0;
     pinned_ = 0;
     layout_.Clear();
@@ -558,9 +663,9 @@ void TDataGrid::Compact()
         fresh.size = size;
         text_.push_back(std::move(fresh));
     }
-    for (std::uint64_t& text : shared_)
-        if (RefShortLength(text) != 0)
-            text = StoreText(textOf(text));
+    for (TShared& shared : shared_)
+        if (RefShortLength(shared.text) != 0)
+            shared.text = StoreText(textOf(shared.text));
     for (Row& r : rows_) {
         std::uint64_t* cells = AllocCells(r.width);
         for (std::uint32_t c = 0; c < r.width; ++c) {
@@ -587,7 +692,7 @@ std::size_t TDataGrid::MemoryUsed() const
         bytes += b.size;
     bytes += cellChunkTotal_ * sizeof(std::uint64_t);
     bytes += numbers_.size() * kNumberChunk * sizeof(double);
-    bytes += shared_.capacity() * sizeof(std::uint64_t);
+    bytes += shared_.capacity() * sizeof(TShared) + parts_.capacity() * sizeof(TTextPart);
     if (numberTexts_) {
         std::lock_guard<std::mutex> hold(numberTexts_->lock);
         bytes += numberTexts_->bytes + numberTexts_->made.bucket_count() * sizeof(void*) +

@@ -6,7 +6,9 @@
 // one 8-byte reference for column 0, until a cell of it other than column 0 is changed. Where
 // column 0 stays empty (no window numbers the rows) the row keeps no reference for it at all.
 // A cell may instead hold a number, whose text is made only when someone reads it, or refer to a
-// shared text that many cells show and that the grid stores once.
+// shared text that many cells show and that the grid stores once. A shared text may be composed of
+// spans of another one and a few bytes of its own (a long text between the literal texts of a cell
+// format): the grid holds the long text once and puts the parts together when the cell is read.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,11 +37,14 @@ public:
     void SetRowCount(int rows);
     void SetColCount(int cols);
 
-    // A cell outside the grid reads as empty. The view stays valid until the grid is changed.
-    // A number cell reads as the shortest text that reads back to the same double ("0.1",
-    // "1e-300", "-0"); reading it from several threads at once is safe.
-    std::string_view Cell(int col, int row) const;
-    std::string CellText(int col, int row) const { return std::string(Cell(col, row)); }
+    // A cell outside the grid reads as empty. The view points into the grid, or into `scratch`
+    // for a composed text, which is put together there; it stays valid until the grid is changed
+    // or `scratch` is used again. A caller that reads cell after cell passes the same scratch, so
+    // a long composed text costs one buffer, not one copy per cell. A number cell reads as the
+    // shortest text that reads back to the same double ("0.1", "1e-300", "-0"). Reading from
+    // several threads at once is safe, each thread with a scratch of its own.
+    std::string_view Cell(int col, int row, std::string& scratch) const;
+    std::string CellText(int col, int row) const;
     // Raises std::out_of_range outside the grid.
     void SetCell(int col, int row, std::string_view text);
     void SetCellInt(int col, int row, long long value);
@@ -51,8 +56,28 @@ public:
     // A text that many cells show, stored once; returns its handle for SetCellShared. The text
     // stays until ClearAll, whether cells still show it or not.
     int AddSharedText(std::string_view text);
-    // Raises std::out_of_range for a handle AddSharedText did not give.
+    // A part of a composed text: `length` bytes at `offset` of the shared text it is made from,
+    // or of its own bytes.
+    struct TTextPart {
+        bool shared = false;
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+    // A shared text composed of parts of the shared text `base` (one AddSharedText gave) and of
+    // `own`, in the order of `parts`; the grid keeps `own` and the parts, never a copy of `base`.
+    // Returns a handle for SetCellShared. Raises std::out_of_range for a part outside its text.
+    int AddComposedText(int base, std::string_view own, const std::vector<TTextPart>& parts);
+    // The shared text `text` with bytes of its own before and after it: a cell rewritten around
+    // a long shared text keeps only what it adds.
+    int AddFramedText(int text, std::string_view before, std::string_view after);
+    // Raises std::out_of_range for a handle AddSharedText or AddComposedText did not give.
     void SetCellShared(int col, int row, int text);
+    int SharedTextCount() const { return static_cast<int>(shared_.size()); }
+    // The shared text a cell refers to, or -1 for any other cell.
+    int CellShared(int col, int row) const;
+    // The text of a handle AddSharedText or AddComposedText gave, as Cell reads it; raises
+    // std::out_of_range for any other.
+    std::string_view SharedText(int text, std::string& scratch) const;
 
     // Inserts `count` empty rows (columns) before `at`; `at` may equal the count (append).
     void InsertRows(int at, int count);
@@ -199,8 +224,18 @@ private:
     std::size_t numberCount_ = 0;
     std::size_t wastedNumbers_ = 0;
     std::unique_ptr<TNumberTexts> numberTexts_ = std::make_unique<TNumberTexts>();
-    // References to the shared texts in the text blocks, by handle.
-    std::vector<std::uint64_t> shared_;
+    // The shared texts by handle: a reference into the text blocks (for a composed text, to its
+    // own bytes) and, for a composed one, its base and its parts in parts_.
+    struct TShared {
+        std::uint64_t text = 0;
+        int base = -1;
+        std::uint32_t firstPart = 0;
+        std::uint32_t partCount = 0;
+    };
+    std::vector<TShared> shared_;
+    std::vector<TTextPart> parts_;
+    std::string_view SharedText(const TShared& s) const;
+    std::string_view ComposedText(const TShared& s, std::string& scratch) const;
     int pinned_ = 0;
     TGridLayout layout_;
 };

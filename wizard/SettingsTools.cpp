@@ -71,8 +71,10 @@ std::vector<std::string> Utf8Characters(const std::string& s)
 }  // namespace
 
 std::string ApplyExpandMask(const std::string& mask, const std::string& cellText,
-                            const std::function<std::string(int column)>& cellOf)
+                            const std::function<std::string(int column)>& cellOf, std::size_t* cellAt)
 {
+    if (cellAt)
+        *cellAt = std::string::npos;
     if (mask.find('*') == std::string::npos) {
         std::vector<std::string> chars = Utf8Characters(cellText);
         std::string out;
@@ -97,6 +99,8 @@ std::string ApplyExpandMask(const std::string& mask, const std::string& cellText
             ExpandError();  // a ')' before the '(' cannot close it
         for (char c : literal) {
             if (c == '*' && !starDone) {
+                if (cellAt)
+                    *cellAt = out.size();
                 out += cellText;
                 starDone = true;
             } else {
@@ -137,8 +141,16 @@ void ExpandColumn(TDataGrid& grid, int col, int firstRow, int lastRow, const std
     undo.Clear();
     undo.column = col;
     undo.firstRow = first;
-    for (int r = first; r <= last; ++r)
-        undo.texts.push_back(grid.CellText(col, r));
+    // A cell that shows a shared text (a long text of a workbook in every row) is kept and
+    // rewritten by reference: the text is never copied per row.
+    for (int r = first; r <= last; ++r) {
+        undo.shared.push_back(grid.CellShared(col, r));
+        undo.texts.push_back(undo.shared.back() >= 0 ? std::string() : grid.CellText(col, r));
+    }
+    const bool star = mask.find('*') != std::string::npos;
+    // A '?' mask takes a character per '?', and a character is at most 4 bytes.
+    const std::size_t marks = star ? 0 : static_cast<std::size_t>(std::count(mask.begin(), mask.end(), '?'));
+    std::string scratch;
     for (int r = first; r <= last; ++r) {
         if (step)
             step(r - first);
@@ -147,7 +159,21 @@ void ExpandColumn(TDataGrid& grid, int col, int firstRow, int lastRow, const std
                 ExpandError();
             return grid.CellText(n, r);
         };
-        grid.SetCell(col, r, ApplyExpandMask(mask, grid.CellText(col, r), cellOf));
+        const int shared = grid.CellShared(col, r);
+        if (shared >= 0 && star) {
+            std::size_t at = 0;
+            const std::string around = ApplyExpandMask(mask, std::string(), cellOf, &at);
+            if (at == std::string::npos)
+                grid.SetCell(col, r, around);
+            else
+                grid.SetCellShared(col, r, grid.AddFramedText(shared, std::string_view(around).substr(0, at),
+                                                              std::string_view(around).substr(at)));
+            continue;
+        }
+        std::string_view text = grid.Cell(col, r, scratch);
+        if (!star)
+            text = text.substr(0, std::min(text.size(), 4 * marks));
+        grid.SetCell(col, r, ApplyExpandMask(mask, std::string(text), cellOf));
     }
 }
 
@@ -167,7 +193,11 @@ bool UndoExpand(TDataGrid& grid, int col, int firstRow, int lastRow, const TExpa
         int r = undo.firstRow + int(k);
         if (r >= grid.RowCount() || col >= grid.ColCount())
             break;  // rows deleted since: only what is still there is restored
-        grid.SetCell(col, r, undo.texts[k]);
+        const int shared = k < undo.shared.size() ? undo.shared[k] : -1;
+        if (shared >= 0 && shared < grid.SharedTextCount())
+            grid.SetCellShared(col, r, shared);
+        else
+            grid.SetCell(col, r, undo.texts[k]);
     }
     return true;
 }

@@ -22,11 +22,15 @@ struct TExpandUndo {
     int column = -1;
     int firstRow = 0;
     std::vector<std::string> texts;
+    // For a cell that showed a shared text of the grid, its handle (its text is then left
+    // empty: a long text in every row is not copied); -1 for the others.
+    std::vector<int> shared;
     void Clear()
     {
         column = -1;
         firstRow = 0;
         texts.clear();
+        shared.clear();
     }
     // "Expand undo" is offered for the column last expanded while the row range is unchanged.
     bool Matches(int col, int first, int last) const
@@ -42,9 +46,10 @@ std::string CheckExpandMask(int firstRow, int lastRow, const std::string& mask);
 // '*' for the cell's own text; '?' masks: the k-th '?' takes the k-th character. Only the
 // references written in the mask are expanded, never those in the inserted texts, so a cell
 // that refers to itself cannot make it loop. Throws std::runtime_error("Error") for a bad
-// reference.
+// reference. `cellAt`, when given, receives where the cell's text went into the result
+// (std::string::npos when it did not).
 std::string ApplyExpandMask(const std::string& mask, const std::string& cellText,
-                            const std::function<std::string(int column)>& cellOf);
+                            const std::function<std::string(int column)>& cellOf, std::size_t* cellAt = nullptr);
 
 // The whole expansion of column `col` over rows first..last. The undo list is replaced first.
 // Raises std::runtime_error with the message for the user. `step` is called once per row.

@@ -70,6 +70,12 @@ struct TDcvRows {
         std::memcpy(&v, bytes.data() + (4 + row) * R() + 8 + 4 * channel, 4);
         return v;
     }
+    // The description of a channel, as its block after the rows holds it.
+    std::string Description(int channel) const
+    {
+        const std::size_t at = (4 + Rows()) * static_cast<std::size_t>(R()) + 1024u * static_cast<std::size_t>(channel) + 249;
+        return bytes.substr(at + 1, static_cast<unsigned char>(bytes[at]));
+    }
     // The records of the rows, without the header's creation times.
     std::string Records() const { return bytes.substr(4 * R(), Rows() * R()); }
 };
@@ -113,11 +119,11 @@ protected:
     void TearDown() override { fs::remove_all(root_); }
 
     TDcvRows Convert(const std::string& input, const std::string& columns, TRun* run = nullptr,
-                     rlim_t addressSpace = 0)
+                     rlim_t addressSpace = 0, const std::string& rows = "1,2,a")
     {
         const fs::path out = root_ / (fs::path(input).filename().string() + ".dcv");
         std::vector<std::string> args = {input, "-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:" + columns,
-                                         "-rws:1,2,a", "-dcv:" + out.string()};
+                                         "-rws:" + rows, "-dcv:" + out.string()};
         if (fs::path(input).extension() == ".csv")
             args.push_back("-sep:cm");
         const TRun r = RunTabulor(root_, args, addressSpace);
@@ -192,6 +198,49 @@ TEST_F(WorkbookNumbers, ATextInACellFormatOfEachRowIsHeldOnce)
 #else
     EXPECT_LT(run.peakKb, 100L << 10);
 #endif
+}
+
+TEST_F(WorkbookNumbers, ATextThatManyFormatsShowIsHeldOnce)
+{
+    // The 1 MB text in 3,000 rows, each in a number format of its own that shows it behind a
+    // condition or after literals (the .xls: two texts of 32,767 characters, both kinds). A
+    // copy per format ran out of memory at 3 GB. The text columns are data columns too, so the
+    // conversion reads the text of every row, and row 2 is the description row; the texts are
+    // worked out by hand from the formats (make_numbers_fixtures.py).
+    struct TCase {
+        const char* book;
+        const char* columns;
+        std::vector<std::string> descriptions;  // the first 30 bytes of row 2
+    };
+    const TCase cases[] = {
+        {"shared_text_conditions.xlsx", "2-3", {"0", "xabcdefghijklmnopqrstuvwxyzabc"}},
+        {"shared_text_literals.xlsx", "2-3", {"0", "a1abcdefghijklmnopqrstuvwxyzab"}},
+        {"shared_text_frames.xls", "2-4", {"0", "xabcdefghijklmnopqrstuvwxyzabc", "xbcdefghijklmnopqrstuvwxyzabcd"}},
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    const rlim_t cap = 0;
+#else
+    const rlim_t cap = rlim_t{1} << 30;
+#endif
+    for (const TCase& c : cases) {
+        TRun run;
+        const TDcvRows dcv = Convert(kNumbers + c.book, c.columns, &run, cap, "2,3,a");
+        ASSERT_EQ(dcv.Rows(), 2999u) << c.book;
+        ASSERT_EQ(dcv.Channels(), static_cast<int>(c.descriptions.size())) << c.book;
+        EXPECT_EQ(dcv.Bits(0, 0), 0x3f000000u) << c.book;     // 0.5
+        EXPECT_EQ(dcv.Bits(2998, 0), 0x44bb7000u) << c.book;  // 1499.5
+        EXPECT_EQ(dcv.Bits(2998, 1), 0xfea58275u) << c.book;  // a text: missing
+        EXPECT_NEAR(dcv.Stamp(2998), 45292 + 2999.0 / 1440, 1e-9) << c.book;  // 2024-01-03 01:59
+        for (std::size_t k = 0; k < c.descriptions.size(); ++k)
+            EXPECT_EQ(dcv.Description(static_cast<int>(k)), c.descriptions[k]) << c.book << " channel " << k;
+        // The texts, not numbers, are named with the first of them.
+        EXPECT_NE(run.err.find("2,999 values are not numbers"), std::string::npos) << run.err;
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(run.peakKb, 400L << 10) << c.book;
+#else
+        EXPECT_LT(run.peakKb, 100L << 10) << c.book;
+#endif
+    }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ Table Read(std::string text, const std::string& delim = ";", int maxRows = -1)
     for (int r = 0; r < g.RowCount(); ++r) {
         std::vector<std::string> row;
         for (int c = 0; c < g.ColCount(); ++c)
-            row.emplace_back(g.Cell(c, r));
+            row.emplace_back(g.CellText(c, r));
         while (!row.empty() && row.back().empty())
             row.pop_back();
         t.push_back(row);
@@ -89,7 +89,7 @@ TEST(DelimitedReader, CountsAndLimits)
     LoadFromCSVText(g, "a;b\nc;d;e;f\n\ng", o);
     EXPECT_EQ(g.RowCount(), 4);
     EXPECT_EQ(g.ColCount(), 4);
-    EXPECT_EQ(g.Cell(3, 1), "f");
+    EXPECT_EQ(g.CellText(3, 1), "f");
     ASSERT_EQ(progress.size(), 101u);  // every whole percentage once
     for (int i = 0; i <= 100; ++i)
         EXPECT_EQ(progress[i], i);
@@ -110,7 +110,7 @@ TEST(DelimitedReader, EmptyTextRaisesBeforeTouchingTheGrid)
     } catch (const EWizardError& e) {
         EXPECT_STREQ(e.what(), "File is empty");
     }
-    EXPECT_EQ(g.Cell(1, 1), "keep");
+    EXPECT_EQ(g.CellText(1, 1), "keep");
     // A single line end is one empty line, not an empty text.
     EXPECT_EQ(Read("\n"), (Table{{}}));
 }

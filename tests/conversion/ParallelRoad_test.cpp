@@ -61,7 +61,7 @@ void ExpectSameGrid(const TDataGrid& a, const TDataGrid& b, const std::string& w
     ASSERT_EQ(a.ColCount(), b.ColCount()) << what;
     for (int r = 0; r < a.RowCount(); ++r)
         for (int c = 0; c < a.ColCount(); ++c)
-            ASSERT_EQ(a.Cell(c, r), b.Cell(c, r)) << what << " cell (" << c << ", " << r << ")";
+            ASSERT_EQ(a.CellText(c, r), b.CellText(c, r)) << what << " cell (" << c << ", " << r << ")";
 }
 
 TEST(ParallelParse, SameGridAsTheOneCoreRun)
@@ -131,10 +131,10 @@ TEST(ParallelParse, OneVeryWideLine)
     LoadPreviewIntoGrid(grid, TTextLines(line), o);
     ASSERT_EQ(grid.RowCount(), 2);
     ASSERT_EQ(grid.ColCount(), 300001);
-    EXPECT_EQ(grid.Cell(1, 1), "0");
-    EXPECT_EQ(grid.Cell(300000, 1), std::to_string(299999 * 7));
-    EXPECT_EQ(grid.Cell(300000, 0), "300000");
-    EXPECT_EQ(grid.Cell(0, 1), "1");
+    EXPECT_EQ(grid.CellText(1, 1), "0");
+    EXPECT_EQ(grid.CellText(300000, 1), std::to_string(299999 * 7));
+    EXPECT_EQ(grid.CellText(300000, 0), "300000");
+    EXPECT_EQ(grid.CellText(0, 1), "1");
 }
 
 // The preview's buffer is shared with the grid, not copied, and stays whole after a Continue
@@ -147,8 +147,9 @@ TEST(ParallelParse, GridSharesThePreviewBuffer)
     o.separator.delimiter = ';';
     o.descriptionLines = 1;
     LoadPreviewIntoGrid(grid, lines, o);
-    EXPECT_EQ(grid.Cell(2, 2), "4");
-    EXPECT_EQ(grid.Cell(1, 1).data(), lines.Buffer()->data() + 7);  // a view, not a copy
+    EXPECT_EQ(grid.CellText(2, 2), "4");
+    std::string scratch;
+    EXPECT_EQ(grid.Cell(1, 1, scratch).data(), lines.Buffer()->data() + 7);  // a view, not a copy
     EXPECT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "desc;x");
 }

@@ -20,7 +20,7 @@ Table TableOf(const TDataGrid& g)
     for (int r = 1; r < g.RowCount(); ++r) {
         std::vector<std::string> row;
         for (int c = 1; c < g.ColCount(); ++c)
-            row.emplace_back(g.Cell(c, r));
+            row.emplace_back(g.CellText(c, r));
         while (!row.empty() && row.back().empty())
             row.pop_back();
         t.push_back(row);
@@ -142,10 +142,10 @@ TEST(TextPreparation, DescriptionLinesAndHeaders)
     EXPECT_EQ(TableOf(g), (Table{{"1", "2"}, {"3", "4", "5"}}));
     EXPECT_EQ(g.RowCount(), 3);
     EXPECT_EQ(g.ColCount(), 4);
-    EXPECT_EQ(g.Cell(0, 0), "");
-    EXPECT_EQ(g.Cell(0, 2), "2");
-    EXPECT_EQ(g.Cell(3, 0), "3");
-    EXPECT_EQ(g.Cell(1, 0), "1");
+    EXPECT_EQ(g.CellText(0, 0), "");
+    EXPECT_EQ(g.CellText(0, 2), "2");
+    EXPECT_EQ(g.CellText(3, 0), "3");
+    EXPECT_EQ(g.CellText(1, 0), "1");
 
     // A one-column table still gets the two columns the reader starts from.
     LoadPreviewIntoGrid(g, "x\ny", o = TTextLoadOptions{Choose(sc), 0, {}});

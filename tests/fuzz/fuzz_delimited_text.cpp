@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int r = 0; r < grid.RowCount() && r < 64; ++r)
         for (int c = 0; c < grid.ColCount() && c < 16; ++c) {
             double v;
-            TryReadDateTime(grid.Cell(c, r), settings, v);
-            TryReadNumber(grid.Cell(c, r), v);
+            TryReadDateTime(grid.CellText(c, r), settings, v);
+            TryReadNumber(grid.CellText(c, r), v);
         }
     t_sob set;
     Get_datacols(copy.substr(0, 256), 300, set);

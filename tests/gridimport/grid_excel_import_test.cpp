@@ -59,18 +59,18 @@ TEST(GridExcelImport, EverySheetGoesToItsTabAsShown) {
     const TDataGrid& numbers = tabs.tabs[0].grid;
     EXPECT_EQ(numbers.RowCount(), 25);  // 24 rows below the fixed header row
     EXPECT_EQ(numbers.ColCount(), 4);
-    EXPECT_EQ(numbers.Cell(1, 4), "1,234,568");
-    EXPECT_EQ(numbers.Cell(1, 6), "50%");
-    EXPECT_EQ(numbers.Cell(3, 10), "$1,234.50");  // a formula shows its cached result
-    EXPECT_EQ(numbers.Cell(1, 20), "padded text");
-    EXPECT_EQ(numbers.Cell(1, 21), "two\r\nlines");
-    EXPECT_EQ(numbers.Cell(0, 1), "");
-    EXPECT_EQ(tabs.tabs[1].grid.Cell(1, 2), "2024-01-05 10:30:15");
+    EXPECT_EQ(numbers.CellText(1, 4), "1,234,568");
+    EXPECT_EQ(numbers.CellText(1, 6), "50%");
+    EXPECT_EQ(numbers.CellText(3, 10), "$1,234.50");  // a formula shows its cached result
+    EXPECT_EQ(numbers.CellText(1, 20), "padded text");
+    EXPECT_EQ(numbers.CellText(1, 21), "two\r\nlines");
+    EXPECT_EQ(numbers.CellText(0, 1), "");
+    EXPECT_EQ(tabs.tabs[1].grid.CellText(1, 2), "2024-01-05 10:30:15");
 
     // Merged B2:C3 holds its text in B2 only.
     const TDataGrid& merged = tabs.tabs[2].grid;
-    EXPECT_EQ(merged.Cell(2, 2), "merged");
-    EXPECT_EQ(merged.Cell(3, 2), "");
+    EXPECT_EQ(merged.CellText(2, 2), "merged");
+    EXPECT_EQ(merged.CellText(3, 2), "");
     // One progress call per row: rows done 0..23 of 23 on the first sheet.
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress[0].Sheet, 1);
@@ -95,16 +95,16 @@ TEST(GridExcelImport, DataGridGetsNumbersThatReadBackExactly) {
         {8, "123456789"}, {9, "0.75"}, {10, "1234.5"}, {11, "-3.25"}, {12, "0"}, {13, "1e-07"},
     };
     for (const auto& c : cells) {
-        EXPECT_EQ(grid.Cell(1, c.row), c.text) << "row " << c.row;
-        EXPECT_EQ(grid.Cell(3, c.row), c.text) << "formula, row " << c.row;
+        EXPECT_EQ(grid.CellText(1, c.row), c.text) << "row " << c.row;
+        EXPECT_EQ(grid.CellText(3, c.row), c.text) << "formula, row " << c.row;
     }
-    EXPECT_EQ(grid.Cell(2, 4), "#,##0");
+    EXPECT_EQ(grid.CellText(2, 4), "#,##0");
 
     TDataGrid dates;
     import.SetDataGrid(&dates);
     import.Import(Xls("formats_lo.xls"), u"Dates");
-    EXPECT_EQ(dates.Cell(1, 2), "2024-01-05 10:30:15");
-    EXPECT_EQ(dates.Cell(1, 5), "13:45");
+    EXPECT_EQ(dates.CellText(1, 2), "2024-01-05 10:30:15");
+    EXPECT_EQ(dates.CellText(1, 5), "13:45");
 }
 
 TEST(GridExcelImport, MergedRangesAreClippedToTheGrid) {
@@ -121,7 +121,7 @@ TEST(GridExcelImport, MergedRangesAreClippedToTheGrid) {
     ASSERT_EQ(merges.size(), 2u);
     EXPECT_EQ(std::tuple(merges[0].Col, merges[0].Row, merges[0].Width, merges[0].Height), std::tuple(2, 2, 2, 2));
     EXPECT_EQ(std::tuple(merges[1].Col, merges[1].Row, merges[1].Width, merges[1].Height), std::tuple(1, 5, 4, 1));
-    EXPECT_EQ(grid.Cell(1, 5), "wide");
+    EXPECT_EQ(grid.CellText(1, 5), "wide");
 }
 
 TEST(GridExcelImport, FailuresReachTheCaller) {
@@ -170,9 +170,9 @@ TEST(GridExcelImport, WideSparseSheetsCostOnlyTheirCells) {
     import.ImportFromFile(file);
     EXPECT_EQ(grid.RowCount(), 60001);
     EXPECT_EQ(grid.ColCount(), 257);
-    EXPECT_EQ(grid.Cell(1, 1), "1.5");
-    EXPECT_EQ(grid.Cell(256, 60000), "2.5");
-    EXPECT_EQ(grid.Cell(255, 60000), "");
+    EXPECT_EQ(grid.CellText(1, 1), "1.5");
+    EXPECT_EQ(grid.CellText(256, 60000), "2.5");
+    EXPECT_EQ(grid.CellText(255, 60000), "");
 }
 
 TEST(GridExcelImport, FormattedBlankCellsAfterTheDataAreNotPartOfTheSheet) {
@@ -198,8 +198,8 @@ TEST(GridExcelImport, FormattedBlankCellsAfterTheDataAreNotPartOfTheSheet) {
         const TDataGrid& g = dataGrid ? grid : tabs.tabs.at(0).grid;
         EXPECT_EQ(g.RowCount(), 4) << dataGrid;  // the fixed header row and three rows
         EXPECT_EQ(g.ColCount(), 4) << dataGrid;
-        EXPECT_EQ(g.Cell(3, 3), "0.125") << dataGrid;
-        EXPECT_EQ(g.Cell(2, 3), "-3") << dataGrid;
-        EXPECT_EQ(g.Cell(1, 1), "name") << dataGrid;
+        EXPECT_EQ(g.CellText(3, 3), "0.125") << dataGrid;
+        EXPECT_EQ(g.CellText(2, 3), "-3") << dataGrid;
+        EXPECT_EQ(g.CellText(1, 1), "name") << dataGrid;
     }
 }

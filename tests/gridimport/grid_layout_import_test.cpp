@@ -61,7 +61,7 @@ TEST(GridLayoutImport, OutlineGroupsBecomeNodesAndTheSheetsPrintAsTheFileSays) {
         EXPECT_EQ(grid.Layout().Nodes, expected);
         EXPECT_EQ(grid.Layout().Merges, merges);
         EXPECT_TRUE(grid.Layout().PrintLandscape);
-        EXPECT_EQ(grid.Cell(1, 12), "c1");
+        EXPECT_EQ(grid.CellText(1, 12), "c1");
 
         // Options off: nothing taken over, and a grid used before keeps nothing of its last sheet.
         data.ImportOptions.Outlines = false;
@@ -93,7 +93,7 @@ TEST(GridLayoutImport, RecordsCutShortTakeTheirDefaults) {
         data.ImportOptions.IgnoreNumericFormat = true;
         data.SetDataGrid(&grid);
         data.Import(dir + name);  // the active sheet
-        EXPECT_EQ(grid.Cell(1, 12), "c1");
+        EXPECT_EQ(grid.CellText(1, 12), "c1");
         // The sheet "Outline" keeps its landscape SETUP where only another record is cut.
         const std::string file = name;
         EXPECT_EQ(grid.Layout().PrintLandscape, file == "short_window1.xls" || file == "short_margin.xls");

@@ -95,7 +95,7 @@ TEST(GridMerges, OverlappingRangesTheFirstOneWins) {
     };
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(got.grid.Cell(c + 1, r + 1), expected[r][c]) << "row " << r + 1 << " col " << c + 1;
+            EXPECT_EQ(got.grid.CellText(c + 1, r + 1), expected[r][c]) << "row " << r + 1 << " col " << c + 1;
 }
 
 TEST(GridMerges, RangesThatHoldNoCellOrOneAreLeftOut) {
@@ -109,12 +109,12 @@ TEST(GridMerges, RangesThatHoldNoCellOrOneAreLeftOut) {
     ASSERT_EQ(got.merges().size(), 1u);
     EXPECT_EQ(std::tuple(got.merges()[0].Col, got.merges()[0].Row, got.merges()[0].Width, got.merges()[0].Height),
               std::tuple(1, 2, 2, 1));
-    EXPECT_EQ(got.grid.Cell(1, 1), "1");
-    EXPECT_EQ(got.grid.Cell(2, 1), "2");
-    EXPECT_EQ(got.grid.Cell(3, 1), "3");
-    EXPECT_EQ(got.grid.Cell(1, 2), "4");
-    EXPECT_EQ(got.grid.Cell(2, 2), "");
-    EXPECT_EQ(got.grid.Cell(1, 3), "6");
+    EXPECT_EQ(got.grid.CellText(1, 1), "1");
+    EXPECT_EQ(got.grid.CellText(2, 1), "2");
+    EXPECT_EQ(got.grid.CellText(3, 1), "3");
+    EXPECT_EQ(got.grid.CellText(1, 2), "4");
+    EXPECT_EQ(got.grid.CellText(2, 2), "");
+    EXPECT_EQ(got.grid.CellText(1, 3), "6");
 }
 
 TEST(GridMerges, TheLookupsOfASheetOfMergedRowsGrowAsItsRows) {
@@ -148,9 +148,9 @@ TEST(GridMerges, TheLookupsOfASheetOfMergedRowsGrowAsItsRows) {
     ASSERT_EQ(full.merges().size(), 65000u);
     EXPECT_EQ(std::tuple(full.merges()[64999].Col, full.merges()[64999].Row, full.merges()[64999].Width),
               std::tuple(1, 65000, 2));
-    EXPECT_EQ(full.grid.Cell(1, 65000), "64999");
-    EXPECT_EQ(full.grid.Cell(2, 65000), "");
-    EXPECT_EQ(without.grid.Cell(2, 65000), "-64999");
+    EXPECT_EQ(full.grid.CellText(1, 65000), "64999");
+    EXPECT_EQ(full.grid.CellText(2, 65000), "");
+    EXPECT_EQ(without.grid.CellText(2, 65000), "-64999");
     EXPECT_GT(halfSteps, 0u);
     EXPECT_LT(double(fullSteps), 2.2 * double(halfSteps)) << fullSteps << " steps against " << halfSteps;
     // A question looks at one node on each level of a tree over the sheet's 16,384 columns (15

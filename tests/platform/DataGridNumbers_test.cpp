@@ -52,7 +52,7 @@ TEST(DataGridNumbers, ReadAsTheirShortestTextAndAsTheSameDouble)
         g.SetCellNumber(1, r, kNumbers[r].value);
     g.SetCell(0, 0, "0.5");
     for (int r = 0; r < g.RowCount(); ++r) {
-        EXPECT_EQ(g.Cell(1, r), kNumbers[r].text) << r;
+        EXPECT_EQ(g.CellText(1, r), kNumbers[r].text) << r;
         EXPECT_EQ(g.CellText(1, r), kNumbers[r].text) << r;
         double v = 42;
         ASSERT_TRUE(g.CellNumber(1, r, v)) << r;
@@ -68,7 +68,7 @@ TEST(DataGridNumbers, ReadAsTheirShortestTextAndAsTheSameDouble)
     EXPECT_THROW(g.SetCellNumber(1, 0, std::numeric_limits<double>::infinity()), std::domain_error);
     EXPECT_THROW(g.SetCellNumber(1, 0, std::nan("")), std::domain_error);
     EXPECT_THROW(g.SetCellNumber(2, 0, 1), std::out_of_range);
-    EXPECT_EQ(g.Cell(1, 0), kNumbers[0].text);
+    EXPECT_EQ(g.CellText(1, 0), kNumbers[0].text);
 }
 
 TEST(DataGridNumbers, TextsStayValidWhileTheGridIsUnchanged)
@@ -82,10 +82,11 @@ TEST(DataGridNumbers, TextsStayValidWhileTheGridIsUnchanged)
     }
     // Views taken one after the other all stay what they were: no reused buffer behind them.
     std::vector<std::string_view> views;
+    std::string scratch;
     for (int r = 0; r < 1000; ++r) {
-        views.push_back(g.Cell(1, r));
-        views.push_back(g.Cell(2, r));
-        views.push_back(g.Cell(1, r));
+        views.push_back(g.Cell(1, r, scratch));
+        views.push_back(g.Cell(2, r, scratch));
+        views.push_back(g.Cell(1, r, scratch));
     }
     for (int r = 0; r < 1000; ++r) {
         EXPECT_EQ(views[3 * r], std::to_string(r) + ".25");
@@ -106,7 +107,7 @@ TEST(DataGridNumbers, ThreadsReadTheSameTexts)
     for (auto& out : seen)
         threads.emplace_back([&g, &out] {
             for (int r = 0; r < 20000; ++r)
-                out.emplace_back(g.Cell(1, r));
+                out.emplace_back(g.CellText(1, r));
         });
     for (auto& t : threads)
         t.join();
@@ -127,15 +128,15 @@ TEST(DataGridNumbers, EditsRowsAndColumnsKeepNumbers)
     g.SetCellNumber(2, 2, 0.1);
     g.SetCell(1, 1, "text");
     g.SetCellNumber(1, 1, 7);  // a text cell becomes a number
-    EXPECT_EQ(g.Cell(1, 1), "7");
+    EXPECT_EQ(g.CellText(1, 1), "7");
     g.SetCell(2, 2, "was 0.1");  // and a number a text
     double v;
     EXPECT_FALSE(g.CellNumber(2, 2, v));
-    EXPECT_EQ(g.Cell(2, 2), "was 0.1");
+    EXPECT_EQ(g.CellText(2, 2), "was 0.1");
     g.InsertRows(0, 1);
     g.InsertCols(1, 2);
-    EXPECT_EQ(g.Cell(0, 1), "1.5");
-    EXPECT_EQ(g.Cell(3, 2), "7");
+    EXPECT_EQ(g.CellText(0, 1), "1.5");
+    EXPECT_EQ(g.CellText(3, 2), "7");
     g.RemoveCols(1, 2);
     g.RemoveRows(0, 1);
     ASSERT_TRUE(g.CellNumber(1, 1, v));
@@ -143,9 +144,9 @@ TEST(DataGridNumbers, EditsRowsAndColumnsKeepNumbers)
     g.ClearAll();
     g.SetColCount(1);
     g.SetRowCount(1);
-    EXPECT_EQ(g.Cell(0, 0), "");
+    EXPECT_EQ(g.CellText(0, 0), "");
     g.SetCellNumber(0, 0, 2.5);
-    EXPECT_EQ(g.Cell(0, 0), "2.5");
+    EXPECT_EQ(g.CellText(0, 0), "2.5");
 }
 
 TEST(DataGridNumbers, AMillionRowsOfNumbersTakeLessThanTheirTexts)
@@ -158,7 +159,7 @@ TEST(DataGridNumbers, AMillionRowsOfNumbersTakeLessThanTheirTexts)
     for (int r = 1; r <= 1000000; ++r)
         for (int c = 1; c <= 10; ++c)
             g.SetCellNumber(c, r, 12345.678);
-    EXPECT_EQ(g.Cell(10, 1000000), "12345.678");
+    EXPECT_EQ(g.CellText(10, 1000000), "12345.678");
     EXPECT_LT(g.MemoryUsed(), 180u << 20);
 }
 
@@ -184,7 +185,7 @@ TEST(DataGridNumbers, RewrittenNumbersLeaveNoGrowingWaste)
     double v;
     ASSERT_TRUE(g.CellNumber(99, 9999, v));
     EXPECT_EQ(v, 0.25);
-    EXPECT_EQ(g.Cell(0, 1), "t");
+    EXPECT_EQ(g.CellText(0, 1), "t");
 }
 
 TEST(DataGridShared, ATextManyCellsShowIsStoredOnce)
@@ -201,26 +202,93 @@ TEST(DataGridShared, ATextManyCellsShowIsStoredOnce)
             g.SetCellShared(c, r, text);
     g.SetCellShared(0, 0, small);
     EXPECT_LT(g.MemoryUsed(), 8u << 20);
-    EXPECT_EQ(g.Cell(12, 1000), big);
-    EXPECT_EQ(g.Cell(1, 1).data(), g.Cell(12, 1000).data());
-    EXPECT_EQ(g.Cell(0, 0), "shared");
+    EXPECT_EQ(g.CellText(12, 1000), big);
+    std::string scratch;
+    EXPECT_EQ(g.Cell(1, 1, scratch).data(), g.Cell(12, 1000, scratch).data());
+    EXPECT_EQ(g.CellText(0, 0), "shared");
 
     // Editing one cell leaves the others and the shared text alone.
     g.SetCell(5, 5, "own");
-    EXPECT_EQ(g.Cell(5, 5), "own");
-    EXPECT_EQ(g.Cell(5, 6), big);
+    EXPECT_EQ(g.CellText(5, 5), "own");
+    EXPECT_EQ(g.CellText(5, 6), big);
     g.SetCell(6, 5, "y");  // an edit that would fit into the old text's bytes
-    EXPECT_EQ(g.Cell(6, 6), big);
+    EXPECT_EQ(g.CellText(6, 6), big);
     g.RemoveRows(1, 10);
     g.InsertCols(0, 1);
-    EXPECT_EQ(g.Cell(13, 990), big);
-    EXPECT_EQ(g.Cell(1, 0), "shared");
+    EXPECT_EQ(g.CellText(13, 990), big);
+    EXPECT_EQ(g.CellText(1, 0), "shared");
 
     EXPECT_THROW(g.SetCellShared(1, 1, 2), std::out_of_range);
     EXPECT_THROW(g.SetCellShared(1, 1, -1), std::out_of_range);
     const int empty = g.AddSharedText("");
     g.SetCellShared(1, 1, empty);
-    EXPECT_EQ(g.Cell(1, 1), "");
+    EXPECT_EQ(g.CellText(1, 1), "");
+}
+
+TEST(DataGridShared, ComposedTextsOfOneLongTextCostTheirOwnBytes)
+{
+    // One text of 1 MB between 3,000 different literals, one composed text per cell: 3 GB if
+    // each were a copy. The composed texts keep their literals and parts only.
+    std::string big(1u << 20, ' ');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + i % 26);
+    TDataGrid g;
+    g.SetColCount(2);
+    g.SetRowCount(3001);
+    const int base = g.AddSharedText(big);
+    for (int r = 1; r <= 3000; ++r) {
+        const std::string own = "a" + std::to_string(r) + "!";
+        const std::size_t digits = own.size() - 1;
+        const int text = g.AddComposedText(base, own, {{false, 0, digits}, {true, 0, big.size()}, {false, digits, 1}});
+        g.SetCellShared(1, r, text);
+        EXPECT_EQ(g.CellShared(1, r), text);
+    }
+    EXPECT_LT(g.MemoryUsed(), 8u << 20);
+    EXPECT_EQ(g.CellText(1, 17), "a17" + big + "!");
+    EXPECT_EQ(g.CellText(1, 3000), "a3000" + big + "!");
+    EXPECT_EQ(g.CellShared(0, 17), -1);
+
+    // A text of one part is a view of the base: nothing is put together.
+    const int middle = g.AddComposedText(base, "", {{true, 26, 52}});
+    g.SetCellShared(0, 1, middle);
+    std::string scratch;
+    const std::string_view view = g.Cell(0, 1, scratch);
+    EXPECT_EQ(view, big.substr(26, 52));
+    EXPECT_TRUE(scratch.empty());
+    EXPECT_EQ(g.SharedText(middle, scratch), big.substr(26, 52));
+
+    // Threads read with a scratch each and see the same texts.
+    std::vector<std::size_t> sums(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < sums.size(); ++t)
+        threads.emplace_back([&g, &sums, t] {
+            std::string own;
+            for (int r = 1; r <= 3000; r += 7)
+                sums[t] += g.Cell(1, r, own).size();
+        });
+    for (auto& t : threads)
+        t.join();
+    for (std::size_t sum : sums)
+        EXPECT_EQ(sum, sums[0]);
+
+    // Parts outside their texts, bases that are no plain shared text, handles never given.
+    EXPECT_THROW(g.AddComposedText(base, "ab", {{false, 1, 2}}), std::out_of_range);
+    EXPECT_THROW(g.AddComposedText(base, "", {{true, big.size(), 1}}), std::out_of_range);
+    EXPECT_THROW(g.AddComposedText(middle, "", {{true, 0, 1}}), std::out_of_range);
+    EXPECT_THROW(g.AddComposedText(-1, "", {}), std::out_of_range);
+    EXPECT_THROW(g.SharedText(12345, scratch), std::out_of_range);
+    // A text of no parts is an empty cell.
+    g.SetCellShared(1, 5, g.AddComposedText(base, "x", {{false, 0, 0}}));
+    EXPECT_EQ(g.CellText(1, 5), "");
+    EXPECT_EQ(g.CellShared(1, 5), -1);
+
+    // The composed texts outlive the compaction that edits start.
+    for (int r = 1; r <= 40; ++r)
+        g.SetCell(0, r, std::string(1u << 20, 'z'));
+    for (int r = 1; r <= 40; ++r)
+        g.SetCell(0, r, "");
+    EXPECT_EQ(g.CellText(1, 2999), "a2999" + big + "!");
+    EXPECT_LT(g.MemoryUsed(), 8u << 20);
 }
 
 // Random edits of texts, numbers and shared texts against a plain model of texts, heavy enough
@@ -238,7 +306,7 @@ TEST(DataGridShared, RandomEditsOfAllKindsMatchAPlainModel)
     auto check = [&] {
         for (int r = 0; r < 30; ++r)
             for (int c = 0; c < 8; ++c)
-                ASSERT_EQ(g.Cell(c, r), model[r][c]) << c << "," << r;
+                ASSERT_EQ(g.CellText(c, r), model[r][c]) << c << "," << r;
     };
     for (int step = 0; step < 40000; ++step) {
         const int r = pick(30), c = pick(8), op = pick(10);
@@ -251,6 +319,11 @@ TEST(DataGridShared, RandomEditsOfAllKindsMatchAPlainModel)
                 sharedTexts.push_back(std::string(static_cast<std::size_t>(pick(3) == 0 ? 3000000 : 40),
                                                   static_cast<char>('A' + sharedTexts.size())));
                 handles.push_back(g.AddSharedText(sharedTexts.back()));
+                // And a text composed of it: its middle between two bytes of its own.
+                const std::string& base = sharedTexts.back();
+                handles.push_back(g.AddComposedText(handles.back(), "<>",
+                                                    {{false, 0, 1}, {true, 1, base.size() - 2}, {false, 1, 1}}));
+                sharedTexts.push_back("<" + base.substr(1, base.size() - 2) + ">");
             }
             if (sharedTexts.empty())
                 continue;

@@ -20,7 +20,7 @@ void ExpectSame(const TDataGrid& g, const Table& m, int cols, const char* when)
     ASSERT_EQ(g.ColCount(), cols) << when;
     for (int r = 0; r < g.RowCount(); ++r)
         for (int c = 0; c < cols; ++c)
-            ASSERT_EQ(g.Cell(c, r), c < static_cast<int>(m[r].size()) ? m[r][c] : "")
+            ASSERT_EQ(g.CellText(c, r), c < static_cast<int>(m[r].size()) ? m[r][c] : "")
                 << when << ": cell " << c << "," << r;
 }
 
@@ -165,7 +165,7 @@ void CompactionKeepsRowsReadFromAText(bool roomForColumnZero)
         {std::string(20u << 20, 'd')}, {"", "1", "22", "333"}, {"2", "4444", "55555", "666666"}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(g.Cell(c, r), c < static_cast<int>(expected[r].size()) ? expected[r][c] : "")
+            EXPECT_EQ(g.CellText(c, r), c < static_cast<int>(expected[r].size()) ? expected[r][c] : "")
                 << c << "," << r;
 }
 
@@ -213,9 +213,9 @@ TEST(DataGridWriters, RowsWithoutColumnZeroKeepNoReferenceForIt)
     EXPECT_LE(without.MemoryUsed(), text.size() + rows * (16u + 40u) + 32768 * 8 + 64);
     for (TDataGrid* g : {&with, &without})
         for (int r : {0, 1, 4097, rows - 1}) {
-            EXPECT_EQ(g->Cell(0, r), "");
-            EXPECT_EQ(g->Cell(3, r), "333");
-            EXPECT_EQ(g->Cell(10, r), std::to_string(r));
+            EXPECT_EQ(g->CellText(0, r), "");
+            EXPECT_EQ(g->CellText(3, r), "333");
+            EXPECT_EQ(g->CellText(10, r), std::to_string(r));
         }
 
     // Column 0 set afterwards, a row removed, a column inserted: every cell keeps its text.
@@ -226,16 +226,16 @@ TEST(DataGridWriters, RowsWithoutColumnZeroKeepNoReferenceForIt)
     EXPECT_EQ(value, 0.5);
     EXPECT_FALSE(without.CellNumber(0, 7, value));
     without.RemoveRows(0, 2);
-    EXPECT_EQ(without.Cell(0, 3), "5");
-    EXPECT_EQ(without.Cell(10, 3), "5");
-    EXPECT_EQ(without.Cell(0, 4), "0.5");
-    EXPECT_EQ(without.Cell(1, 4), "1");
+    EXPECT_EQ(without.CellText(0, 3), "5");
+    EXPECT_EQ(without.CellText(10, 3), "5");
+    EXPECT_EQ(without.CellText(0, 4), "0.5");
+    EXPECT_EQ(without.CellText(1, 4), "1");
     without.InsertCols(2, 1);
-    EXPECT_EQ(without.Cell(0, 3), "5");
-    EXPECT_EQ(without.Cell(2, 3), "");
-    EXPECT_EQ(without.Cell(3, 3), "22");
-    EXPECT_EQ(without.Cell(11, 100), "102");
-    EXPECT_EQ(without.Cell(0, 100), "");
+    EXPECT_EQ(without.CellText(0, 3), "5");
+    EXPECT_EQ(without.CellText(2, 3), "");
+    EXPECT_EQ(without.CellText(3, 3), "22");
+    EXPECT_EQ(without.CellText(11, 100), "102");
+    EXPECT_EQ(without.CellText(0, 100), "");
 }
 
 // A row whose column 0 the text fills keeps it, whether or not room was asked for.
@@ -258,7 +258,7 @@ TEST(DataGridWriters, ColumnZeroFromTheTextStaysWithoutRoomAskedFor)
     const std::vector<std::vector<std::string>> expected = {{"a", "bb", "ccc"}, {"own", "", "ccc"}};
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(g.Cell(c, r), expected[r][c]) << c << "," << r;
+            EXPECT_EQ(g.CellText(c, r), expected[r][c]) << c << "," << r;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void ExpectSame(const TDataGrid& g, const ModelGrid& m)
     ASSERT_EQ(g.ColCount(), m.cols);
     for (int r = 0; r < g.RowCount(); ++r)
         for (int c = 0; c < g.ColCount(); ++c)
-            ASSERT_EQ(g.Cell(c, r), m.rows[r][c]) << "cell " << c << "," << r;
+            ASSERT_EQ(g.CellText(c, r), m.rows[r][c]) << "cell " << c << "," << r;
 }
 
 TEST(DataGrid, SetAndReadCellsAndCounts)
@@ -40,9 +40,9 @@ TEST(DataGrid, SetAndReadCellsAndCounts)
     g.SetRowCount(2);
     g.SetCell(2, 1, "x;y");
     g.SetCellInt(0, 0, -42);
-    EXPECT_EQ(g.Cell(2, 1), "x;y");
-    EXPECT_EQ(g.Cell(0, 0), "-42");
-    EXPECT_EQ(g.Cell(1, 1), "");
+    EXPECT_EQ(g.CellText(2, 1), "x;y");
+    EXPECT_EQ(g.CellText(0, 0), "-42");
+    EXPECT_EQ(g.CellText(1, 1), "");
     EXPECT_EQ(g.CellText(2, 1), "x;y");
 }
 
@@ -53,7 +53,7 @@ TEST(DataGrid, OutsideReadsEmptyAndWritesRaise)
     g.SetRowCount(2);
     g.SetCell(1, 1, "v");
     for (auto [c, r] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {1000, 1000}})
-        EXPECT_EQ(g.Cell(c, r), "") << c << "," << r;
+        EXPECT_EQ(g.CellText(c, r), "") << c << "," << r;
     EXPECT_THROW(g.SetCell(2, 0, "a"), std::out_of_range);
     EXPECT_THROW(g.SetCell(0, 2, "a"), std::out_of_range);
     EXPECT_THROW(g.SetCell(-1, 0, "a"), std::out_of_range);
@@ -61,7 +61,7 @@ TEST(DataGrid, OutsideReadsEmptyAndWritesRaise)
     EXPECT_THROW(g.RemoveRows(1, 2), std::out_of_range);
     EXPECT_THROW(g.RemoveCols(0, 3), std::out_of_range);
     EXPECT_THROW(g.SetRowCount(-1), std::out_of_range);
-    EXPECT_EQ(g.Cell(1, 1), "v");
+    EXPECT_EQ(g.CellText(1, 1), "v");
 }
 
 TEST(DataGrid, InsertAndRemoveRowsAndColumnsKeepTheOtherCells)
@@ -76,22 +76,22 @@ TEST(DataGrid, InsertAndRemoveRowsAndColumnsKeepTheOtherCells)
     g.InsertCols(0, 1);
     EXPECT_EQ(g.RowCount(), 4);
     EXPECT_EQ(g.ColCount(), 4);
-    EXPECT_EQ(g.Cell(0, 0), "");
-    EXPECT_EQ(g.Cell(1, 1), "00");
-    EXPECT_EQ(g.Cell(3, 3), "22");
+    EXPECT_EQ(g.CellText(0, 0), "");
+    EXPECT_EQ(g.CellText(1, 1), "00");
+    EXPECT_EQ(g.CellText(3, 3), "22");
     g.RemoveRows(1, 2);  // rows "0x" and "1x" go
     EXPECT_EQ(g.RowCount(), 2);
-    EXPECT_EQ(g.Cell(2, 1), "21");
+    EXPECT_EQ(g.CellText(2, 1), "21");
     g.RemoveCols(1, 1);
-    EXPECT_EQ(g.Cell(1, 1), "21");
-    EXPECT_EQ(g.Cell(2, 1), "22");
+    EXPECT_EQ(g.CellText(1, 1), "21");
+    EXPECT_EQ(g.CellText(2, 1), "22");
     g.SetColCount(1);
     g.SetColCount(3);
-    EXPECT_EQ(g.Cell(1, 1), "");  // shrinking dropped it for good
+    EXPECT_EQ(g.CellText(1, 1), "");  // shrinking dropped it for good
     g.ClearAll();
     EXPECT_EQ(g.RowCount(), 0);
     EXPECT_EQ(g.ColCount(), 0);
-    EXPECT_EQ(g.Cell(0, 0), "");
+    EXPECT_EQ(g.CellText(0, 0), "");
 }
 
 TEST(DataGrid, LongTextsAndAdoptedSpans)
@@ -102,18 +102,18 @@ TEST(DataGrid, LongTextsAndAdoptedSpans)
     std::string big(17u << 20, 'z');  // longer than the packed length field
     big[5] = 'a';
     g.SetCell(0, 0, big);
-    EXPECT_EQ(g.Cell(0, 0).size(), big.size());
-    EXPECT_EQ(g.Cell(0, 0), big);
+    EXPECT_EQ(g.CellText(0, 0).size(), big.size());
+    EXPECT_EQ(g.CellText(0, 0), big);
     int block = g.AdoptText(std::string("alpha;beta"));
     g.SetCellSpan(1, 0, block, 0, 5);
     g.SetCellSpan(1, 1, block, 6, 4);
-    EXPECT_EQ(g.Cell(1, 0), "alpha");
-    EXPECT_EQ(g.Cell(1, 1), "beta");
+    EXPECT_EQ(g.CellText(1, 0), "alpha");
+    EXPECT_EQ(g.CellText(1, 1), "beta");
     EXPECT_THROW(g.SetCellSpan(0, 1, block, 6, 5), std::out_of_range);
     EXPECT_THROW(g.SetCellSpan(0, 1, block + 7, 0, 1), std::out_of_range);
     g.SetCell(1, 0, "edited");  // an adopted cell can be overwritten
-    EXPECT_EQ(g.Cell(1, 0), "edited");
-    EXPECT_EQ(g.Cell(1, 1), "beta");
+    EXPECT_EQ(g.CellText(1, 0), "edited");
+    EXPECT_EQ(g.CellText(1, 1), "beta");
 }
 
 // Random edits against the plain model, heavy enough to run the compaction several times.
@@ -175,7 +175,7 @@ TEST(DataGrid, MillionRowsByTenColumnsStayCompact)
     for (int r = 1; r <= 1000000; ++r)
         for (int c = 1; c <= 10; ++c)
             g.SetCell(c, r, "12345.678");
-    EXPECT_EQ(g.Cell(10, 1000000), "12345.678");
+    EXPECT_EQ(g.CellText(10, 1000000), "12345.678");
     // 10 million cells of 9 bytes: about 90 MB of text and 88 MB of references.
     EXPECT_LT(g.MemoryUsed(), 250u << 20);
 }

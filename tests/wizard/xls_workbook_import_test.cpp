@@ -66,14 +66,14 @@ TEST(XlsWorkbookImport, PreviewShowsTextsAndDataGridGetsNumbers) {
     books.ImportAll(Xls("formats_lo.xls"), sheets, [&](int, int) { ++calls; });
     ASSERT_EQ(sheets.size(), 3u);
     EXPECT_EQ(sheets[0].name, "Numbers");
-    EXPECT_EQ(sheets[0].grid.Cell(1, 4), "1,234,568");
-    EXPECT_EQ(sheets[0].grid.Cell(1, 6), "50%");
+    EXPECT_EQ(sheets[0].grid.CellText(1, 4), "1,234,568");
+    EXPECT_EQ(sheets[0].grid.CellText(1, 6), "50%");
     EXPECT_GT(calls, 24);
 
     TDataGrid grid;
     books.ImportSheet(Xls("formats_lo.xls"), "Numbers", grid, nullptr);
-    EXPECT_EQ(grid.Cell(1, 4), "1234567.891");
-    EXPECT_EQ(grid.Cell(1, 6), "0.5");
+    EXPECT_EQ(grid.CellText(1, 4), "1234567.891");
+    EXPECT_EQ(grid.CellText(1, 6), "0.5");
 
     EXPECT_THROW(books.ImportAll(Xls("measurements.csv"), sheets, nullptr), std::exception);
 }
@@ -150,7 +150,7 @@ void ExpectSameGrid(const TDataGrid& a, const TDataGrid& b, const std::string& w
     ASSERT_EQ(a.RowCount(), b.RowCount()) << what;
     ASSERT_EQ(a.ColCount(), b.ColCount()) << what;
     for (int r = 0; r < a.RowCount(); ++r)
-        for (int c = 0; c < a.ColCount(); ++c) EXPECT_EQ(a.Cell(c, r), b.Cell(c, r)) << what << " " << c << "," << r;
+        for (int c = 0; c < a.ColCount(); ++c) EXPECT_EQ(a.CellText(c, r), b.CellText(c, r)) << what << " " << c << "," << r;
 }
 
 // The data grid of a sheet as a road that opens the file for it alone gives it.
@@ -188,7 +188,7 @@ TEST(XlsWorkbookImport, PreviewAndDataGridComeFromOneOpen) {
     TDataGrid grid;
     books.ImportSheet(path, "measurements", grid, nullptr);
     EXPECT_EQ(books.Opens(), 3);
-    EXPECT_EQ(grid.Cell(1, 1), "time");
+    EXPECT_EQ(grid.CellText(1, 1), "time");
 }
 
 TEST(XlsWorkbookImport, WithoutADisplayThePreviewIsNotRendered) {

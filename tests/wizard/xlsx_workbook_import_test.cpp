@@ -83,6 +83,6 @@ TEST(XlsxWorkbookImport, WindowOpensXlsxAndXlsmAsWorkbooks) {
     host.openFiles.push_back(Fixture("xlsx/numbers_openpyxl.xlsx"));
     flow.OpenClick();
     ASSERT_EQ(flow.sheets().size(), 3u);
-    EXPECT_EQ(flow.sheets()[0].grid.Cell(1, 4), "1,234,568");
+    EXPECT_EQ(flow.sheets()[0].grid.CellText(1, 4), "1,234,568");
     EXPECT_EQ(flow.sheets()[1].name, "Dates");
 }

@@ -66,7 +66,9 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
 {
     if (!grid_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    std::string_view text = grid_->Cell(GridCol(index), GridRow(index));
+    // Put together afresh for each request: the view asks only for the cells it shows.
+    std::string scratch;
+    std::string_view text = grid_->Cell(GridCol(index), GridRow(index), scratch);
     QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
     if (role == Qt::DisplayRole)
         s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -85,8 +87,9 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
         return QVariant();
     if (!grid_ || !fixedHeaders_)
         return section + 1;
-    std::string_view text = orientation == Qt::Horizontal ? grid_->Cell(section + 1, 0)
-                                                          : grid_->Cell(0, section + 1);
+    std::string scratch;
+    std::string_view text = orientation == Qt::Horizontal ? grid_->Cell(section + 1, 0, scratch)
+                                                          : grid_->Cell(0, section + 1, scratch);
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
