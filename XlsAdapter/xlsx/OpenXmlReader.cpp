@@ -147,6 +147,12 @@ TOpenXmlReader::TOpenXmlReader(TStream& stream, bool findMainPart, bool recovery
         if (mainPartName_.empty()) {
             RefuseForeignZipFiles(package_->Zip());
             RefuseOtherRelationshipNamespaces(*package_);
+            // What is missing on the way to the workbook: the whole directory, the package's
+            // relationships, or the one that names the main part.
+            if (package_->Zip().Files().Count() == 0)
+                RefusePackage(u"The package holds no part: its zip directory is empty.");
+            if (!package_->HasPart(RelationshipsPartName(u"")))
+                RefusePackage(u"The package has no part _rels/.rels, which names its main part.");
             RefusePackage(u"The package has no main part: _rels/.rels names no office document.");
         }
         RefuseOtherPackages(*package_, mainPartName_, strict);
