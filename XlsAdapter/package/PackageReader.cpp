@@ -83,6 +83,9 @@ void TRelationshipSet::Add(TRelationship r) {
 
 const TRelationship& TRelationshipSet::Get(const std::u16string& id) const {
     const TRelationship* r = Find(id);
+    if (!r && partMissing_)
+        Raise(PartOrPackage(source_) + u" has no relationship with the id " + Quoted(id) + u": the package has no part " +
+              RelationshipsPartName(source_) + u".");
     if (!r) Raise(PartOrPackage(source_) + u" has no relationship with the id " + Quoted(id) + u".");
     return *r;
 }
@@ -159,7 +162,10 @@ std::unique_ptr<TPackagePartReader> TPackageReader::GetPart(const std::u16string
 std::unique_ptr<TRelationshipSet> TPackageReader::ReadRelationships(const std::u16string& sourcePartName) {
     auto set = std::make_unique<TRelationshipSet>(sourcePartName);
     const std::u16string relsName = RelationshipsPartName(sourcePartName);
-    if (!zip_.HasEntry(relsName)) return set;
+    if (!zip_.HasEntry(relsName)) {
+        set->SetPartMissing();
+        return set;
+    }
     auto stream = zip_.GetStream(relsName);
     TXmlReader xml(*stream, u"part " + relsName);
     if (!xml.Read()) RaiseNoElement(relsName);

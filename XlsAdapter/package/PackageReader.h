@@ -30,9 +30,12 @@ public:
     // The relationship with that id; none is an error that names the id and the part.
     const TRelationship& Get(const std::u16string& id) const;
     const std::vector<TRelationship>& Items() const { return items_; }
+    // The package has no relationships part for the source: a missing id then says so.
+    void SetPartMissing() { partMissing_ = true; }
 
 private:
     std::u16string source_;
+    bool partMissing_ = false;
     std::vector<TRelationship> items_;
     std::unordered_map<std::u16string, std::size_t> byId_;
 };

@@ -147,6 +147,12 @@ TOpenXmlReader::TOpenXmlReader(TStream& stream, bool findMainPart, bool recovery
         if (mainPartName_.empty()) {
             RefuseForeignZipFiles(package_->Zip());
             RefuseOtherRelationshipNamespaces(*package_);
+            // What is missing on the way to the workbook: the whole directory, the package's
+            // relationships, or the one that names the main part.
+            if (package_->Zip().Files().Count() == 0)
+                RefusePackage(u"The package holds no part: its zip directory is empty.");
+            if (!package_->HasPart(RelationshipsPartName(u"")))
+                RefusePackage(u"The package has no part _rels/.rels, which names its main part.");
             RefusePackage(u"The package has no main part: _rels/.rels names no office document.");
         }
         RefuseOtherPackages(*package_, mainPartName_, strict);
@@ -601,34 +607,109 @@ std::vector<TXlsxAttribute> TOpenXmlReader::GetAttributes() const {
     return out;
 }
 
-bool TOpenXmlReader::GetAttributeAsBool(const std::u16string& name, bool defaultValue) const {
+std::u16string TOpenXmlReader::AttributePlace(const std::u16string& name) const {
+    return u" (part " + CurrentPartName() + u", element <" + (OnTag() ? xml_->QualifiedName() : std::u16string()) +
+           u">, attribute " + name + u")";
+}
+
+template <class F>
+auto TOpenXmlReader::Strictly(const std::u16string& name, F&& parse) const -> decltype(parse()) {
+    try {
+        return parse();
+    } catch (const EConvertError& e) {
+        throw EConvertError(e.Message() + AttributePlace(name));
+    } catch (const EVevaRuzCoreException& e) {
+        throw EVevaRuzCoreException(e.Message() + AttributePlace(name), e.ErrorCode);
+    } catch (const ERangeError& e) {
+        throw ERangeError(e.Message() + AttributePlace(name));
+    }
+}
+
+template <class T, class F>
+T TOpenXmlReader::Leniently(const std::u16string& name, T defaultValue, F&& parse) const {
+    try {
+        return parse();
+    } catch (const EConvertError&) {
+    } catch (const EVevaRuzCoreException&) {
+    } catch (const ERangeError&) {
+    }
     const std::u16string* v = FindAttribute(name);
+    ReportIgnoredSetting(name, v ? *v : std::u16string());
+    return defaultValue;
+}
+
+namespace {
+
+bool ParseBool(const std::u16string* v, bool defaultValue) {
     if (!v || v->empty()) return defaultValue;
     return ParseXmlBoolean(*v) != 0;
 }
 
-std::int32_t TOpenXmlReader::GetAttributeAsInt(const std::u16string& name, std::int32_t defaultValue) const {
-    const std::u16string* v = FindAttribute(name);
+std::int32_t ParseInt(const std::u16string* v, std::int32_t defaultValue) {
     if (!v || v->empty()) return defaultValue;
     return TextToInt(*v);
 }
 
-std::int64_t TOpenXmlReader::GetAttributeAsInt64(const std::u16string& name, std::int64_t defaultValue) const {
-    const std::u16string* v = FindAttribute(name);
+std::int64_t ParseInt64(const std::u16string* v, std::int64_t defaultValue) {
     if (!v || v->empty()) return defaultValue;
     return TextToInt64(*v);
 }
 
-double TOpenXmlReader::GetAttributeAsDouble(const std::u16string& name, double defaultValue) const {
-    const std::u16string* v = FindAttribute(name);
+double ParseDouble(const std::u16string* v, double defaultValue) {
     if (!v || v->empty()) return defaultValue;
     return ParseFloatText(*v, 0);
 }
 
-std::int64_t TOpenXmlReader::GetAttributeAsHex(const std::u16string& name, std::int64_t defaultValue) const {
-    const std::u16string* v = FindAttribute(name);
+std::int64_t ParseHex(const std::u16string* v, std::int64_t defaultValue) {
     if (!v || v->empty()) return defaultValue;
     return TextToInt64(u"$" + *v);
+}
+
+TCellAddress ParseCellAddress(const std::u16string* v) {
+    if (!v || v->empty()) return TCellAddress();
+    return TCellAddress::CreateFromText(*v);
+}
+
+TXlsCellRange ParseRange(const std::u16string* v, bool oneBased) {
+    if (!v || v->empty()) return TXlsCellRange::Null();
+    const TXlsCellRange r = TXlsCellRange::CreateFromText(*v);
+    return oneBased ? r : r.ToZeroBased();
+}
+
+// Calls item(text) for each non-blank item of a space-separated list.
+template <class F>
+void ForEachListItem(const std::u16string* v, F&& item) {
+    if (!v) return;
+    std::u16string_view rest(*v);
+    while (!rest.empty()) {
+        const std::size_t space = rest.find(u' ');
+        const std::u16string_view text = Trimmed(rest.substr(0, space));
+        if (!text.empty()) item(text);
+        if (space == std::u16string_view::npos) break;
+        rest.remove_prefix(space + 1);
+    }
+}
+
+}  // namespace
+
+bool TOpenXmlReader::GetAttributeAsBool(const std::u16string& name, bool defaultValue) const {
+    return Strictly(name, [&] { return ParseBool(FindAttribute(name), defaultValue); });
+}
+
+std::int32_t TOpenXmlReader::GetAttributeAsInt(const std::u16string& name, std::int32_t defaultValue) const {
+    return Strictly(name, [&] { return ParseInt(FindAttribute(name), defaultValue); });
+}
+
+std::int64_t TOpenXmlReader::GetAttributeAsInt64(const std::u16string& name, std::int64_t defaultValue) const {
+    return Strictly(name, [&] { return ParseInt64(FindAttribute(name), defaultValue); });
+}
+
+double TOpenXmlReader::GetAttributeAsDouble(const std::u16string& name, double defaultValue) const {
+    return Strictly(name, [&] { return ParseDouble(FindAttribute(name), defaultValue); });
+}
+
+std::int64_t TOpenXmlReader::GetAttributeAsHex(const std::u16string& name, std::int64_t defaultValue) const {
+    return Strictly(name, [&] { return ParseHex(FindAttribute(name), defaultValue); });
 }
 
 void TOpenXmlReader::ReportIgnoredSetting(const std::u16string& name, const std::u16string& value) const {
@@ -637,13 +718,52 @@ void TOpenXmlReader::ReportIgnoredSetting(const std::u16string& name, const std:
                                                u" (part " + CurrentPartName() + u"): the default is taken.");
 }
 
-std::int32_t TOpenXmlReader::GetSettingAsInt(const std::u16string& name, std::int32_t defaultValue) const {
+void TOpenXmlReader::NoteIgnoredSetting(const std::u16string& name) const {
     const std::u16string* v = FindAttribute(name);
-    if (!v || v->empty()) return defaultValue;
-    std::int32_t value = 0;
-    if (TryTextToInt(*v, value)) return value;
-    ReportIgnoredSetting(name, *v);
-    return defaultValue;
+    ReportIgnoredSetting(name, v ? *v : std::u16string());
+}
+
+bool TOpenXmlReader::GetSettingAsBool(const std::u16string& name, bool defaultValue) const {
+    return Leniently(name, defaultValue, [&] { return ParseBool(FindAttribute(name), defaultValue); });
+}
+
+std::int32_t TOpenXmlReader::GetSettingAsInt(const std::u16string& name, std::int32_t defaultValue) const {
+    return Leniently(name, defaultValue, [&] { return ParseInt(FindAttribute(name), defaultValue); });
+}
+
+std::int64_t TOpenXmlReader::GetSettingAsInt64(const std::u16string& name, std::int64_t defaultValue) const {
+    return Leniently(name, defaultValue, [&] { return ParseInt64(FindAttribute(name), defaultValue); });
+}
+
+double TOpenXmlReader::GetSettingAsDouble(const std::u16string& name, double defaultValue) const {
+    return Leniently(name, defaultValue, [&] { return ParseDouble(FindAttribute(name), defaultValue); });
+}
+
+std::int64_t TOpenXmlReader::GetSettingAsHex(const std::u16string& name, std::int64_t defaultValue) const {
+    return Leniently(name, defaultValue, [&] { return ParseHex(FindAttribute(name), defaultValue); });
+}
+
+TCellAddress TOpenXmlReader::GetSettingAsCellAddress(const std::u16string& name) const {
+    return Leniently(name, TCellAddress(), [&] { return ParseCellAddress(FindAttribute(name)); });
+}
+
+TXlsCellRange TOpenXmlReader::GetSettingAsRange(const std::u16string& name, bool oneBased) const {
+    return Leniently(name, TXlsCellRange::Null(), [&] { return ParseRange(FindAttribute(name), oneBased); });
+}
+
+std::vector<TXlsCellRange> TOpenXmlReader::GetSettingAsRangeList(const std::u16string& name, bool oneBased) const {
+    std::vector<TXlsCellRange> out;
+    bool ignored = false;
+    ForEachListItem(FindAttribute(name), [&](std::u16string_view item) {
+        try {
+            const TXlsCellRange r = TXlsCellRange::CreateFromText(item);
+            out.push_back(oneBased ? r : r.ToZeroBased());
+        } catch (const EVevaRuzException&) {
+            ignored = true;
+        }
+    });
+    if (ignored) NoteIgnoredSetting(name);
+    return out;
 }
 
 std::uint16_t TOpenXmlReader::GetSettingAsPasswordHash(const std::u16string& name) const {
@@ -658,7 +778,7 @@ std::uint16_t TOpenXmlReader::GetSettingAsPasswordHash(const std::u16string& nam
 double TOpenXmlReader::GetAttributeAsAngle(const std::u16string& name, double defaultValue) const {
     const std::u16string* v = FindAttribute(name);
     if (!v || v->empty()) return defaultValue;
-    return static_cast<double>(TextToInt64(*v)) / 60000.0;
+    return static_cast<double>(Strictly(name, [&] { return TextToInt64(*v); })) / 60000.0;
 }
 
 double TOpenXmlReader::GetAttributeAsPercent(const std::u16string& name) const {
@@ -691,33 +811,22 @@ std::int64_t TOpenXmlReader::GetAttributeAsLength(const std::u16string& name, st
 }
 
 TCellAddress TOpenXmlReader::GetAttributeAsCellAddress(const std::u16string& name) const {
-    const std::u16string* v = FindAttribute(name);
-    if (!v || v->empty()) return TCellAddress();
-    return TCellAddress::CreateFromText(*v);
+    return Strictly(name, [&] { return ParseCellAddress(FindAttribute(name)); });
 }
 
 TXlsCellRange TOpenXmlReader::GetAttributeAsRange(const std::u16string& name, bool oneBased) const {
-    const std::u16string* v = FindAttribute(name);
-    if (!v || v->empty()) return TXlsCellRange::Null();
-    const TXlsCellRange r = TXlsCellRange::CreateFromText(*v);
-    return oneBased ? r : r.ToZeroBased();
+    return Strictly(name, [&] { return ParseRange(FindAttribute(name), oneBased); });
 }
 
 std::vector<TXlsCellRange> TOpenXmlReader::GetAttributeAsRangeList(const std::u16string& name, bool oneBased) const {
     std::vector<TXlsCellRange> out;
-    const std::u16string* v = FindAttribute(name);
-    if (!v) return out;
-    std::u16string_view rest(*v);
-    while (!rest.empty()) {
-        const std::size_t space = rest.find(u' ');
-        const std::u16string_view item = Trimmed(rest.substr(0, space));
-        if (!item.empty()) {
+    Strictly(name, [&] {
+        ForEachListItem(FindAttribute(name), [&](std::u16string_view item) {
             const TXlsCellRange r = TXlsCellRange::CreateFromText(item);
             out.push_back(oneBased ? r : r.ToZeroBased());
-        }
-        if (space == std::u16string_view::npos) break;
-        rest.remove_prefix(space + 1);
-    }
+        });
+        return 0;
+    });
     return out;
 }
 

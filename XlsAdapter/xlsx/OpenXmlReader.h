@@ -193,12 +193,29 @@ public:
     std::int64_t GetAttributeAsInt64(const std::u16string& name, std::int64_t defaultValue) const;
     double GetAttributeAsDouble(const std::u16string& name, double defaultValue) const;
     std::int64_t GetAttributeAsHex(const std::u16string& name, std::int64_t defaultValue) const;
-    // Settings the conversion never reads: a value that is no number of its kind takes the
-    // default (a password hash: none, 0), and the trace notes it. Cell values, number formats and
-    // styles keep the strict getters above.
+    // The getters above are strict: a value that is no value of its kind raises the error of its
+    // kind with the part, the element and the attribute named. They serve what the conversion
+    // reads (cell values and styles, number formats, the date system, sheets and rows).
+    //
+    // Settings the conversion never reads: a value that is no value of its kind takes the
+    // default (a password hash: none, 0; a cell or range: none), and the trace notes it, so that
+    // a view, print or editing setting written oddly never costs the workbook.
+    bool GetSettingAsBool(const std::u16string& name, bool defaultValue) const;
     std::int32_t GetSettingAsInt(const std::u16string& name, std::int32_t defaultValue) const;
+    std::int64_t GetSettingAsInt64(const std::u16string& name, std::int64_t defaultValue) const;
+    double GetSettingAsDouble(const std::u16string& name, double defaultValue) const;
+    std::int64_t GetSettingAsHex(const std::u16string& name, std::int64_t defaultValue) const;
+    TCellAddress GetSettingAsCellAddress(const std::u16string& name) const;
+    TXlsCellRange GetSettingAsRange(const std::u16string& name, bool oneBased) const;
+    // Items that are no range are left out.
+    std::vector<TXlsCellRange> GetSettingAsRangeList(const std::u16string& name, bool oneBased) const;
     // A 16-bit password hash written in hexadecimal.
     std::uint16_t GetSettingAsPasswordHash(const std::u16string& name) const;
+    // Notes that the setting's value (read, but out of the range its field holds) gave way to
+    // the default.
+    void NoteIgnoredSetting(const std::u16string& name) const;
+    // " (part P, element <E>, attribute A)": where a refused value stands.
+    std::u16string AttributePlace(const std::u16string& name) const;
     double GetAttributeAsAngle(const std::u16string& name, double defaultValue) const;
     double GetAttributeAsPercent(const std::u16string& name) const;
     std::int64_t GetAttributeAsLength(const std::u16string& name, std::int64_t defaultValue) const;
@@ -213,6 +230,12 @@ private:
                         TPartUse use = TPartUse::Needed);
     void ReportMissingPart(const std::u16string& partName) const;
     void ReportIgnoredSetting(const std::u16string& name, const std::u16string& value) const;
+    // parse() with a refusal that names the attribute's place.
+    template <class F>
+    auto Strictly(const std::u16string& name, F&& parse) const -> decltype(parse());
+    // parse(), or the default with a note when the value is no value of its kind.
+    template <class T, class F>
+    T Leniently(const std::u16string& name, T defaultValue, F&& parse) const;
     [[noreturn]] static void RaiseNoPartOpen(const std::u16string& id);
     bool ReadRaw();
     bool Settle();

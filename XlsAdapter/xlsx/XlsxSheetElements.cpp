@@ -43,29 +43,29 @@ std::int32_t TruncatedSplit(double x) {
 
 void TXlsxSheetLoader::ReadSheetPr(TSheet& sheet) {
     TSheetProperties& p = sheet.Properties();
-    const TCellAddress sync = r_.GetAttributeAsCellAddress(u"syncRef");
+    const TCellAddress sync = r_.GetSettingAsCellAddress(u"syncRef");
     if (!sync.IsNull()) p.SyncCell = std::make_pair(sync.Row - 1, sync.Col - 1);
-    p.SyncHorizontal = r_.GetAttributeAsBool(u"syncHorizontal", false);
-    p.SyncVertical = r_.GetAttributeAsBool(u"syncVertical", false);
-    p.TransitionEntry = r_.GetAttributeAsBool(u"transitionEntry", false);
-    p.TransitionEvaluation = r_.GetAttributeAsBool(u"transitionEvaluation", false);
-    p.FilterMode = r_.GetAttributeAsBool(u"filterMode", false);
-    p.Published = r_.GetAttributeAsBool(u"published", true);
-    p.EnableFormatConditionsCalculation = r_.GetAttributeAsBool(u"enableFormatConditionsCalculation", true);
+    p.SyncHorizontal = r_.GetSettingAsBool(u"syncHorizontal", false);
+    p.SyncVertical = r_.GetSettingAsBool(u"syncVertical", false);
+    p.TransitionEntry = r_.GetSettingAsBool(u"transitionEntry", false);
+    p.TransitionEvaluation = r_.GetSettingAsBool(u"transitionEvaluation", false);
+    p.FilterMode = r_.GetSettingAsBool(u"filterMode", false);
+    p.Published = r_.GetSettingAsBool(u"published", true);
+    p.EnableFormatConditionsCalculation = r_.GetSettingAsBool(u"enableFormatConditionsCalculation", true);
     const std::u16string codeName = r_.GetAttribute(u"codeName");
     if (!codeName.empty()) sheet.SetCodeName(codeName);
     xlsx::ForEachChild(r_, [&](TXlsxToken name) {
         switch (name) {
             case xt_outlinePr:
-                p.ApplyOutlineStyles = r_.GetAttributeAsBool(u"applyStyles", false);
-                p.SummaryBelow = r_.GetAttributeAsBool(u"summaryBelow", true);
-                p.SummaryRight = r_.GetAttributeAsBool(u"summaryRight", true);
-                p.ShowOutlineSymbols = r_.GetAttributeAsBool(u"showOutlineSymbols", true);
+                p.ApplyOutlineStyles = r_.GetSettingAsBool(u"applyStyles", false);
+                p.SummaryBelow = r_.GetSettingAsBool(u"summaryBelow", true);
+                p.SummaryRight = r_.GetSettingAsBool(u"summaryRight", true);
+                p.ShowOutlineSymbols = r_.GetSettingAsBool(u"showOutlineSymbols", true);
                 r_.FinishElement();
                 break;
             case xt_pageSetUpPr:
-                p.AutoPageBreaks = r_.GetAttributeAsBool(u"autoPageBreaks", true);
-                p.FitToPage = r_.GetAttributeAsBool(u"fitToPage", false);
+                p.AutoPageBreaks = r_.GetSettingAsBool(u"autoPageBreaks", true);
+                p.FitToPage = r_.GetSettingAsBool(u"fitToPage", false);
                 r_.FinishElement();
                 break;
             case xt_tabColor: p.TabColor = ReadXlsxColor(r_, 0); break;
@@ -76,10 +76,10 @@ void TXlsxSheetLoader::ReadSheetPr(TSheet& sheet) {
 
 void TXlsxSheetLoader::ReadHeaderFooter(TSheet& sheet) {
     THeaderFooter& hf = sheet.PageSetup().XlsxHeaderFooter;
-    hf.DifferentOddEven = r_.GetAttributeAsBool(u"differentOddEven", false);
-    hf.DifferentFirst = r_.GetAttributeAsBool(u"differentFirst", false);
-    hf.ScaleWithDoc = r_.GetAttributeAsBool(u"scaleWithDoc", true);
-    hf.AlignWithMargins = r_.GetAttributeAsBool(u"alignWithMargins", true);
+    hf.DifferentOddEven = r_.GetSettingAsBool(u"differentOddEven", false);
+    hf.DifferentFirst = r_.GetSettingAsBool(u"differentFirst", false);
+    hf.ScaleWithDoc = r_.GetSettingAsBool(u"scaleWithDoc", true);
+    hf.AlignWithMargins = r_.GetSettingAsBool(u"alignWithMargins", true);
     xlsx::ForEachChild(r_, [&](TXlsxToken name) {
         switch (name) {
             case xt_oddHeader: hf.OddHeader = r_.ReadValue(); break;
@@ -95,15 +95,15 @@ void TXlsxSheetLoader::ReadHeaderFooter(TSheet& sheet) {
 
 void TXlsxSheetLoader::ReadBreaks(std::vector<TPageBreak>& breaks) {
     xlsx::ForEachChild(r_, [&](TXlsxToken name) {
-        if (name == xt_brk && r_.GetAttributeAsBool(u"man", false))
-            breaks.push_back(TPageBreak{r_.GetAttributeAsInt(u"id", 0), r_.GetAttributeAsInt(u"min", 0),
-                                        r_.GetAttributeAsInt(u"max", 0)});
+        if (name == xt_brk && r_.GetSettingAsBool(u"man", false))
+            breaks.push_back(TPageBreak{r_.GetSettingAsInt(u"id", 0), r_.GetSettingAsInt(u"min", 0),
+                                        r_.GetSettingAsInt(u"max", 0)});
         r_.SkipElement();
     });
 }
 
 void TXlsxSheetLoader::ReadAutoFilter(TSheet& sheet) {
-    const TXlsCellRange range = r_.GetAttributeAsRange(u"ref", false);
+    const TXlsCellRange range = r_.GetSettingAsRange(u"ref", false);
     if (!range.IsNull()) autoFilterRange_ = ToExcelRange(range);
     sheet.AutoFilter().KeptXml = r_.ReadInnerXml();
 }
@@ -112,7 +112,7 @@ void TXlsxSheetLoader::ReadHyperlinks(TSheet& sheet) {
     xlsx::ForEachChild(r_, [&](TXlsxToken name) {
         if (name == xt_hyperlink) {
             THyperlink link;
-            link.Range = ToExcelRange(r_.GetAttributeAsRange(u"ref", false));
+            link.Range = ToExcelRange(r_.GetSettingAsRange(u"ref", false));
             const std::u16string id = r_.GetRelationshipAttribute(u"id");
             if (!id.empty()) link.Text = r_.GetRelationshipTarget(id);
             link.Kind = HyperlinkKindOf(link.Text);
@@ -127,9 +127,9 @@ void TXlsxSheetLoader::ReadHyperlinks(TSheet& sheet) {
 
 void TXlsxSheetLoader::ReadDataValidations(TSheet& sheet) {
     TDataValidationList& list = sheet.DataValidations();
-    list.DisablePrompts = r_.GetAttributeAsBool(u"disablePrompts", false);
-    list.XWindow = r_.GetAttributeAsInt(u"xWindow", 0);
-    list.YWindow = r_.GetAttributeAsInt(u"yWindow", 0);
+    list.DisablePrompts = r_.GetSettingAsBool(u"disablePrompts", false);
+    list.XWindow = r_.GetSettingAsInt(u"xWindow", 0);
+    list.YWindow = r_.GetSettingAsInt(u"yWindow", 0);
     xlsx::ForEachChild(r_, [&](TXlsxToken name) {
         if (name != xt_dataValidation) {
             r_.SkipElement();
@@ -148,15 +148,15 @@ void TXlsxSheetLoader::ReadDataValidations(TSheet& sheet) {
                                   {u"between", u"notBetween", u"equal", u"notEqual", u"greaterThan", u"lessThan",
                                    u"greaterThanOrEqual", u"lessThanOrEqual"},
                                   0);
-        dv.AllowBlank = r_.GetAttributeAsBool(u"allowBlank", false);
-        dv.HideDropDown = r_.GetAttributeAsBool(u"showDropDown", false);  // the attribute means "hide"
-        dv.ShowInputMessage = r_.GetAttributeAsBool(u"showInputMessage", false);
-        dv.ShowErrorMessage = r_.GetAttributeAsBool(u"showErrorMessage", false);
+        dv.AllowBlank = r_.GetSettingAsBool(u"allowBlank", false);
+        dv.HideDropDown = r_.GetSettingAsBool(u"showDropDown", false);  // the attribute means "hide"
+        dv.ShowInputMessage = r_.GetSettingAsBool(u"showInputMessage", false);
+        dv.ShowErrorMessage = r_.GetSettingAsBool(u"showErrorMessage", false);
         dv.ErrorTitle = r_.GetAttribute(u"errorTitle");
         dv.Error = r_.GetAttribute(u"error");
         dv.PromptTitle = r_.GetAttribute(u"promptTitle");
         dv.Prompt = r_.GetAttribute(u"prompt");
-        const std::vector<TXlsCellRange> ranges = r_.GetAttributeAsRangeList(u"sqref", false);
+        const std::vector<TXlsCellRange> ranges = r_.GetSettingAsRangeList(u"sqref", false);
         xlsx::ForEachChild(r_, [&](TXlsxToken child) {
             if (child == xt_formula1) dv.Formula1 = u"=" + r_.ReadValue();
             else if (child == xt_formula2) dv.Formula2 = u"=" + r_.ReadValue();
@@ -176,7 +176,7 @@ void TXlsxSheetLoader::ReadProtectedRanges(TSheet& sheet) {
     xlsx::ForEachChild(r_, [&](TXlsxToken name) {
         if (name == xt_protectedRange) {
             TProtectedRange range;
-            for (const TXlsCellRange& r : r_.GetAttributeAsRangeList(u"sqref", false)) range.Ranges.push_back(ToExcelRange(r));
+            for (const TXlsCellRange& r : r_.GetSettingAsRangeList(u"sqref", false)) range.Ranges.push_back(ToExcelRange(r));
             range.Name = r_.GetAttribute(u"name");
             range.PasswordHash = r_.GetAttribute(u"password");
             sheet.ProtectedRanges().push_back(std::move(range));
@@ -189,9 +189,9 @@ void TXlsxSheetLoader::ReadSheetProtection(TSheet& sheet) {
     const std::uint16_t password = r_.GetSettingAsPasswordHash(u"password");
     if (password != 0) sheet.SheetProtection().PasswordHash = password;
     TProtectionOptions options{};
-    options[kProtectContents] = r_.GetAttributeAsBool(u"sheet", false);
-    options[kProtectObjects] = r_.GetAttributeAsBool(u"objects", false);
-    options[kProtectScenarios] = r_.GetAttributeAsBool(u"scenarios", false);
+    options[kProtectContents] = r_.GetSettingAsBool(u"sheet", false);
+    options[kProtectObjects] = r_.GetSettingAsBool(u"objects", false);
+    options[kProtectScenarios] = r_.GetSettingAsBool(u"scenarios", false);
     // The file says what is locked; the sheet keeps what stays allowed.
     static constexpr struct {
         TProtectionOption Option;
@@ -206,7 +206,7 @@ void TXlsxSheetLoader::ReadSheetProtection(TSheet& sheet) {
         {kAllowAutoFilter, u"autoFilter", true},         {kAllowPivotTables, u"pivotTables", true},
         {kAllowSelectUnlockedCells, u"selectUnlockedCells", false},
     };
-    for (const auto& lock : kLocks) options[lock.Option] = !r_.GetAttributeAsBool(lock.Name, lock.Default);
+    for (const auto& lock : kLocks) options[lock.Option] = !r_.GetSettingAsBool(lock.Name, lock.Default);
     sheet.SetProtectionOptions(options);
     r_.FinishElement();
 }
@@ -218,9 +218,9 @@ void TXlsxSheetLoader::ReadDrawingId(std::u16string& id) {
 
 void TXlsxSheetLoader::ReadPane(TWindow2Record& window2, TWindow& window) {
     TPaneSplit split;
-    split.XSplit = TruncatedSplit(r_.GetAttributeAsDouble(u"xSplit", 0));
-    split.YSplit = TruncatedSplit(r_.GetAttributeAsDouble(u"ySplit", 0));
-    const TCellAddress topLeft = r_.GetAttributeAsCellAddress(u"topLeftCell");
+    split.XSplit = TruncatedSplit(r_.GetSettingAsDouble(u"xSplit", 0));
+    split.YSplit = TruncatedSplit(r_.GetSettingAsDouble(u"ySplit", 0));
+    const TCellAddress topLeft = r_.GetSettingAsCellAddress(u"topLeftCell");
     if (!topLeft.IsNull()) {
         split.TopRow = topLeft.Row - 1;
         split.LeftCol = topLeft.Col - 1;
@@ -240,13 +240,13 @@ void TXlsxSheetLoader::ReadPane(TWindow2Record& window2, TWindow& window) {
 void TXlsxSheetLoader::ReadSelection(TWindow& window) {
     TPaneSelection selection;
     selection.Pane = PaneNumber(r_.GetAttribute(u"pane"));
-    const TCellAddress active = r_.GetAttributeAsCellAddress(u"activeCell");
+    const TCellAddress active = r_.GetSettingAsCellAddress(u"activeCell");
     if (!active.IsNull()) {
         selection.ActiveRow = active.Row - 1;
         selection.ActiveCol = active.Col - 1;
     }
-    selection.ActiveCellId = r_.GetAttributeAsInt(u"activeCellId", 0);
-    for (const TXlsCellRange& r : r_.GetAttributeAsRangeList(u"sqref", false)) selection.Ranges.push_back(ToExcelRange(r));
+    selection.ActiveCellId = r_.GetSettingAsInt(u"activeCellId", 0);
+    for (const TXlsCellRange& r : r_.GetSettingAsRangeList(u"sqref", false)) selection.Ranges.push_back(ToExcelRange(r));
     // One selection per pane: a later one for the same pane replaces it.
     auto same = std::find_if(window.PaneSelections.begin(), window.PaneSelections.end(),
                              [&](const TPaneSelection& s) { return s.Pane == selection.Pane; });

@@ -71,6 +71,10 @@ std::int32_t StyleIndex(const std::u16string& text) {
     return TextToInt(text);
 }
 
+// A missing or empty attribute is 0 (false); anything else must be an integer (a boolean).
+std::int32_t ParseInteger(const std::u16string* text) { return text && !text->empty() ? TextToInt(*text) : 0; }
+bool ParseFlag(const std::u16string* text) { return text && !text->empty() && ParseXmlBoolean(*text) != 0; }
+
 }  // namespace
 
 // ---- Rich strings ----
@@ -282,9 +286,20 @@ std::u16string TXlsxSheetLoader::CellName() const {
 // The part and, once the cells are reached, the row or the cell that a message concerns.
 std::u16string TXlsxSheetLoader::Place() const {
     std::u16string place = u"part " + r_.CurrentPartName();
-    if (row_ < 0) return place;
-    if (col_ < 0) return place + u", row " + (sheetName_.empty() ? std::u16string() : sheetName_ + u"!") + IntToText(row_ + 1);
-    return place + u", cell " + CellName();
+    if (row_ >= 0 && col_ < 0)
+        place += u", row " + (sheetName_.empty() ? std::u16string() : sheetName_ + u"!") + IntToText(row_ + 1);
+    else if (row_ >= 0)
+        place += u", cell " + CellName();
+    if (!attribute_.empty()) place += u", " + std::u16string(attribute_);
+    return place;
+}
+
+template <class F>
+auto TXlsxSheetLoader::ReadNeeded(std::u16string_view place, F&& parse) -> decltype(parse()) {
+    attribute_ = place;
+    auto value = parse();
+    attribute_ = {};
+    return value;
 }
 
 // Reader error 4 with the place it concerns: the file is damaged at that cell.
@@ -404,6 +419,7 @@ bool TXlsxSheetLoader::InArrayRange(std::int32_t row, std::int32_t col) {
 void TXlsxSheetLoader::ReadSheetData(TSheet& sheet) {
     row_ = -1;
     col_ = -1;
+    attribute_ = {};
     mergeFormulas_ = false;
     arrayRanges_.clear();
     TXlsxElementLoop rows(r_);
@@ -415,6 +431,13 @@ void TXlsxSheetLoader::ReadSheetData(TSheet& sheet) {
     } catch (const EConvertError& e) {
         // A value that is no number, date or index: the message says where it stands.
         throw EConvertError(e.Message() + u" (" + Place() + u")");
+    } catch (const EVevaRuzCoreException& e) {
+        // A flag that is no boolean, a reference that is no cell: an attribute's refusal names it.
+        if (attribute_.empty()) throw;
+        throw EVevaRuzCoreException(e.Message() + u" (" + Place() + u")", e.ErrorCode);
+    } catch (const EVevaRuzXlsAdapterException& e) {
+        if (attribute_.empty()) throw;
+        throw EVevaRuzXlsAdapterException(e.Message() + u" (" + Place() + u")", e.ErrorCode);
     }
     arrayRanges_.clear();
     arrayRanges_.shrink_to_fit();
@@ -426,8 +449,11 @@ void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
     // A fault in the row's own number names no earlier cell.
     row_ = -1;
     col_ = -1;
-    std::int64_t number = (r && !r->empty()) ? TextToInt64(*r) : next;
-    if (number < 1 || number > kLastRow + 1) RaiseAdapterError(XlsErr::InvalidRow, number);
+    const std::int64_t number = ReadNeeded(u"element <row>, attribute r", [&] {
+        const std::int64_t n = (r && !r->empty()) ? TextToInt64(*r) : next;
+        if (n < 1 || n > kLastRow + 1) RaiseAdapterError(XlsErr::InvalidRow, n);
+        return n;
+    });
     row_ = static_cast<std::int32_t>(number - 1);
     col_ = -1;
 
@@ -439,14 +465,19 @@ void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
         for (const std::u16string& name : kRowFlags) ownRecord = ownRecord || r_.FindAttribute(name);
     }
     if (ownRecord) {
-        const double ht = r_.GetAttributeAsDouble(kHt, sheet.GetDefaultRowHeight() / 20.0);
+        // The grid's outline groups come from the level and the hidden flag; the rest of the
+        // row's settings serve the layout only.
+        const std::int32_t level =
+            ReadNeeded(u"element <row>, attribute outlineLevel", [&] { return ParseInteger(r_.FindAttribute(u"outlineLevel")); });
+        const bool hidden =
+            ReadNeeded(u"element <row>, attribute hidden", [&] { return ParseFlag(r_.FindAttribute(u"hidden")); });
+        const double ht = r_.GetSettingAsDouble(kHt, sheet.GetDefaultRowHeight() / 20.0);
         const std::int64_t twips = RoundEven(std::clamp(ht, 0.0, 8192.0) * 20);
         const std::unique_ptr<TRowRecord> record = TRowRecord::CreateFromXlsx(
-            r_.GetAttributeAsInt(kS, 0), r_.GetAttributeAsBool(u"thickBot", false), r_.GetAttributeAsBool(u"thickTop", false),
-            r_.GetAttributeAsBool(u"ph", false), r_.GetAttributeAsInt(u"outlineLevel", 0),
-            r_.GetAttributeAsBool(u"hidden", false), r_.GetAttributeAsBool(u"collapsed", false),
-            r_.GetAttributeAsBool(u"customHeight", false), static_cast<std::int32_t>(twips),
-            r_.GetAttributeAsBool(u"customFormat", false));
+            r_.GetSettingAsInt(kS, 0), r_.GetSettingAsBool(u"thickBot", false), r_.GetSettingAsBool(u"thickTop", false),
+            r_.GetSettingAsBool(u"ph", false), level, hidden, r_.GetSettingAsBool(u"collapsed", false),
+            r_.GetSettingAsBool(u"customHeight", false), static_cast<std::int32_t>(twips),
+            r_.GetSettingAsBool(u"customFormat", false));
         sheet.Cells().AttachRowData(row_, record->Data);
     } else {
         sheet.Cells().AttachRowData(row_, TRowData::Standard(sheet.GetDefaultRowHeight()));
@@ -467,6 +498,9 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
     if (ref)
         while (firstNonBlank < ref->size() && (*ref)[firstNonBlank] <= u' ') ++firstNonBlank;
     if (ref && firstNonBlank < ref->size()) {
+        // A refusal names the row: the column is what cannot be read.
+        attribute_ = u"element <c>, attribute r";
+        col_ = -1;
         std::int64_t col = 0;
         std::size_t i = firstNonBlank;
         for (; i < ref->size(); ++i) {
@@ -477,13 +511,14 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
         if (i == firstNonBlank) RaiseCoreError(CoreErr::InvalidCell, *ref);
         if (col > kLastColumn + 1) RaiseAdapterError(XlsErr::InvalidColumn, *ref);
         col_ = static_cast<std::int32_t>(col - 1);
+        attribute_ = {};
     } else {
         // The column after XFD does not exist: no wrap back to A.
         if (col_ >= kLastColumn) RaiseAdapterError(XlsErr::InvalidColumn, IntToText(static_cast<std::int64_t>(col_) + 2));
         ++col_;
     }
     const std::u16string* s = r_.FindAttribute(kS);
-    const std::int32_t xf = (s && !s->empty()) ? StyleIndex(*s) : 0;
+    const std::int32_t xf = (s && !s->empty()) ? ReadNeeded(u"element <c>, attribute s", [&] { return StyleIndex(*s); }) : 0;
     const std::u16string* t = r_.FindAttribute(kT);
     using enum TCellKind;
     TCellKind kind = Number;
@@ -527,8 +562,8 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             formulaType = ft ? *ft : std::u16string();
             const std::u16string* fr = r_.FindAttribute(kRef);
             formulaRef = fr ? *fr : std::u16string();
-            formulaCa = r_.GetAttributeAsBool(kCa, false);
-            formulaBx = r_.GetAttributeAsBool(kBx, false);
+            formulaCa = r_.GetSettingAsBool(kCa, false);
+            formulaBx = r_.GetSettingAsBool(kBx, false);
             r_.ReadValueInto(formulaText_);
         } else if (local.size() == 2 && first == u'i' && local[1] == u's') {
             ReadXlsxRichString(r_, inlineText_, inlineRuns_);
@@ -542,7 +577,8 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
         const TSingleFormulaValue cached = CachedResult(kind, hasValue, hasInline, true, cells);
         if ((formulaType == u"array" || formulaType == u"dataTable") && !formulaRef.empty()) {
             if (formulaRef.find(u'!') != std::u16string::npos) RaiseCellError(u"an array range names a sheet");
-            const TXlsCellRange range = TXlsCellRange::CreateFromText(formulaRef);
+            const TXlsCellRange range =
+                ReadNeeded(u"element <f>, attribute ref", [&] { return TXlsCellRange::CreateFromText(formulaRef); });
             // The other cells of the range get formula cells only where they have c elements of
             // their own (below): a range as large as the sheet costs nothing up front.
             if ((range.ColCount() > 1 || range.RowCount() > 1) && arrayRanges_.size() < kMaxArrayRanges) {
@@ -680,35 +716,35 @@ void TXlsxSheetLoader::ReadSheetViews(TSheet& sheet) {
 void TXlsxSheetLoader::ReadSheetView(TSheet& sheet) {
     TWindow& window = sheet.Window();
     auto w2 = TWindow2Record::CreateDefault(sheet.IsChart());
-    const bool flags[12] = {r_.GetAttributeAsBool(u"showFormulas", false),
-                            r_.GetAttributeAsBool(u"showGridLines", true),
-                            r_.GetAttributeAsBool(u"showRowColHeaders", true),
+    const bool flags[12] = {r_.GetSettingAsBool(u"showFormulas", false),
+                            r_.GetSettingAsBool(u"showGridLines", true),
+                            r_.GetSettingAsBool(u"showRowColHeaders", true),
                             false,
-                            r_.GetAttributeAsBool(u"showZeros", true),
-                            r_.GetAttributeAsBool(u"defaultGridColor", true),
-                            r_.GetAttributeAsBool(u"rightToLeft", false),
-                            r_.GetAttributeAsBool(u"showOutlineSymbols", true),
+                            r_.GetSettingAsBool(u"showZeros", true),
+                            r_.GetSettingAsBool(u"defaultGridColor", true),
+                            r_.GetSettingAsBool(u"rightToLeft", false),
+                            r_.GetSettingAsBool(u"showOutlineSymbols", true),
                             false,
-                            r_.GetAttributeAsBool(u"tabSelected", false),
+                            r_.GetSettingAsBool(u"tabSelected", false),
                             false,
                             r_.GetAttribute(u"view") == u"pageBreakPreview"};
     std::int32_t options = 0;
     for (int bit = 0; bit < 12; ++bit)
         if (flags[bit]) options |= 1 << bit;
     w2->Options = options;
-    w2->GridColorIndex = r_.GetAttributeAsInt(u"colorId", 64);
-    const TCellAddress topLeft = r_.GetAttributeAsCellAddress(u"topLeftCell");
+    w2->GridColorIndex = r_.GetSettingAsInt(u"colorId", 64);
+    const TCellAddress topLeft = r_.GetSettingAsCellAddress(u"topLeftCell");
     if (!topLeft.IsNull()) {
         w2->TopRow = topLeft.Row - 1;
         w2->LeftCol = topLeft.Col - 1;
     }
-    w2->NormalZoom = r_.GetAttributeAsInt(u"zoomScaleNormal", 0);
-    w2->PageBreakZoom = r_.GetAttributeAsInt(u"zoomScalePageLayoutView", 0);
+    w2->NormalZoom = r_.GetSettingAsInt(u"zoomScaleNormal", 0);
+    w2->PageBreakZoom = r_.GetSettingAsInt(u"zoomScalePageLayoutView", 0);
     if (r_.HasAttribute(u"zoomScale")) {
-        const std::int32_t zoom = r_.GetAttributeAsInt(u"zoomScale", 100);
+        const std::int32_t zoom = r_.GetSettingAsInt(u"zoomScale", 100);
         if (!window.Scl) window.Scl = TSCLRecord::CreateFromZoom(zoom);
         else window.Scl->SetZoom(zoom);
-        window.ZoomToFit = r_.GetAttributeAsBool(u"zoomToFit", false);
+        window.ZoomToFit = r_.GetSettingAsBool(u"zoomToFit", false);
     }
     window.Plv = PageLayoutViewRecord();
     window.Split.reset();
@@ -729,11 +765,11 @@ std::unique_ptr<TBaseRecord> TXlsxSheetLoader::PageLayoutViewRecord() const {
     TRecordBytes body(16);
     SetWordChecked(body, 0, biff_id::kPlv);
     // The zoom's high half is where the switches go.
-    SetWordChecked(body, 12, r_.GetAttributeAsInt64(u"zoomScaleSheetLayoutView", 0) & 0xFFFF);
+    SetWordChecked(body, 12, r_.GetSettingAsInt64(u"zoomScaleSheetLayoutView", 0) & 0xFFFF);
     std::int32_t flags = 0;
     if (r_.GetAttribute(u"view") == u"pageLayout") flags |= 1;
-    if (r_.GetAttributeAsBool(u"showRuler", true)) flags |= 2;
-    if (!r_.GetAttributeAsBool(u"showWhiteSpace", true)) flags |= 4;
+    if (r_.GetSettingAsBool(u"showRuler", true)) flags |= 2;
+    if (!r_.GetSettingAsBool(u"showWhiteSpace", true)) flags |= 4;
     SetWordChecked(body, 14, flags);
     return std::make_unique<TxBaseRecord>(biff_id::kPlv, std::move(body));
 }
@@ -743,9 +779,9 @@ void TXlsxSheetLoader::ReadSheetFormatPr(TSheet& sheet) {
     const TVrzFont font = globals_.Fonts().GetFont(0);
     double width;
     if (r_.HasAttribute(u"defaultColWidth")) {
-        width = r_.GetAttributeAsDouble(u"defaultColWidth", 0);
+        width = r_.GetSettingAsDouble(u"defaultColWidth", 0);
     } else {
-        const double base = r_.GetAttributeAsDouble(u"baseColWidth", 8);
+        const double base = r_.GetSettingAsDouble(u"baseColWidth", 8);
         const double w = MaxDigitWidthPixels(font.Name, font.Size);
         const std::int64_t roundedBase = RoundEven(std::clamp(base, 0.0, 255.0));
         const std::int64_t roundedW = RoundEven(w);
@@ -757,13 +793,13 @@ void TXlsxSheetLoader::ReadSheetFormatPr(TSheet& sheet) {
         width = std::trunc((std::clamp(base, 0.0, 255.0) * w + pad) / w * 256) / 256;
     }
     sheet.ColumnInfo().DefColWidth = static_cast<std::int32_t>(std::clamp(width * 256, 0.0, 65535.0));
-    const double height = r_.HasAttribute(u"defaultRowHeight") ? r_.GetAttributeAsDouble(u"defaultRowHeight", 15)
+    const double height = r_.HasAttribute(u"defaultRowHeight") ? r_.GetSettingAsDouble(u"defaultRowHeight", 15)
                                                                  : DefaultRowHeightPoints(font.Name, font.Size);
     const std::int32_t twips = static_cast<std::int32_t>(std::clamp(height * 20, 0.0, 8192.0));
-    const std::int32_t options = (r_.GetAttributeAsBool(u"customHeight", false) ? 1 : 0) |
-                                 (r_.GetAttributeAsBool(u"zeroHeight", false) ? 2 : 0) |
-                                 (r_.GetAttributeAsBool(u"thickTop", false) ? 4 : 0) |
-                                 (r_.GetAttributeAsBool(u"thickBottom", false) ? 8 : 0);
+    const std::int32_t options = (r_.GetSettingAsBool(u"customHeight", false) ? 1 : 0) |
+                                 (r_.GetSettingAsBool(u"zeroHeight", false) ? 2 : 0) |
+                                 (r_.GetSettingAsBool(u"thickTop", false) ? 4 : 0) |
+                                 (r_.GetSettingAsBool(u"thickBottom", false) ? 8 : 0);
     sheet.SheetGlobals().DefaultRowHeight = std::make_unique<TxBaseRecord>(
         biff_id::kDefaultRowHeight, TRecordBytes{static_cast<std::uint8_t>(options), 0, static_cast<std::uint8_t>(twips),
                                           static_cast<std::uint8_t>(twips >> 8)});
@@ -774,22 +810,22 @@ void TXlsxSheetLoader::ReadCols(TSheet& sheet) {
     TXlsxElementLoop children(r_);
     while (children.Next()) {
         if (r_.Token() == xt_col) {
-            const std::int64_t min = r_.GetAttributeAsInt64(u"min", -1);
-            const std::int64_t max = r_.GetAttributeAsInt64(u"max", -1);
+            const std::int64_t min = r_.GetSettingAsInt64(u"min", -1);
+            const std::int64_t max = r_.GetSettingAsInt64(u"max", -1);
             if (min > 0 && max > 0) {
                 TColInfo info;
                 info.FirstCol = static_cast<std::int32_t>(std::min<std::int64_t>(min - 1, kLastColumn));
                 info.LastCol = static_cast<std::int32_t>(std::min<std::int64_t>(max - 1, kLastColumn));
                 const bool hasWidth = r_.HasAttribute(u"width");
                 info.Width = static_cast<std::int32_t>(
-                    RoundEven(std::clamp(r_.GetAttributeAsDouble(u"width", 8.43), 0.0, 255.0) * 256));
-                info.XF = r_.GetAttributeAsInt(u"style", 0);
-                info.Options = (r_.GetAttributeAsBool(u"hidden", false) ? 1 : 0) |
-                               (hasWidth && r_.GetAttributeAsBool(u"customWidth", false) ? 2 : 0) |
-                               (r_.GetAttributeAsBool(u"bestFit", false) ? 4 : 0) |
-                               (r_.GetAttributeAsBool(u"phonetic", false) ? 8 : 0) |
-                               ((r_.GetAttributeAsInt(u"outlineLevel", 0) & 7) << 8) |
-                               (r_.GetAttributeAsBool(u"collapsed", false) ? 0x1000 : 0);
+                    RoundEven(std::clamp(r_.GetSettingAsDouble(u"width", 8.43), 0.0, 255.0) * 256));
+                info.XF = r_.GetSettingAsInt(u"style", 0);
+                info.Options = (r_.GetSettingAsBool(u"hidden", false) ? 1 : 0) |
+                               (hasWidth && r_.GetSettingAsBool(u"customWidth", false) ? 2 : 0) |
+                               (r_.GetSettingAsBool(u"bestFit", false) ? 4 : 0) |
+                               (r_.GetSettingAsBool(u"phonetic", false) ? 8 : 0) |
+                               ((r_.GetSettingAsInt(u"outlineLevel", 0) & 7) << 8) |
+                               (r_.GetSettingAsBool(u"collapsed", false) ? 0x1000 : 0);
                 if (info.FirstCol <= info.LastCol) sheet.ColumnInfo().Add(info);
             }
         }
@@ -806,27 +842,27 @@ void TXlsxSheetLoader::ReadPageSetup(TSheet& sheet) {
     if (r_.GetAttribute(u"pageOrder") == u"overThenDown") options |= 0x01;
     // Without an orientation the sheet prints as the spreadsheet's default, portrait.
     if (orientation != u"landscape") options |= 0x02;
-    if (!r_.GetAttributeAsBool(u"usePrinterDefaults", true)) options |= 0x04;
-    if (r_.GetAttributeAsBool(u"blackAndWhite", false)) options |= 0x08;
-    if (r_.GetAttributeAsBool(u"draft", false)) options |= 0x10;
+    if (!r_.GetSettingAsBool(u"usePrinterDefaults", true)) options |= 0x04;
+    if (r_.GetSettingAsBool(u"blackAndWhite", false)) options |= 0x08;
+    if (r_.GetSettingAsBool(u"draft", false)) options |= 0x10;
     if (!cellComments.empty() && cellComments != u"none") options |= 0x20;
     if (orientation == u"default") options |= 0x40;
-    if (r_.GetAttributeAsBool(u"useFirstPageNumber", false)) options |= 0x80;
+    if (r_.GetSettingAsBool(u"useFirstPageNumber", false)) options |= 0x80;
     if (cellComments == u"atEnd") options |= 0x200;
     if (errors == u"blank") options |= 1 << 10;
     else if (errors == u"dash") options |= 2 << 10;
     else if (errors == u"NA") options |= 3 << 10;
     auto word = [&](const char16_t* name, std::int64_t def) {
-        return std::clamp<std::int64_t>(r_.GetAttributeAsInt64(name, def), 0, 65535);
+        return std::clamp<std::int64_t>(r_.GetSettingAsInt64(name, def), 0, 65535);
     };
     setup.SetWord(0, word(u"paperSize", 1));
     setup.SetWord(2, word(u"scale", 100));
-    setup.SetWord(4, static_cast<std::uint16_t>(std::clamp<std::int64_t>(r_.GetAttributeAsInt64(u"firstPageNumber", 1), -32768, 32767)));
+    setup.SetWord(4, static_cast<std::uint16_t>(std::clamp<std::int64_t>(r_.GetSettingAsInt64(u"firstPageNumber", 1), -32768, 32767)));
     setup.SetWord(6, word(u"fitToWidth", 1));
     setup.SetWord(8, word(u"fitToHeight", 1));
     setup.SetWord(32, word(u"copies", 1));
     for (const auto& [name, at] : {std::pair<const char16_t*, int>{u"horizontalDpi", 12}, {u"verticalDpi", 14}}) {
-        const std::int64_t dpi = r_.GetAttributeAsInt64(name, 600);
+        const std::int64_t dpi = r_.GetSettingAsInt64(name, 600);
         if (dpi >= 0 && dpi <= 2147483646) setup.SetWord(at, std::min<std::int64_t>(dpi, 65535));
     }
     setup.SetOptions(options);
@@ -842,24 +878,24 @@ void TXlsxSheetLoader::ReadPageSetup(TSheet& sheet) {
 
 void TXlsxSheetLoader::ReadPageMargins(TSheet& sheet) {
     TPageSetup& page = sheet.PageSetup();
-    page.LeftMargin = r_.GetAttributeAsDouble(u"left", 0);
-    page.RightMargin = r_.GetAttributeAsDouble(u"right", 0);
-    page.TopMargin = r_.GetAttributeAsDouble(u"top", 0);
-    page.BottomMargin = r_.GetAttributeAsDouble(u"bottom", 0);
-    page.Setup->SetHeaderMargin(r_.GetAttributeAsDouble(u"header", 0));
-    page.Setup->SetFooterMargin(r_.GetAttributeAsDouble(u"footer", 0));
+    page.LeftMargin = r_.GetSettingAsDouble(u"left", 0);
+    page.RightMargin = r_.GetSettingAsDouble(u"right", 0);
+    page.TopMargin = r_.GetSettingAsDouble(u"top", 0);
+    page.BottomMargin = r_.GetSettingAsDouble(u"bottom", 0);
+    page.Setup->SetHeaderMargin(r_.GetSettingAsDouble(u"header", 0));
+    page.Setup->SetFooterMargin(r_.GetSettingAsDouble(u"footer", 0));
     r_.FinishElement();
 }
 
 // Centering goes into the page setup; headings and grid lines become the PRINTHEADERS,
 // PRINTGRIDLINES and GRIDSET records the binary file keeps among the sheet's records.
 void TXlsxSheetLoader::ReadPrintOptions(TSheet& sheet) {
-    sheet.PageSetup().HCenter = r_.GetAttributeAsBool(u"horizontalCentered", false);
-    sheet.PageSetup().VCenter = r_.GetAttributeAsBool(u"verticalCentered", false);
+    sheet.PageSetup().HCenter = r_.GetSettingAsBool(u"horizontalCentered", false);
+    sheet.PageSetup().VCenter = r_.GetSettingAsBool(u"verticalCentered", false);
     for (const auto& [id, name, defaultValue] : {std::tuple<std::int32_t, const char16_t*, bool>{biff_id::kPrintHeaders, u"headings", false},
                                                  {biff_id::kPrintGridLines, u"gridLines", false},
                                                  {biff_id::kGridSet, u"gridLinesSet", true}}) {
-        const bool on = r_.GetAttributeAsBool(name, defaultValue);
+        const bool on = r_.GetSettingAsBool(name, defaultValue);
         sheet.SheetGlobals().Others.Add(std::make_unique<TxBaseRecord>(id, TRecordBytes{on ? std::uint8_t{1} : std::uint8_t{0}, 0}));
     }
     r_.FinishElement();

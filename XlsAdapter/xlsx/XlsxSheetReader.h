@@ -77,6 +77,11 @@ private:
     [[noreturn]] void RaiseCellError(const std::u16string& what) const;
     std::u16string CellName() const;
     std::u16string Place() const;
+    // Reads an attribute of a row or a cell that the conversion needs: a value that is no value
+    // of its kind refuses the sheet with the element and the attribute named (place as in
+    // attribute_).
+    template <class F>
+    auto ReadNeeded(std::u16string_view place, F&& parse) -> decltype(parse());
     std::int64_t SharedStringIndex() const;
     double ParseNumber(const std::u16string& text) const;
     bool InArrayRange(std::int32_t row, std::int32_t col);
@@ -97,6 +102,9 @@ private:
     // Per sheetData.
     std::int32_t row_ = -1;
     std::int32_t col_ = -1;
+    // The attribute of the row or the cell being read ("element <c>, attribute s"), which a
+    // refusal then names; empty while no attribute is read.
+    std::u16string_view attribute_;
     bool mergeFormulas_ = false;
     std::vector<TArrayRange> arrayRanges_;
 

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "Core/Exceptions.h"
+#include "Core/TextConvert.h"
 #include "XlsAdapter/model/DxfRecords.h"
 #include "XlsAdapter/xlsx/XlsxChildren.h"
 
@@ -59,11 +61,22 @@ constexpr TStyleFlag kStyleFlags[] = {
     {xt_extend, TVrzFontStyle::Extend, TDxfFontPart::Extend},
 };
 
-// A point size to twips; sizes no font can have are refused instead of overflowing.
-std::int32_t PointsToTwips(double points) {
+// The size in twips of an sz element (10 points without a value); none for a size that is no
+// number or that no font can have (instead of overflowing): the font keeps the size it had, and
+// the trace notes it.
+std::optional<std::int32_t> FontSizeTwips(const TOpenXmlReader& reader) {
+    const std::u16string* v = reader.FindAttribute(u"val");
+    if (!v || v->empty()) return 200;
+    double points = 0;
+    try {
+        points = ParseFloatText(*v, 0);
+    } catch (const EConvertError&) {
+        points = std::numeric_limits<double>::infinity();
+    }
     const double twips = std::nearbyint(points * 20);
-    if (!(std::fabs(twips) <= std::numeric_limits<std::int32_t>::max())) RaiseRangeError(u"font size");
-    return static_cast<std::int32_t>(twips);
+    if (std::fabs(twips) <= std::numeric_limits<std::int32_t>::max()) return static_cast<std::int32_t>(twips);
+    reader.NoteIgnoredSetting(u"val");
+    return std::nullopt;
 }
 
 // A family or character set number; one that does not fit its byte is left unset.
@@ -83,19 +96,19 @@ void ReadSide(TOpenXmlReader& reader, TVrzOneBorder& side) {
 }  // namespace
 
 TExcelColor ReadXlsxColor(TOpenXmlReader& reader, std::int32_t automaticKind) {
-    const double tint = reader.GetAttributeAsDouble(u"tint", 0);
+    const double tint = reader.GetSettingAsDouble(u"tint", 0);
     TExcelColor color = TExcelColor::Automatic();
-    if (reader.GetAttributeAsBool(u"auto", false)) {
+    if (reader.GetSettingAsBool(u"auto", false)) {
         color = TExcelColor::FromAutomaticKind(automaticKind);
     } else {
-        const std::int32_t theme = reader.HasAttribute(u"theme") ? reader.GetAttributeAsInt(u"theme", -1) : -1;
+        const std::int32_t theme = reader.HasAttribute(u"theme") ? reader.GetSettingAsInt(u"theme", -1) : -1;
         if (theme >= 0 && theme <= 11) {
             color = TExcelColor::FromThemeTint(theme, tint);
         } else if (reader.HasAttribute(u"rgb")) {
-            color = TExcelColor::FromArgbTint(static_cast<std::uint32_t>(reader.GetAttributeAsHex(u"rgb", 0)), tint);
+            color = TExcelColor::FromArgbTint(static_cast<std::uint32_t>(reader.GetSettingAsHex(u"rgb", 0)), tint);
         } else if (reader.HasAttribute(u"indexed")) {
             // The file numbers the palette 8 to 63, the model 1 to 56; the rest are system colours.
-            const std::int32_t index = reader.GetAttributeAsInt(u"indexed", 0);
+            const std::int32_t index = reader.GetSettingAsInt(u"indexed", 0);
             if (index >= 8 && index <= 63) color = TExcelColor::FromIndex(index - 7);
         }
     }
@@ -108,7 +121,7 @@ void ReadXlsxFont(TOpenXmlReader& reader, TVrzFont& font, std::uint32_t* parts) 
     xlsx::ForEachChild(reader, [&](TXlsxToken name) {
         for (const TStyleFlag& flag : kStyleFlags) {
             if (name != flag.Name) continue;
-            if (reader.GetAttributeAsBool(u"val", true)) font.Style |= flag.Bit;
+            if (reader.GetSettingAsBool(u"val", true)) font.Style |= flag.Bit;
             else font.Style &= static_cast<std::uint16_t>(~flag.Bit);
             present |= flag.Part;
             reader.FinishElement();
@@ -129,16 +142,18 @@ void ReadXlsxFont(TOpenXmlReader& reader, TVrzFont& font, std::uint32_t* parts) 
             font.Underline = Lookup(kUnderlines, reader.GetAttribute(u"val"), TVrzUnderline::Single);
             present |= TDxfFontPart::Underline;
         } else if (name == xt_sz) {
-            font.Size = PointsToTwips(reader.GetAttributeAsDouble(u"val", 10));
-            present |= TDxfFontPart::Size;
+            if (const std::optional<std::int32_t> size = FontSizeTwips(reader)) {
+                font.Size = *size;
+                present |= TDxfFontPart::Size;
+            }
         } else if (name == xt_name || name == xt_rFont) {
             font.Name = reader.GetAttribute(u"val");
             present |= TDxfFontPart::Name;
         } else if (name == xt_family) {
-            SetByte(font.Family, reader.GetAttributeAsInt(u"val", 0));
+            SetByte(font.Family, reader.GetSettingAsInt(u"val", 0));
             present |= TDxfFontPart::Family;
         } else if (name == xt_charset) {
-            SetByte(font.CharSet, reader.GetAttributeAsInt(u"val", 0));
+            SetByte(font.CharSet, reader.GetSettingAsInt(u"val", 0));
             present |= TDxfFontPart::CharSet;
         } else if (name == xt_scheme) {
             const std::u16string val = reader.GetAttribute(u"val");
@@ -168,10 +183,10 @@ TVrzFillPattern ReadXlsxFill(TOpenXmlReader& reader, bool differential) {
         } else if (name == xt_gradientFill) {
             IExcelGradient gradient;
             if (reader.GetAttribute(u"type") == u"path") {
-                gradient = MakeRectangularGradient({}, reader.GetAttributeAsDouble(u"top", 0), reader.GetAttributeAsDouble(u"left", 0),
-                                                   reader.GetAttributeAsDouble(u"bottom", 0), reader.GetAttributeAsDouble(u"right", 0));
+                gradient = MakeRectangularGradient({}, reader.GetSettingAsDouble(u"top", 0), reader.GetSettingAsDouble(u"left", 0),
+                                                   reader.GetSettingAsDouble(u"bottom", 0), reader.GetSettingAsDouble(u"right", 0));
             } else {
-                gradient = MakeLinearGradient({}, reader.GetAttributeAsDouble(u"degree", 0));
+                gradient = MakeLinearGradient({}, reader.GetSettingAsDouble(u"degree", 0));
             }
             const bool empty = reader.IsEmptyElement();
             std::vector<TGradientStop> stops;
@@ -180,7 +195,7 @@ TVrzFillPattern ReadXlsxFill(TOpenXmlReader& reader, bool differential) {
                     reader.SkipElement();
                     return;
                 }
-                const double position = reader.GetAttributeAsDouble(u"position", 0);
+                const double position = reader.GetSettingAsDouble(u"position", 0);
                 TExcelColor color = TExcelColor::Automatic();
                 xlsx::ForEachChild(reader, [&](TXlsxToken part) {
                     if (part == xt_color) color = ReadXlsxColor(reader, 0);
@@ -201,8 +216,8 @@ TVrzFillPattern ReadXlsxFill(TOpenXmlReader& reader, bool differential) {
 
 TVrzBorders ReadXlsxBorder(TOpenXmlReader& reader, TVrzBorders borders, TXlsxDifferentialBorder* differential) {
     std::uint32_t present = 0;
-    const bool up = reader.GetAttributeAsBool(u"diagonalUp", false);
-    const bool down = reader.GetAttributeAsBool(u"diagonalDown", false);
+    const bool up = reader.GetSettingAsBool(u"diagonalUp", false);
+    const bool down = reader.GetSettingAsBool(u"diagonalDown", false);
     if (reader.HasAttribute(u"diagonalUp")) present |= TDxfBorderPart::DiagonalUp;
     if (reader.HasAttribute(u"diagonalDown")) present |= TDxfBorderPart::DiagonalDown;
     if (up) borders.DiagonalStyle = TVrzDiagonalBorder::DiagUp;

@@ -51,12 +51,12 @@ void ReadAlignment(TOpenXmlReader& reader, TAlignment& a) {
     if (Find(kVertical, reader.GetAttribute(u"vertical"), a.Vertical)) a.Parts |= TDxfAlignmentPart::Vertical;
     auto integer = [&](const char16_t* name, std::int32_t& field, std::uint32_t part) {
         if (!reader.HasAttribute(name)) return;
-        field = reader.GetAttributeAsInt(name, 0);
+        field = reader.GetSettingAsInt(name, 0);
         a.Parts |= part;
     };
     auto flag = [&](const char16_t* name, bool& field, std::uint32_t part) {
         if (!reader.HasAttribute(name)) return;
-        field = reader.GetAttributeAsBool(name, false);
+        field = reader.GetSettingAsBool(name, false);
         a.Parts |= part;
     };
     integer(u"textRotation", a.Rotation, TDxfAlignmentPart::Rotation);
@@ -77,8 +77,8 @@ struct TProtection {
 void ReadProtection(TOpenXmlReader& reader, TProtection& p) {
     if (reader.HasAttribute(u"locked")) p.Parts |= TDxfProtectionPart::Locked;
     if (reader.HasAttribute(u"hidden")) p.Parts |= TDxfProtectionPart::Hidden;
-    p.Locked = reader.GetAttributeAsBool(u"locked", true);
-    p.Hidden = reader.GetAttributeAsBool(u"hidden", false);
+    p.Locked = reader.GetSettingAsBool(u"locked", true);
+    p.Hidden = reader.GetSettingAsBool(u"hidden", false);
     reader.SkipElement();
 }
 
@@ -88,7 +88,7 @@ std::unique_ptr<TXFRecord> ReadXF(TOpenXmlReader& reader, bool isStyle) {
     // A cell XF takes each part from its style unless it applies its own; a style XF marks the
     // parts it applies.
     auto linked = [&](const char16_t* name) {
-        return isStyle ? reader.GetAttributeAsBool(name, true) : !reader.GetAttributeAsBool(name, false);
+        return isStyle ? reader.GetSettingAsBool(name, true) : !reader.GetSettingAsBool(name, false);
     };
     a.LinkedStyle.AutomaticChoose = false;
     a.LinkedStyle.LinkedNumericFormat = linked(u"applyNumberFormat");
@@ -97,15 +97,19 @@ std::unique_ptr<TXFRecord> ReadXF(TOpenXmlReader& reader, bool isStyle) {
     a.LinkedStyle.LinkedBorder = linked(u"applyBorder");
     a.LinkedStyle.LinkedPattern = linked(u"applyFill");
     a.LinkedStyle.LinkedProtection = linked(u"applyProtection");
-    a.FormatIndex = reader.GetAttributeAsInt64(u"numFmtId", 0);
-    a.FillIndex = reader.GetAttributeAsInt(u"fillId", 0);
-    a.BorderIndex = reader.GetAttributeAsInt(u"borderId", 0);
-    a.ParentXF = reader.GetAttributeAsInt(u"xfId", 0);
-    a.QuotePrefix = reader.GetAttributeAsBool(u"quotePrefix", false);
-    a.PivotButton = reader.GetAttributeAsBool(u"pivotButton", false);
+    // The number format of a cell XF is what a cell shows; everything else here serves editing.
+    a.FormatIndex = isStyle ? reader.GetSettingAsInt64(u"numFmtId", 0) : reader.GetAttributeAsInt64(u"numFmtId", 0);
+    a.FillIndex = reader.GetSettingAsInt(u"fillId", 0);
+    a.BorderIndex = reader.GetSettingAsInt(u"borderId", 0);
+    a.ParentXF = reader.GetSettingAsInt(u"xfId", 0);
+    a.QuotePrefix = reader.GetSettingAsBool(u"quotePrefix", false);
+    a.PivotButton = reader.GetSettingAsBool(u"pivotButton", false);
     // The model numbers fonts as the binary format does, which has no font 4.
-    const std::int32_t font = reader.GetAttributeAsInt(u"fontId", 0);
-    if (font == std::numeric_limits<std::int32_t>::max()) RaiseRangeError(u"fontId");
+    std::int32_t font = reader.GetSettingAsInt(u"fontId", 0);
+    if (font == std::numeric_limits<std::int32_t>::max()) {
+        reader.NoteIgnoredSetting(u"fontId");
+        font = 0;
+    }
     a.FontIndex = font >= 4 ? font + 1 : font;
     a.IsStyle = isStyle;
 
@@ -152,7 +156,7 @@ std::unique_ptr<TDXFRecord> ReadDXF(TOpenXmlReader& reader) {
             dxf->BorderParts = inner.Parts;
         } else if (name == xt_numFmt) {
             dxf->HasNumFmt = true;
-            dxf->NumFmtIndex = reader.GetAttributeAsInt64(u"numFmtId", -1);
+            dxf->NumFmtIndex = reader.GetSettingAsInt64(u"numFmtId", -1);
             dxf->NumFmtCode = reader.GetAttribute(u"formatCode");
             reader.SkipElement();
         } else if (name == xt_alignment) {
@@ -193,7 +197,7 @@ void ReadIndexedColors(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
             return;
         }
         if (index >= 8 && index <= 63) {
-            const auto rgb = static_cast<std::uint32_t>(reader.GetAttributeAsHex(u"rgb", 0));
+            const auto rgb = static_cast<std::uint32_t>(reader.GetSettingAsHex(u"rgb", 0));
             globals.SetPaletteColor(index - 8, TUIColor::FromArgbValue(rgb | 0xFF000000u));
         }
         ++index;
@@ -236,9 +240,9 @@ void ReadStyleSheet(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
         } else if (name == xt_cellStyles) {
             ForEachItem(reader, xt_cellStyle, [&] {
                 auto style = TStyleRecord::NewXlsxStyleRecord(
-                    reader.GetAttribute(u"name"), reader.GetAttributeAsInt(u"xfId", 0), reader.GetAttributeAsInt(u"builtinId", -1),
-                    reader.GetAttributeAsBool(u"customBuiltin", false), reader.GetAttributeAsBool(u"hidden", false),
-                    reader.GetAttributeAsInt(u"iLevel", -1));
+                    reader.GetAttribute(u"name"), reader.GetSettingAsInt(u"xfId", 0), reader.GetSettingAsInt(u"builtinId", -1),
+                    reader.GetSettingAsBool(u"customBuiltin", false), reader.GetSettingAsBool(u"hidden", false),
+                    reader.GetSettingAsInt(u"iLevel", -1));
                 xlsx::ForEachChild(reader, [&](TXlsxToken) { style->AddFutureStorage(reader.ReadElementXml()); });
                 globals.Styles().Add(std::move(style));
             });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Core/Exceptions.h"
 #include "Core/Messages.h"
 #include "Core/TextConvert.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
@@ -32,23 +33,23 @@ std::unique_ptr<TxBaseRecord> WordRecord(std::int32_t id, std::int64_t value) {
 void ReadWorkbookView(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     auto window = TWindow1Record::CreateDefault();
     // Window positions may be negative (a window left of the screen): they keep their bits.
-    window->SetWindowLeft(reader.GetAttributeAsInt(u"xWindow", 0));
-    window->SetWindowTop(reader.GetAttributeAsInt(u"yWindow", 0));
-    window->SetWindowWidth(Word(reader.GetAttributeAsInt(u"windowWidth", 0)));
-    window->SetWindowHeight(Word(reader.GetAttributeAsInt(u"windowHeight", 0)));
+    window->SetWindowLeft(reader.GetSettingAsInt(u"xWindow", 0));
+    window->SetWindowTop(reader.GetSettingAsInt(u"yWindow", 0));
+    window->SetWindowWidth(Word(reader.GetSettingAsInt(u"windowWidth", 0)));
+    window->SetWindowHeight(Word(reader.GetSettingAsInt(u"windowHeight", 0)));
     std::int32_t options = 0;
-    if (reader.GetAttributeAsBool(u"minimized", false)) options |= 0x02;
-    if (reader.GetAttributeAsBool(u"showHorizontalScroll", true)) options |= 0x08;
-    if (reader.GetAttributeAsBool(u"showVerticalScroll", true)) options |= 0x10;
-    if (reader.GetAttributeAsBool(u"showSheetTabs", true)) options |= 0x20;
-    if (!reader.GetAttributeAsBool(u"autoFilterDateGrouping", true)) options |= 0x40;
+    if (reader.GetSettingAsBool(u"minimized", false)) options |= 0x02;
+    if (reader.GetSettingAsBool(u"showHorizontalScroll", true)) options |= 0x08;
+    if (reader.GetSettingAsBool(u"showVerticalScroll", true)) options |= 0x10;
+    if (reader.GetSettingAsBool(u"showSheetTabs", true)) options |= 0x20;
+    if (!reader.GetSettingAsBool(u"autoFilterDateGrouping", true)) options |= 0x40;
     const std::u16string visibility = reader.GetAttribute(u"visibility");
     if (visibility == u"hidden") options |= 0x01;
     else if (visibility == u"veryHidden") options |= 0x04;
     window->SetOptions(options);
-    window->SetActiveSheet(Word(reader.GetAttributeAsInt(u"activeTab", 0)));
-    window->SetFirstSheetVisible(Word(reader.GetAttributeAsInt(u"firstSheet", 0)));
-    window->SetTabRatio(Word(reader.GetAttributeAsInt(u"tabRatio", 600)));
+    window->SetActiveSheet(Word(reader.GetSettingAsInt(u"activeTab", 0)));
+    window->SetFirstSheetVisible(Word(reader.GetSettingAsInt(u"firstSheet", 0)));
+    window->SetTabRatio(Word(reader.GetSettingAsInt(u"tabRatio", 600)));
     xlsx::ForEachChild(reader, [&](TXlsxToken) { window->FutureStorage.push_back(reader.ReadElementXml()); });
     globals.AddWindow1(std::move(window));
 }
@@ -57,7 +58,10 @@ void ReadSheet(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     const std::u16string state = reader.GetAttribute(u"state");
     const std::int32_t options = state == u"hidden" ? 1 : state == u"veryHidden" ? 2 : 0;
     // Every sheet must say which it is; a sheet without a number is no sheet this reader knows.
-    const std::int32_t sheetId = TextToInt(reader.GetAttribute(u"sheetId"));
+    const std::u16string id = reader.GetAttribute(u"sheetId");
+    std::int32_t sheetId = 0;
+    if (!TryTextToInt(id, sheetId))
+        throw EConvertError(u"'" + id + u"' is not a valid integer value" + reader.AttributePlace(u"sheetId"));
     globals.AddBoundSheet(sheetId, TBoundSheetRecord::CreateFromXlsx(
                                        options, reader.GetAttribute(u"id", kRelationshipsNamespace),
                                        reader.GetAttribute(u"name")));
@@ -65,23 +69,23 @@ void ReadSheet(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
 }
 
 void ReadWorkbookPr(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
-    globals.SetAutoCompressPictures(reader.GetAttributeAsBool(u"autoCompressPictures", true));
-    globals.Backup = reader.GetAttributeAsBool(u"backupFile", false);
-    globals.SetCheckCompatibility(reader.GetAttributeAsBool(u"checkCompatibility", false));
+    globals.SetAutoCompressPictures(reader.GetSettingAsBool(u"autoCompressPictures", true));
+    globals.Backup = reader.GetSettingAsBool(u"backupFile", false);
+    globals.SetCheckCompatibility(reader.GetSettingAsBool(u"checkCompatibility", false));
     if (reader.HasAttribute(u"codeName")) globals.SetCodeName(reader.GetAttribute(u"codeName"));
     globals.SetDates1904(reader.GetAttributeAsBool(u"date1904", false));
-    globals.DefaultThemeVersion = reader.GetAttributeAsInt(u"defaultThemeVersion", 0);
+    globals.DefaultThemeVersion = reader.GetSettingAsInt(u"defaultThemeVersion", 0);
     TWorkbookGlobals::TBookExtFlags ext;
-    ext.FilterPrivacy = reader.GetAttributeAsBool(u"filterPrivacy", false);
-    ext.HidePivotFieldList = reader.GetAttributeAsBool(u"hidePivotFieldList", false);
-    ext.PromptedSolutions = reader.GetAttributeAsBool(u"promptedSolutions", false);
-    ext.PublishItems = reader.GetAttributeAsBool(u"publishItems", false);
-    ext.ShowInkAnnotation = reader.GetAttributeAsBool(u"showInkAnnotation", true);
-    ext.ShowPivotChartFilter = reader.GetAttributeAsBool(u"showPivotChartFilter", false);
+    ext.FilterPrivacy = reader.GetSettingAsBool(u"filterPrivacy", false);
+    ext.HidePivotFieldList = reader.GetSettingAsBool(u"hidePivotFieldList", false);
+    ext.PromptedSolutions = reader.GetSettingAsBool(u"promptedSolutions", false);
+    ext.PublishItems = reader.GetSettingAsBool(u"publishItems", false);
+    ext.ShowInkAnnotation = reader.GetSettingAsBool(u"showInkAnnotation", true);
+    ext.ShowPivotChartFilter = reader.GetSettingAsBool(u"showPivotChartFilter", false);
     globals.SetBookExt(ext);
-    globals.RefreshAll = reader.GetAttributeAsBool(u"refreshAllConnections", false);
-    globals.SetSaveExternalLinkValues(reader.GetAttributeAsBool(u"saveExternalLinkValues", true));
-    globals.SetHideBorderUnselectedTables(!reader.GetAttributeAsBool(u"showBorderUnselectedTables", true));
+    globals.RefreshAll = reader.GetSettingAsBool(u"refreshAllConnections", false);
+    globals.SetSaveExternalLinkValues(reader.GetSettingAsBool(u"saveExternalLinkValues", true));
+    globals.SetHideBorderUnselectedTables(!reader.GetSettingAsBool(u"showBorderUnselectedTables", true));
     const std::u16string objects = reader.GetAttribute(u"showObjects");
     globals.HideObj = objects == u"none" ? 2 : objects == u"placeholders" ? 1 : 0;
     const std::u16string links = reader.GetAttribute(u"updateLinks");
@@ -90,21 +94,21 @@ void ReadWorkbookPr(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
 }
 
 void ReadCalcPr(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
-    const std::int64_t calcId = reader.GetAttributeAsInt64(u"calcId", 0);
+    const std::int64_t calcId = reader.GetSettingAsInt64(u"calcId", 0);
     if (calcId != 0) globals.SetRecalcId(calcId);
     TCalcOptions& calc = globals.CalcOptions;
     const std::u16string mode = reader.GetAttribute(u"calcMode");
     if (mode == u"autoNoTable") calc.Mode = 2;
     else if (mode == u"manual") calc.Mode = 0;
-    calc.CalcOnSave = reader.GetAttributeAsBool(u"calcOnSave", true);
-    globals.SetCalcThreadCount(reader.GetAttributeAsBool(u"concurrentCalc", true)
-                                   ? reader.GetAttributeAsInt(u"concurrentManualCount", -1)
+    calc.CalcOnSave = reader.GetSettingAsBool(u"calcOnSave", true);
+    globals.SetCalcThreadCount(reader.GetSettingAsBool(u"concurrentCalc", true)
+                                   ? reader.GetSettingAsInt(u"concurrentManualCount", -1)
                                    : 0);
-    globals.SetForceFullCalculation(reader.GetAttributeAsBool(u"forceFullCalc", false));
-    globals.PrecisionAsDisplayed = !reader.GetAttributeAsBool(u"fullPrecision", true);
-    calc.Iterate = reader.GetAttributeAsBool(u"iterate", false);
-    calc.IterateCount = reader.GetAttributeAsInt(u"iterateCount", 100);
-    calc.IterateDelta = reader.GetAttributeAsDouble(u"iterateDelta", 0.001);
+    globals.SetForceFullCalculation(reader.GetSettingAsBool(u"forceFullCalc", false));
+    globals.PrecisionAsDisplayed = !reader.GetSettingAsBool(u"fullPrecision", true);
+    calc.Iterate = reader.GetSettingAsBool(u"iterate", false);
+    calc.IterateCount = reader.GetSettingAsInt(u"iterateCount", 100);
+    calc.IterateDelta = reader.GetSettingAsDouble(u"iterateDelta", 0.001);
     calc.A1References = reader.GetAttribute(u"refMode") != u"R1C1";
     reader.SkipElement();
 }
@@ -114,7 +118,7 @@ void ReadCalcPr(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
 // password is a 16-bit hash written in hexadecimal; what does not read as one (newer files hash
 // otherwise) still reserves the file, with no hash of this form.
 void ReadFileSharing(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
-    const bool readOnly = reader.GetAttributeAsBool(u"readOnlyRecommended", false);
+    const bool readOnly = reader.GetSettingAsBool(u"readOnlyRecommended", false);
     const bool reserved = reader.FindAttribute(u"reservationPassword") != nullptr;
     const TExcelString user = TExcelString::Create(2, reader.GetAttribute(u"userName"));
     TRecordBytes body(4 + static_cast<std::size_t>(user.TotalSize()), 0);
@@ -136,9 +140,9 @@ void ReadFileVersion(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
 }
 
 void ReadWorkbookProtection(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
-    globals.AddWorkbookProtectionRecord(WordRecord(kProtect, reader.GetAttributeAsBool(u"lockStructure", false) ? 1 : 0));
-    if (reader.GetAttributeAsBool(u"lockWindows", false)) globals.AddWorkbookProtectionRecord(WordRecord(kWindowProtect, 1));
-    if (reader.GetAttributeAsBool(u"lockRevision", false)) globals.AddWorkbookProtectionRecord(WordRecord(kProt4Rev, 1));
+    globals.AddWorkbookProtectionRecord(WordRecord(kProtect, reader.GetSettingAsBool(u"lockStructure", false) ? 1 : 0));
+    if (reader.GetSettingAsBool(u"lockWindows", false)) globals.AddWorkbookProtectionRecord(WordRecord(kWindowProtect, 1));
+    if (reader.GetSettingAsBool(u"lockRevision", false)) globals.AddWorkbookProtectionRecord(WordRecord(kProt4Rev, 1));
     const std::uint16_t password = reader.GetSettingAsPasswordHash(u"workbookPassword");
     if (password != 0) globals.AddWorkbookProtectionRecord(WordRecord(kPassword, password));
     reader.SkipElement();

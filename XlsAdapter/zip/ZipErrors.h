@@ -7,6 +7,8 @@ inline constexpr const char16_t* kInvalidLocalHeader = u"Invalid local header in
 inline constexpr const char16_t* kCompressionNotSupported = u"Compression mode not supported.";
 inline constexpr const char16_t* kReadAfterEnd = u"Trying to read after the end of the stream.";
 inline constexpr const char16_t* kCannotSeekCompressed = u"Can't seek in a compression stream.";
+inline constexpr const char16_t* kZip64NotRead =
+    u"A ZIP64 package is not read. Save it as .xlsx or .xls to convert it.";
 inline constexpr const char16_t* kInflateLimitPassed =
     u"The zip file expands to more than the allowed size.";
 

@@ -24,6 +24,15 @@ constexpr std::int64_t kEndRecordSize = 22;
 constexpr std::int64_t kCentralHeaderSize = 46;
 constexpr std::int64_t kLocalHeaderSize = 30;
 constexpr std::int64_t kMaxCommentLength = 65535;
+// The last bytes the end record is looked for in: a comment of the largest length, and one byte
+// more, as other zip readers (Python's zipfile among them) look: a record whose start lies
+// 65,536 bytes before the end is found by them, so it is found here.
+constexpr std::int64_t kEndRecordWindow = kEndRecordSize + kMaxCommentLength + 1;
+// ZIP64: the locator of the ZIP64 end record stands right before the end record; a field that
+// holds its largest value says that its true value is in the ZIP64 records.
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr std::int64_t kZip64LocatorSize = 20;
+constexpr std::uint16_t kZip64ExtraId = 0x0001;
 
 std::uint16_t U16(const std::uint8_t* p) { return GetUInt16At(TByteView(p, 2), 0); }
 std::uint32_t U32(const std::uint8_t* p) { return GetUInt32At(TByteView(p, 4), 0); }
@@ -32,6 +41,15 @@ void ReadExactAt(TStream& s, std::int64_t offset, std::uint8_t* buffer, std::siz
                  const char16_t* error) {
     s.Seek(offset, TSeekOrigin::Begin);
     if (s.Read(buffer, count) != count) RaiseZipError(error);
+}
+
+// An extra field holds a ZIP64 block (its blocks are an id and a length, then the data).
+bool HasZip64Extra(const std::uint8_t* extra, std::int64_t length) {
+    for (std::int64_t at = 0; at + 4 <= length;) {
+        if (U16(extra + at) == kZip64ExtraId) return true;
+        at += 4 + U16(extra + at + 2);
+    }
+    return false;
 }
 
 // Days from 30 December 1899 to the given civil date (proleptic Gregorian).
@@ -149,6 +167,13 @@ std::int64_t TZippyReader::FindEndRecord(const std::vector<std::uint8_t>& tail, 
     return -1;
 }
 
+bool TZippyReader::HasZip64Locator(std::int64_t recordStart) {
+    if (recordStart < kZip64LocatorSize) return false;
+    std::uint8_t signature[4];
+    stream_->Seek(recordStart - kZip64LocatorSize, TSeekOrigin::Begin);
+    return stream_->Read(signature, 4) == 4 && U32(signature) == kZip64LocatorSignature;
+}
+
 // An archive that begins as every zip file does but has no end record lost its end: the
 // directory is written last.
 void TZippyReader::RaiseNoEndRecord() {
@@ -166,7 +191,7 @@ void TZippyReader::ReadCentralDirectory() {
     if (size < kEndRecordSize) RaiseNoEndRecord();
 
     // The whole region the end record can lie in is at most 64 KiB.
-    const std::int64_t tailSize = std::min(size, kEndRecordSize + kMaxCommentLength);
+    const std::int64_t tailSize = std::min(size, kEndRecordWindow);
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailSize));
     ReadExactAt(s, size - tailSize, tail.data(), tail.size(), kInvalidZipFile);
     const std::int64_t recordInTail = FindEndRecord(tail, size - tailSize);
@@ -175,6 +200,9 @@ void TZippyReader::ReadCentralDirectory() {
     const std::int64_t recordStart = size - tailSize + recordInTail;
     const std::uint32_t entryCount = U16(record + 10);
     const std::int64_t directoryOffset = U32(record + 16);
+    if ((entryCount == 0xFFFF || directoryOffset == 0xFFFFFFFF || U32(record + 12) == 0xFFFFFFFF) &&
+        HasZip64Locator(recordStart))
+        RaiseZipError(kZip64NotRead);
     const std::int64_t bound = recordStart + 21;
     if (directoryOffset >= bound) RaiseZipError(kInvalidZipFile);
 
@@ -211,6 +239,10 @@ void TZippyReader::ReadCentralDirectory() {
         info.CompressedSize = U32(h + 20);
         info.UncompressedSize = U32(h + 24);
         info.LocalHeaderOffset = U32(h + 42);
+        if ((info.CompressedSize == 0xFFFFFFFF || info.UncompressedSize == 0xFFFFFFFF ||
+             info.LocalHeaderOffset == 0xFFFFFFFF) &&
+            HasZip64Extra(h + kCentralHeaderSize + nameLength, extraLength))
+            RaiseZipError(kZip64NotRead);
         files_.Add(std::move(info));
         p += kCentralHeaderSize + nameLength + extraLength + commentLength;
     }
@@ -224,7 +256,25 @@ std::unique_ptr<TStream> TZippyReader::GetStream(const std::u16string& name) {
     if (info.LocalHeaderOffset > size - kLocalHeaderSize) RaiseZipError(kInvalidLocalHeader);
     ReadExactAt(s, info.LocalHeaderOffset, header, sizeof header, kInvalidLocalHeader);
     if (U32(header) != kLocalHeaderSignature) RaiseZipError(kInvalidLocalHeader);
-    const std::int64_t dataStart = info.LocalHeaderOffset + kLocalHeaderSize + U16(header + 26) + U16(header + 28);
+    // The header must be the entry's own: a directory that leads one name to another entry's
+    // data would have that data read as this part.
+    const std::int64_t nameLength = U16(header + 26);
+    if (nameLength > size - info.LocalHeaderOffset - kLocalHeaderSize) RaiseZipError(kInvalidLocalHeader);
+    std::string rawName(static_cast<std::size_t>(nameLength), '\0');
+    ReadExactAt(s, info.LocalHeaderOffset + kLocalHeaderSize, reinterpret_cast<std::uint8_t*>(rawName.data()),
+                rawName.size(), kInvalidLocalHeader);
+    // Writers that set the UTF-8 flag in only one of the two headers still name the entry alike.
+    auto decoded = [&rawName](bool utf8) {
+        std::u16string text = utf8 ? Utf8ToUtf16(rawName) : DecodeCp437(rawName);
+        std::replace(text.begin(), text.end(), u'\\', u'/');
+        return text;
+    };
+    const bool utf8 = (U16(header + 6) & 0x0800) != 0;
+    const std::u16string localName = decoded(utf8);
+    if (localName != info.FileName && decoded(!utf8) != info.FileName)
+        throw EVevaRuzException(std::u16string(kInvalidLocalHeader) + u" The directory's entry \"" + info.FileName +
+                                u"\" leads to the header of \"" + localName + u"\".");
+    const std::int64_t dataStart = info.LocalHeaderOffset + kLocalHeaderSize + nameLength + U16(header + 28);
     if (info.CompressionMethod != 0 && info.CompressionMethod != 8) RaiseZipError(kCompressionNotSupported);
     // The entry's data must be in the file; a truncated archive is found here, not half-way
     // through a part.

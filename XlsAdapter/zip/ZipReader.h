@@ -59,13 +59,15 @@ public:
 
     // Reads the central directory. Raises "Invalid zip file." (and others, see ZipErrors), or
     // the damaged-or-cut-short error for a zip file whose end is missing, and leaves the reader
-    // closed when the archive is not readable. Bytes after the end record are passed over.
+    // closed when the archive is not readable. Bytes after the end record are passed over. An
+    // archive whose directory or entries need the ZIP64 records is refused as such; ZIP64
+    // records beside fields that hold their values are passed over.
     void Open(TStream* stream, bool ownsStream);
     void Close();
 
     bool HasEntry(const std::u16string& name) const { return files_.Find(name) != nullptr; }
     // A new stream over the entry's uncompressed bytes; the caller owns it. The archive
-    // stream must outlive it.
+    // stream must outlive it. A local header that names another entry is refused.
     std::unique_ptr<TStream> GetStream(const std::u16string& name);
     const TZipFileList& Files() const { return files_; }
 
@@ -77,6 +79,7 @@ private:
     void ReadCentralDirectory();
     std::int64_t FindEndRecord(const std::vector<std::uint8_t>& tail, std::int64_t tailStart);
     [[noreturn]] void RaiseNoEndRecord();
+    bool HasZip64Locator(std::int64_t recordStart);
 
     TZipFileList files_;
     TStream* stream_ = nullptr;

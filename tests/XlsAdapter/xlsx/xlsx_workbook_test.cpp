@@ -12,6 +12,7 @@
 #include "XlsAdapter/xlsx/XlsxWorkbook.h"
 #include "XlsAdapter/XlsxTestPackage.h"
 #include "XlsAdapter/record_test_util.h"
+#include "XlsAdapter/trace_notes.h"
 
 using tabulor::testing::ReaderErrorOf;
 
@@ -183,9 +184,17 @@ TEST(XlsxStylesEdges, FontsFillsAndColours) {
     EXPECT_EQ(g->Dxfs()[1]->NumFmtCode, u"0.0");
 }
 
-TEST(XlsxStylesEdges, SizesThatNoFontHasAreRefused) {
-    EXPECT_THROW(LoadStyles("<fonts><font><sz val=\"1E300\"/></font></fonts>"), ERangeError);
-    EXPECT_THROW(LoadStyles("<fonts><font><sz val=\"big\"/></font></fonts>"), EConvertError);
+// Font sizes serve the layout only: a size no font can have, or no number at all, leaves the
+// font's own (11 points, 220 twips) and is noted, instead of overflowing or refusing the file.
+TEST(XlsxStylesEdges, SizesThatNoFontHasTakeTheDefault) {
+    for (const char* size : {"1E300", "big"}) {
+        SCOPED_TRACE(size);
+        testing::TIgnoredSettingNotes trace;
+        auto g = LoadStyles(std::string("<fonts><font><sz val=\"") + size + "\"/></font><font><sz val=\"12\"/></font></fonts>");
+        EXPECT_EQ(g->Fonts().GetFont(0).Size, 220);
+        EXPECT_EQ(g->Fonts().GetFont(1).Size, 240);
+        EXPECT_EQ(trace.Settings, std::vector<std::string>{"sz val"});
+    }
 }
 
 TEST(XlsxStylesEdges, IndexedColoursSetThePaletteFromTheNinth) {

@@ -158,7 +158,7 @@ TEST(ZipReader, BytesAfterTheEndRecordArePassedOver) {
     plain.Open(&plainStream, false);
     std::vector<std::uint8_t> text(1000, 'x');
     // basic.zip ends in a 1000-byte comment: with this tail its record is near the far end of the
-    // 65535 + 22 bytes it may lie in.
+    // 65536 + 22 bytes it may lie in.
     std::vector<std::uint8_t> longTail(64000, 0);
     // "PK" 05 06 with a comment that could not fit: no end record, only bytes.
     const std::vector<std::uint8_t> falseRecord = {'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0};

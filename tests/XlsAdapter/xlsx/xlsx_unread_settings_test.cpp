@@ -1,0 +1,199 @@
+// Settings the conversion never reads (zooms, print setup, window sizes, calculation ids, fonts,
+// fills, column widths, protection, panes), written in a form the readers cannot take: a zoom of
+// "100.0", a paper size of "9.0", a flag of "yes". Each takes its default, the trace notes it, and
+// the workbook opens with every cell as it shows it. A value the conversion does read (a cell's
+// style index, a number format's id, the date system, a row's number or outline level) still
+// refuses the workbook, and the refusal names the part, the element and the attribute.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Core/Exceptions.h"
+#include "Core/Stream.h"
+#include "Core/Utf.h"
+#include "XlsAdapter/XlsFile.h"
+#include "XlsAdapter/XlsxTestPackage.h"
+#include "XlsAdapter/trace_notes.h"
+
+namespace tabulor {
+namespace {
+
+using testing::TIgnoredSettingNotes;
+
+// The pieces a case changes; the rest is a one-sheet workbook whose cells are A1 = 0.5 in the
+// built-in format 10 ("0.00%"), B1 = the shared string "text", C1 = a formula whose cached
+// result is 3, and A2 = 42 in row 2, an outline row.
+struct TPieces {
+    std::string workbook;      // children of <workbook> before <sheets>
+    std::string sheetHead;     // children of <worksheet> before <sheetData>
+    std::string rowAttributes; // on row 1
+    std::string cellA1 = "r=\"A1\" s=\"1\"";
+    std::string formula = "<f>1+2</f>";
+    std::string sheetTail;     // children of <worksheet> after <sheetData>
+    std::string numFmts;
+    std::string fonts = "<font><sz val=\"11\"/><name val=\"Calibri\"/></font>";
+    std::string styleXf = "<xf numFmtId=\"0\" fontId=\"0\"/>";
+    std::string cellXf = "<xf numFmtId=\"10\" fontId=\"0\" applyNumberFormat=\"1\"/>";
+    std::string dxfs;
+    std::string string = "<si><t>text</t></si>";
+};
+
+std::vector<std::uint8_t> Package(const TPieces& p) {
+    testutil::TTestWorkbook book;
+    book.WorkbookPr = p.workbook;
+    book.Sheets = {testutil::WorksheetXml(p.sheetHead + "<sheetData><row r=\"1\"" + p.rowAttributes + "><c " + p.cellA1 + "><v>0.5</v></c><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\">" +
+                                          p.formula + "<v>3</v></c></row><row r=\"2\" outlineLevel=\"1\"><c r=\"A2\"><v>42</v></c>"
+                                          "</row></sheetData>" + p.sheetTail)};
+    book.SharedStrings = testutil::SstXml(p.string);
+    book.Styles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + testutil::kMainNs + "\">" + p.numFmts +
+                  "<fonts>" + p.fonts + "</fonts><cellStyleXfs>" + p.styleXf + "</cellStyleXfs><cellXfs><xf numFmtId=\"0\"/>" +
+                  p.cellXf + "</cellXfs>" + p.dxfs + "</styleSheet>";
+    return book.Build();
+}
+
+std::string Shown(const TXlsFile& file, int row, int col) {
+    return Utf16ToUtf8(file.GetStringFromCellNoXF(row, col).Value);
+}
+
+TEST(XlsxUnreadSettings, ASettingNoReaderTakesGivesWayToItsDefaultAndIsNoted) {
+    const struct {
+        const char* what;
+        TPieces pieces;
+        std::vector<std::string> notes;  // the settings the trace names, in any order
+    } cases[] = {
+        {"nothing odd", {}, {}},
+        {"zooms written as decimals",
+         {.sheetHead = "<sheetViews><sheetView zoomScale=\"100.0\" zoomScaleNormal=\"85.0\" "
+                       "zoomScalePageLayoutView=\"x\" zoomScaleSheetLayoutView=\"60.0\" workbookViewId=\"0\"/></sheetViews>"},
+         {"sheetView zoomScale", "sheetView zoomScaleNormal", "sheetView zoomScalePageLayoutView",
+          "sheetView zoomScaleSheetLayoutView"}},
+        {"sheet view flags and places",
+         {.sheetHead = "<sheetViews><sheetView showGridLines=\"no\" tabSelected=\"yes\" colorId=\"64.0\" "
+                       "topLeftCell=\"top\" zoomToFit=\"2\"><pane xSplit=\"half\" topLeftCell=\"A0\"/>"
+                       "<selection activeCell=\"here\" activeCellId=\"0.0\" sqref=\"A1 ZZZZ9\"/></sheetView></sheetViews>"},
+         {"sheetView showGridLines", "sheetView tabSelected", "sheetView colorId", "sheetView topLeftCell", "pane xSplit",
+          "pane topLeftCell", "selection activeCell", "selection activeCellId", "selection sqref"}},
+        {"a page setup written as decimals",
+         {.sheetTail = "<pageMargins left=\"0.7in\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"x\"/>"
+                       "<pageSetup paperSize=\"9.0\" scale=\"100.0\" fitToWidth=\"1.0\" firstPageNumber=\"1.5\" "
+                       "horizontalDpi=\"600.0\" blackAndWhite=\"yes\" orientation=\"landscape\"/>"
+                       "<printOptions gridLines=\"yes\"/><headerFooter differentFirst=\"2\"/>"
+                       "<rowBreaks><brk id=\"1.0\" man=\"1\"/></rowBreaks>"},
+         {"pageMargins left", "pageMargins footer", "pageSetup paperSize", "pageSetup scale", "pageSetup fitToWidth",
+          "pageSetup firstPageNumber", "pageSetup horizontalDpi", "pageSetup blackAndWhite", "printOptions gridLines",
+          "headerFooter differentFirst", "brk id"}},
+        {"the workbook's window, calculation and file settings",
+         {.workbook = "<fileVersion lastEdited=\"6.0\"/><workbookPr defaultThemeVersion=\"124226.0\" backupFile=\"yes\"/>"
+                      "<bookViews><workbookView xWindow=\"-0.5\" windowWidth=\"28800.0\" tabRatio=\"600.0\" "
+                      "showSheetTabs=\"yes\"/></bookViews><calcPr calcId=\"124519.0\" iterateCount=\"100.0\" "
+                      "fullCalcOnLoad=\"1\" iterate=\"no\"/><fileSharing readOnlyRecommended=\"yes\"/>"
+                      "<workbookProtection lockStructure=\"yes\"/>"},
+         {"fileVersion lastEdited", "workbookPr defaultThemeVersion", "workbookPr backupFile", "workbookView xWindow",
+          "workbookView windowWidth", "workbookView tabRatio", "workbookView showSheetTabs", "calcPr calcId",
+          "calcPr iterateCount", "calcPr iterate", "fileSharing readOnlyRecommended", "workbookProtection lockStructure"}},
+        // An active tab that cannot be read is the first sheet, as one that names no sheet is.
+        {"an active tab written as a decimal",
+         {.workbook = "<bookViews><workbookView activeTab=\"1.0\" firstSheet=\"0.0\"/></bookViews>"},
+         {"workbookView activeTab", "workbookView firstSheet"}},
+        {"column widths and a default row height in units",
+         {.sheetHead = "<sheetFormatPr defaultRowHeight=\"15pt\" baseColWidth=\"8.0x\" customHeight=\"yes\"/>"
+                       "<cols><col min=\"1.0\" max=\"2\" width=\"9\"/><col min=\"3\" max=\"3\" width=\"wide\" "
+                       "style=\"0.0\" hidden=\"no\" outlineLevel=\"1.0\"/></cols>"},
+         {"sheetFormatPr defaultRowHeight", "sheetFormatPr baseColWidth", "sheetFormatPr customHeight", "col min",
+          "col width", "col style", "col hidden", "col outlineLevel"}},
+        {"a row's height, style and switches",
+         {.rowAttributes = " ht=\"12.5pt\" customHeight=\"yes\" s=\"1.0\" customFormat=\"ja\" thickBot=\"2\""},
+         {"row ht", "row customHeight", "row s", "row customFormat", "row thickBot"}},
+        {"a formula's recalculation switches", {.formula = "<f ca=\"yes\" bx=\"no\">1+2</f>"}, {"f ca", "f bx"}},
+        {"sheet properties, protection, filters, links and validations",
+         {.sheetHead = "<sheetPr filterMode=\"maybe\" syncRef=\"?\"><tabColor rgb=\"red\"/>"
+                       "<outlinePr summaryBelow=\"yes\"/></sheetPr>",
+          .sheetTail = "<sheetProtection sheet=\"yes\" formatCells=\"no\"/><autoFilter ref=\"A1:?\"/>"
+                       "<hyperlinks><hyperlink ref=\"bogus\" location=\"'Sheet1'!A1\"/></hyperlinks>"
+                       "<dataValidations xWindow=\"1.0\"><dataValidation type=\"whole\" allowBlank=\"yes\" "
+                       "sqref=\"A1 !!\"/></dataValidations>"},
+         {"sheetPr filterMode", "sheetPr syncRef", "tabColor rgb", "outlinePr summaryBelow", "sheetProtection sheet",
+          "sheetProtection formatCells", "autoFilter ref", "hyperlink ref", "dataValidations xWindow",
+          "dataValidation allowBlank", "dataValidation sqref"}},
+        {"fonts, fills, borders and the other parts of a cell's style",
+         {.fonts = "<font><b val=\"yes\"/><sz val=\"11pt\"/><color rgb=\"red\" tint=\"much\"/><family val=\"2.0\"/>"
+                   "<name val=\"Calibri\"/></font>",
+          .styleXf = "<xf numFmtId=\"0.0\" fontId=\"0.0\" applyFont=\"yes\"/>",
+          .cellXf = "<xf numFmtId=\"10\" fontId=\"0.0\" fillId=\"0.0\" borderId=\"x\" xfId=\"0.0\" applyFont=\"yes\" "
+                    "quotePrefix=\"no\"><alignment textRotation=\"90.0\" wrapText=\"yes\"/><protection locked=\"no\"/></xf>",
+          .dxfs = "<dxfs count=\"1\"><dxf><numFmt numFmtId=\"x\" formatCode=\"0\"/></dxf></dxfs>"},
+         {"b val", "sz val", "color rgb", "color tint", "family val", "xf numFmtId", "xf fontId", "xf applyFont",
+          "xf fontId", "xf fillId", "xf borderId", "xf xfId", "xf applyFont", "xf quotePrefix", "alignment textRotation",
+          "alignment wrapText", "protection locked", "numFmt numFmtId"}},
+        {"a font size no font can have", {.fonts = "<font><sz val=\"1E300\"/><name val=\"Calibri\"/></font>"}, {"sz val"}},
+        {"the font of a shared string's run",
+         {.string = "<si><r><t>te</t></r><r><rPr><b val=\"yes\"/><sz val=\"11.0pt\"/></rPr><t>xt</t></r></si>"},
+         {"b val", "sz val"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TIgnoredSettingNotes trace;
+        TMemoryStream stream(Package(c.pieces));
+        TXlsFile file;
+        ASSERT_NO_THROW(file.OpenStream(stream, 0));
+        std::vector<std::string> notes = trace.Settings, expected = c.notes;
+        std::sort(notes.begin(), notes.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(notes, expected);
+        // Each note names the value and the part it stands in.
+        for (const std::string& message : trace.Messages) EXPECT_NE(message.find(" (part /xl/"), std::string::npos) << message;
+        EXPECT_EQ(file.SheetCount(), 1);
+        EXPECT_EQ(file.GetActiveSheet(), 1);
+        EXPECT_EQ(Shown(file, 1, 1), "50.00%");
+        EXPECT_EQ(Shown(file, 1, 2), "text");
+        EXPECT_EQ(Shown(file, 1, 3), "3");
+        EXPECT_EQ(Shown(file, 2, 1), "42");
+        EXPECT_EQ(file.GetRowOutlineLevel(2), 1);
+    }
+}
+
+TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlace) {
+    const struct {
+        const char* what;
+        TPieces pieces;
+        std::string says;  // the refusal's text
+    } cases[] = {
+        {"a cell format's number format",
+         {.cellXf = "<xf numFmtId=\"10.0\" fontId=\"0\"/>"},
+         "'10.0' is not a valid integer value (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+        {"a number format's id",
+         {.numFmts = "<numFmts count=\"1\"><numFmt numFmtId=\"164.0\" formatCode=\"0.0\"/></numFmts>"},
+         "'164.0' is not a valid integer value (part /xl/styles.xml, element <numFmt>, attribute numFmtId)"},
+        {"the date system",
+         {.workbook = "<workbookPr date1904=\"yes\"/>"},
+         "Invalid cell value: \"yes\" (part /xl/workbook.xml, element <workbookPr>, attribute date1904)"},
+        {"a cell's style index",
+         {.cellA1 = "r=\"A1\" s=\"1.0\""},
+         "'1.0' is not a valid integer value (part /xl/worksheets/sheet1.xml, cell Sheet1!A1, element <c>, attribute s)"},
+        {"a cell's reference",
+         {.cellA1 = "r=\"1A\" s=\"1\""},
+         "Invalid Cell: \"1A\" (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <c>, attribute r)"},
+        {"a row's hidden flag",
+         {.rowAttributes = " hidden=\"yes\""},
+         "Invalid cell value: \"yes\" (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <row>, attribute hidden)"},
+        {"an array formula's range",
+         {.formula = "<f t=\"array\" ref=\"C1:?\">1+2</f>"},
+         "Invalid Cell: \"C1:?\" (part /xl/worksheets/sheet1.xml, cell Sheet1!C1, element <f>, attribute ref)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryStream stream(Package(c.pieces));
+        TXlsFile file;
+        try {
+            file.OpenStream(stream, 0);
+            ADD_FAILURE() << "opened";
+        } catch (const EVevaRuzException& e) {
+            EXPECT_EQ(e.what(), c.says);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tabulor
