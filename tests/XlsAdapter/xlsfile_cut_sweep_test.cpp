@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -97,19 +96,21 @@ struct TSweep {
 // true: the cut's length, and no further than the whole file); cuts from wholeFrom on convert the
 // whole file's cells.
 TEST(XlsFileCutSweep, EveryCutRefusesAsCutOrGivesTheWholeFilesCells) {
+    // A cut that converts costs a whole load (some milliseconds under the sanitizers), so away
+    // from the tables and from wholeFrom the larger files are cut at a stride.
     const TSweep sweeps[] = {
-        // LibreOffice, BIFF8 in the mini stream; the directory is last, and the "Workbook" entry
-        // (entry 1 of the sector at 6656) ends at 6912.
+        // LibreOffice, BIFF8 in the mini stream, cut to every length: the directory is last, and
+        // the "Workbook" entry (entry 1 of the sector at 6656) ends at 6912.
         {"corpus/xlrd/formula_test_names.xls", 6912, {{0, 7680}}, 1},
         // The spreadsheet application, BIFF8 in sectors 2 to 27: the stream ends at 1536 + 13198;
         // the mini FAT, the mini stream and the second directory sector after it are not read.
-        {"corpus/xlrd/formula_test_sjmachin.xls", 14734, {{0, 1536}, {14336, 16896}}, 7},
+        {"corpus/xlrd/formula_test_sjmachin.xls", 14734, {{0, 1536}, {14720, 14750}}, 97},
         // The spreadsheet application (Mac), BIFF5 "Book": with no "Workbook" entry the whole
         // directory is needed to know there is none, and its second sector is the file's last.
-        {"corpus/sheetjs/biff5/write.xls", 10752, {{0, 1536}, {9216, 10752}}, 3},
+        {"corpus/sheetjs/biff5/write.xls", 10752, {{0, 1536}, {9216, 9728}, {10240, 10752}}, 31},
         // Gnumeric, BIFF5, the FAT in the last sector (7680): its entries for sectors 0 to 13 end
         // at 7680 + 14 * 4.
-        {"biff5/gn_measurements.xls", 7736, {{0, 1024}, {6656, 8192}}, 1},
+        {"biff5/gn_measurements.xls", 7736, {{0, 1024}, {6656, 7760}}, 13},
     };
     const std::string cutShort = "refused: The file is damaged or cut short (";
     for (const TSweep& s : sweeps) {
@@ -120,6 +121,7 @@ TEST(XlsFileCutSweep, EveryCutRefusesAsCutOrGivesTheWholeFilesCells) {
         std::size_t tried = 0, refused = 0, same = 0, toTheEnd = 0;
         // Outcomes that break the rule, each with the first and last length that gave it and how often.
         std::map<std::string, std::tuple<std::size_t, std::size_t, std::size_t>> wrong;
+        // From one byte on: an empty file says that it has zero bytes.
         for (std::size_t length = 1; length < whole.size(); ++length) {
             bool dense = false;
             for (const auto& [from, to] : s.dense) dense = dense || (length >= from && length < to);
