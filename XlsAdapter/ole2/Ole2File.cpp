@@ -27,11 +27,11 @@ constexpr std::size_t kHeaderDifatEntries = 109;
 
 }  // namespace
 
-// A compound file that cannot be read on: when its sector tables put data past the end of the
-// file, it lost its end (or the tables are damaged), and the failure says so with both sizes;
-// otherwise it names what is broken.
+// A compound file that cannot be read on: when its header or its sector tables put data past the
+// end of the file, it lost its end (or the tables are damaged), and the failure says so with both
+// sizes; otherwise it names what is broken.
 void TOle2File::Damaged(const char16_t* what) const {
-    if (claimedEnd_ - std::int64_t(sectorSize_) >= containerSize_) RaiseCutShort(claimedEnd_);
+    if (claimedEnd_ > containerSize_) RaiseCutShort(claimedEnd_);
     RaiseDamagedOrCutShort(what);
 }
 
@@ -40,14 +40,30 @@ void TOle2File::RaiseCutShort(std::int64_t claimedEnd) const {
                            IntToText(std::max(claimedEnd, claimedEnd_)));
 }
 
+// A table sector the reader looks at: the file must reach to its end. Only a sector that the FAT
+// could describe counts: a number beyond that is damage, not a file that lost its end.
+void TOle2File::NoteTableSector(std::uint32_t sector) {
+    if (sector < fatReach_) claimedEnd_ = std::max(claimedEnd_, (std::int64_t(sector) + 2) * sectorSize_);
+}
+
+// Bytes of a stream must be in the file: a sector that the file holds only in part (its end was
+// cut off) gives the bytes before the cut, never zeros in place of the rest.
+void TOle2File::RequirePresent(std::uint32_t sector, std::uint64_t offset, std::uint64_t count) const {
+    if ((std::uint64_t(sector) + 1) * sectorSize_ + offset + count > std::uint64_t(containerSize_))
+        RaiseCutShort((std::int64_t(sector) + 2) * sectorSize_);
+}
+
 TOle2File::TOle2File(TStream& stream, bool detect) : source_(stream) {
     startPos_ = source_.Position();
     containerSize_ = source_.Size() - startPos_;
     std::uint8_t header[kHeaderSize] = {};
-    bool isOle2 = containerSize_ >= std::int64_t(kHeaderReadSize);
+    // A file that begins like the signature, even one cut inside it, is a compound file: cut, it
+    // must say so, not that it is of some other kind.
+    bool isOle2 = containerSize_ > 0;
     if (isOle2) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(containerSize_, kHeaderSize));
-        isOle2 = source_.Read(header, want) == want && std::memcmp(header, kSignature, 8) == 0;
+        isOle2 = source_.Read(header, want) == want &&
+                 std::memcmp(header, kSignature, std::min(want, sizeof kSignature)) == 0;
     }
     if (!isOle2) {
         if (!detect) throw EVevaRuzException(FormatAdapterMessage(XlsErr::NotXls5OrUp));
@@ -55,11 +71,17 @@ TOle2File::TOle2File(TStream& stream, bool detect) : source_(stream) {
         source_.Seek(startPos_, TSeekOrigin::Begin);
         return;
     }
-    // A signature with less than a whole header behind it is a damaged compound file.
-    if (containerSize_ < std::int64_t(kHeaderSize)) Damaged(u"the compound file's header is incomplete");
+    claimedEnd_ = kHeaderSize;
+    if (containerSize_ < std::int64_t(kHeaderSize))
+        RaiseDamagedOrCutShort(u"it ends at byte " + IntToText(containerSize_) + u", its header goes on to byte " +
+                               IntToText(kHeaderSize));
     ReadHeader(header);
     cache_.resize(sectorSize_);
     ReadFat(header);
+    // Counts checked only now: in a file that lost its end the sectors they count are missing,
+    // and the tables just read say how far the file went on.
+    if (fatCount_ > sectorCount_ || miniFatCount_ > sectorCount_ || difatCount_ > sectorCount_)
+        Damaged(u"the compound file's header counts more table sectors than the file holds");
     ReadMiniFat();
     ReadDirectory();
 }
@@ -76,30 +98,31 @@ void TOle2File::ReadHeader(const std::uint8_t* header) {
     sectorCount_ = body <= 0 ? 0
                              : static_cast<std::uint32_t>(
                                    std::min<std::int64_t>((body + sectorSize_ - 1) / sectorSize_, 0xFFFFFFF0));
-    const std::uint32_t fatCount = GetUInt32At(h, 44);
+    fatCount_ = GetUInt32At(h, 44);
     firstDirSector_ = GetUInt32At(h, 48);
     miniCutoff_ = GetUInt32At(h, 56);
     firstMiniFatSector_ = GetUInt32At(h, 60);
     miniFatCount_ = GetUInt32At(h, 64);
     firstDifatSector_ = GetUInt32At(h, 68);
     difatCount_ = GetUInt32At(h, 72);
-    if (fatCount > sectorCount_ || miniFatCount_ > sectorCount_ || difatCount_ > sectorCount_)
-        Damaged(u"the compound file's header counts more table sectors than the file holds");
 }
 
-// Reads one whole sector; a sector cut by the end of the file is zero-filled, one wholly past
-// it has no byte to give: the file lost its end, or its tables name a sector it never had.
-void TOle2File::ReadSectorInto(std::uint32_t sector, std::uint8_t* out) {
-    const auto pastTheEnd = [&] {
-        if (sector > kLastRegularSector) Damaged(u"its sector tables name a sector that cannot exist");
-        RaiseCutShort((std::int64_t(sector) + 2) * sectorSize_);
-    };
-    if (sector >= sectorCount_) pastTheEnd();
-    const std::int64_t offset = (std::int64_t(sector) + 1) * sectorSize_;
-    source_.Seek(startPos_ + offset, TSeekOrigin::Begin);
-    const std::size_t got = source_.Read(out, sectorSize_);
-    if (got == 0) pastTheEnd();
+// Reads one sector and returns how many of its bytes the file holds: all, the part before the
+// end of a file that lost its end, or none for a sector wholly past it. The rest is zero-filled
+// for the caller to leave unread.
+std::size_t TOle2File::ReadSectorInto(std::uint32_t sector, std::uint8_t* out) {
+    if (sector > kLastRegularSector) Damaged(u"its sector tables name a sector that cannot exist");
+    std::size_t got = 0;
+    if (sector < sectorCount_) {
+        source_.Seek(startPos_ + (std::int64_t(sector) + 1) * sectorSize_, TSeekOrigin::Begin);
+        while (got < sectorSize_) {
+            const std::size_t m = source_.Read(out + got, sectorSize_ - got);
+            if (m == 0) break;
+            got += m;
+        }
+    }
     std::memset(out + got, 0, sectorSize_ - got);
+    return got;
 }
 
 // Whole sectors of the selected chain that follow each other in the file are read with one read
@@ -111,8 +134,8 @@ std::size_t TOle2File::ReadSectorRun(std::size_t index, std::uint8_t* out, std::
     while (index + sectors < selectedChain_.size() && (sectors + 1) * std::size_t(sectorSize_) <= count &&
            selectedChain_[index + sectors] == first + sectors)
         ++sectors;
-    if (std::uint64_t(first) + sectors > sectorCount_) Damaged(kChainTooShort);
     const std::size_t bytes = sectors * std::size_t(sectorSize_);
+    RequirePresent(first, 0, bytes);
     source_.Seek(startPos_ + (std::int64_t(first) + 1) * sectorSize_, TSeekOrigin::Begin);
     std::size_t got = 0;
     while (got < bytes) {
@@ -120,9 +143,7 @@ std::size_t TOle2File::ReadSectorRun(std::size_t index, std::uint8_t* out, std::
         if (m == 0) break;
         got += m;
     }
-    // As for a single sector: each must have a byte in the file, the last may end early.
-    if (got <= (sectors - 1) * std::size_t(sectorSize_)) Damaged(kChainTooShort);
-    std::memset(out + got, 0, bytes - got);
+    if (got < bytes) RaiseCutShort((std::int64_t(first) + std::int64_t(sectors) + 1) * sectorSize_);
     return bytes;
 }
 
@@ -138,6 +159,9 @@ const std::uint8_t* TOle2File::LoadSector(std::uint32_t sector) {
 // The FAT is the concatenation of the sectors the DIFAT lists: the 109 entries of the header,
 // then the DIFAT chain. A free entry stands for a FAT sector of free entries. Only as much of
 // the FAT as the file has sectors is kept: entries past that could only point past the end.
+// Entries that would come from bytes past the end of a file that lost its end are unknown: they
+// read as free, so that a chain through them ends there (and a read that needs more says the
+// file is cut short) instead of taking zeros for links to sector 0.
 void TOle2File::ReadFat(const std::uint8_t* header) {
     const std::uint32_t perSector = sectorSize_ / 4;
     std::vector<std::uint32_t> listed;
@@ -152,25 +176,35 @@ void TOle2File::ReadFat(const std::uint8_t* header) {
     std::vector<bool> seen(sectorCount_);
     std::vector<std::uint8_t> sector(sectorSize_);
     const TByteView view(sector.data(), sectorSize_);
+    std::vector<std::uint32_t> difatSectors;
     std::uint32_t next = firstDifatSector_;
     for (std::uint32_t k = 0; k < difatCount_; ++k) {
-        // The chain ends early or loops; a sector past the file's end fails in its read.
+        // The chain ends early or loops (a sector past the file's end ends the walk below).
+        if (next == kEndOfChain && difatCount_ > sectorCount_)
+            Damaged(u"the compound file's header counts more table sectors than the file holds");
         if (next == kEndOfChain || (next < sectorCount_ && seen[next]))
             Damaged(u"the list of the compound file's sector tables is broken");
         if (next < sectorCount_) seen[next] = true;
-        ReadSectorInto(next, sector.data());
-        take(view, perSector - 1);
+        const std::size_t got = ReadSectorInto(next, sector.data());
+        difatSectors.push_back(next);
+        take(view, std::min<std::size_t>(got / 4, perSector - 1));
+        if (got < sectorSize_) break;  // the rest of the list, and the link on, are past the end
         next = GetUInt32At(view, sectorSize_ - 4);
     }
     while (!listed.empty() && listed.back() == kFreeSector) listed.pop_back();
     const std::uint64_t tableReach = std::uint64_t(listed.size()) * perSector;
+    fatReach_ = tableReach;
+    // Every table sector listed, also those the resize below leaves unread: the file must hold them.
+    for (std::uint32_t s : difatSectors) NoteTableSector(s);
+    for (std::uint32_t s : listed)
+        if (s != kFreeSector) NoteTableSector(s);
     const std::size_t neededFatSectors = (std::size_t(sectorCount_) + perSector - 1) / perSector;
     if (listed.size() > neededFatSectors) listed.resize(neededFatSectors);
     fat_.assign(listed.size() * perSector, kFreeSector);
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (listed[i] == kFreeSector) continue;
-        ReadSectorInto(listed[i], sector.data());
-        for (std::uint32_t j = 0; j < perSector; ++j) fat_[i * perSector + j] = GetUInt32At(view, j * 4);
+        const std::size_t got = ReadSectorInto(listed[i], sector.data());
+        for (std::uint32_t j = 0; j < got / 4; ++j) fat_[i * perSector + j] = GetUInt32At(view, j * 4);
     }
     NoteClaimedEnd(tableReach);
     const std::uint32_t difatStart = difatCount_ > 0 ? firstDifatSector_ : kEndOfChain;
@@ -190,7 +224,7 @@ void TOle2File::NoteClaimedEnd(std::uint64_t tableReach) {
         if (v <= kLastRegularSector && v < tableReach) last = std::max<std::uint64_t>(last, v);
         any = true;
     }
-    if (any) claimedEnd_ = static_cast<std::int64_t>((last + 2) * sectorSize_);
+    if (any) claimedEnd_ = std::max(claimedEnd_, static_cast<std::int64_t>((last + 2) * sectorSize_));
 }
 
 // Positions of a table whose entry names a sector that an earlier entry, or one of the chain
@@ -237,12 +271,15 @@ void TOle2File::ReadMiniFat() {
     // mini stream: the file is sound until a stream that lives there is selected.
     miniFatBroken_ = chain.size() < miniFatCount_;
     const std::uint32_t perSector = sectorSize_ / 4;
-    miniFat_.reserve(std::size_t(miniFatCount_) * perSector);
+    miniFat_.reserve(chain.size() * perSector);
     std::vector<std::uint8_t> sector(sectorSize_);
     const TByteView view(sector.data(), sectorSize_);
     for (std::uint32_t s : chain) {
-        ReadSectorInto(s, sector.data());
-        for (std::uint32_t j = 0; j < perSector; ++j) miniFat_.push_back(GetUInt32At(view, j * 4));
+        // As in the FAT, entries past the end of the file are unknown and read as free.
+        const std::size_t got = ReadSectorInto(s, sector.data());
+        NoteTableSector(s);
+        for (std::uint32_t j = 0; j < perSector; ++j)
+            miniFat_.push_back(j < got / 4 ? GetUInt32At(view, j * 4) : kFreeSector);
     }
     miniFatCrossLinked_ = CrossLinkedPositions(miniFat_, miniFat_.size(), {});
 }
@@ -260,8 +297,10 @@ void TOle2File::ReadDirectory() {
             break;
         }
         seen[s] = true;
-        ReadSectorInto(s, sector.data());
-        for (std::size_t off = 0; off + kDirEntrySize <= sectorSize_; off += kDirEntrySize) {
+        const std::size_t got = ReadSectorInto(s, sector.data());
+        NoteTableSector(s);
+        // Only whole entries: one cut inside would give a stream of the wrong size or start.
+        for (std::size_t off = 0; off + kDirEntrySize <= got; off += kDirEntrySize) {
             TOle2DirEntry e;
             const unsigned nameBytes = GetUInt16At(view, off + 64) & 0xFF;
             if (nameBytes >= 2 && nameBytes <= 64)
@@ -275,7 +314,7 @@ void TOle2File::ReadDirectory() {
             e.Size = GetUInt32At(view, off + 120);
             entries_.push_back(std::move(e));
         }
-        if (s < fat_.size() && fatCrossLinked_[s]) {
+        if (got < sectorSize_ || (s < fat_.size() && fatCrossLinked_[s])) {
             directoryBroken_ = true;
             break;
         }
@@ -403,6 +442,7 @@ void TOle2File::Read(void* buffer, std::size_t count) {
             const std::uint64_t rootIndex = byte >> sectorShift_;
             if (rootIndex >= container.size()) Damaged(u"the container of the small streams ends before they do");
             n = std::min<std::size_t>(kMiniSectorSize - inMini, count);
+            RequirePresent(container[rootIndex], byte & (sectorSize_ - 1), n);
             if (out) std::memcpy(out, LoadSector(container[rootIndex]) + (byte & (sectorSize_ - 1)), n);
         } else {
             const std::uint64_t index = std::uint64_t(position_) >> sectorShift_;
@@ -412,6 +452,7 @@ void TOle2File::Read(void* buffer, std::size_t count) {
                 n = ReadSectorRun(std::size_t(index), out, count);
             } else {
                 n = std::min<std::size_t>(sectorSize_ - offset, count);
+                RequirePresent(selectedChain_[index], offset, n);
                 if (out) std::memcpy(out, LoadSector(selectedChain_[index]) + offset, n);
             }
         }

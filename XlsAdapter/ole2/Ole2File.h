@@ -63,7 +63,9 @@ private:
                                                   std::initializer_list<std::uint32_t> starts);
     std::vector<std::uint32_t> FollowChain(const std::vector<std::uint32_t>& table, const std::vector<bool>& crossLinked,
                                            std::uint32_t start, std::size_t needed, std::uint64_t limit) const;
-    void ReadSectorInto(std::uint32_t sector, std::uint8_t* out);
+    std::size_t ReadSectorInto(std::uint32_t sector, std::uint8_t* out);
+    void NoteTableSector(std::uint32_t sector);
+    void RequirePresent(std::uint32_t sector, std::uint64_t offset, std::uint64_t count) const;
     const std::uint8_t* LoadSector(std::uint32_t sector);
     std::size_t ReadSectorRun(std::size_t index, std::uint8_t* out, std::size_t count);
     std::optional<std::size_t> FindByName(const std::u16string& name) const;
@@ -82,9 +84,13 @@ private:
     std::uint32_t miniCutoff_ = 4096;
     std::uint32_t sectorCount_ = 0;  // sectors with at least one byte in the file
     std::uint32_t firstDirSector_ = 0, firstMiniFatSector_ = 0, miniFatCount_ = 0;
-    std::uint32_t firstDifatSector_ = 0, difatCount_ = 0;
+    std::uint32_t firstDifatSector_ = 0, difatCount_ = 0, fatCount_ = 0;
     std::vector<std::uint32_t> fat_;
-    std::int64_t claimedEnd_ = 0;  // bytes of the container that the FAT puts data in
+    // How far the container goes on by its header and the tables read so far (the FAT's entries in
+    // use and their links, and every table sector looked at): past the file's size when it lost
+    // its end.
+    std::int64_t claimedEnd_ = 0;
+    std::uint64_t fatReach_ = 0;  // sectors the FAT's own sectors can describe
     std::vector<std::uint32_t> miniFat_;
     // Table positions a chain must not step on from (see CrossLinkedPositions).
     std::vector<bool> fatCrossLinked_;

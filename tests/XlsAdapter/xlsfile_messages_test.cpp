@@ -106,6 +106,49 @@ TEST(XlsFileMessages, AFileCutAnywhereSaysSo) {
     }
 }
 
+// The LibreOffice workbook of 7,680 bytes cut where the issue of a cut file shows: in the
+// signature, in the header, in the FAT (sector 0, bytes 512 to 1023) and in the "Workbook"
+// stream's directory entry (bytes 6784 to 6911). The figures, from python3-olefile's layout: the
+// header ends at 512; FAT entry 0 marks the FAT's own sector (in use: the file reaches 1024),
+// entry 2 ends the mini FAT's chain in sector 2 (2048), entry 3 links sector 3 to sector 4 (3072);
+// with all 14 entries present the file reaches sector 13, the directory's last (7680).
+TEST(XlsFileMessages, ACutXlsSaysHowFarItsHeaderAndTablesGoOn) {
+    const std::string fixture = "corpus/xlrd/formula_test_names.xls";
+    auto says = [](std::uintmax_t size, const std::string& what, std::uintmax_t end) {
+        return "reader 4: The file is damaged or cut short (it ends at byte " + std::to_string(size) + ", its " + what +
+               " on to byte " + std::to_string(end) + ").";
+    };
+    const struct {
+        std::uintmax_t size;
+        std::string outcome;
+    } cases[] = {
+        {4, says(4, "header goes", 512)},       {40, says(40, "header goes", 512)},
+        {511, says(511, "header goes", 512)},   {512, says(512, "sector tables go", 1024)},
+        {516, says(516, "sector tables go", 1024)}, {524, says(524, "sector tables go", 2048)},
+        {528, says(528, "sector tables go", 3072)}, {700, says(700, "sector tables go", 7680)},
+        {1000, says(1000, "sector tables go", 7680)}, {6856, says(6856, "sector tables go", 7680)},
+        {6900, says(6900, "sector tables go", 7680)}, {6911, says(6911, "sector tables go", 7680)},
+    };
+    for (const auto& c : cases) {
+        const std::string path = CutCopy(fixture, c.size, "tabulor_cut_lo_" + std::to_string(c.size) + ".xls");
+        EXPECT_EQ(OpenOutcome(path), c.outcome) << "cut to " << c.size;
+        std::filesystem::remove(path);
+    }
+    // Cut after the "Workbook" entry, every stream the conversion reads is whole: the cells of
+    // the whole file.
+    TXlsFile whole, cut;
+    whole.Open(kFixtures + fixture);
+    const std::string path = CutCopy(fixture, 6912, "tabulor_cut_lo_6912.xls");
+    cut.Open(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(cut.GetRowCount(), whole.GetRowCount());
+    for (std::int32_t row = 1; row <= whole.GetRowCount(); ++row)
+        for (std::int32_t col = 1; col <= 3; ++col)
+            EXPECT_EQ(Utf16ToUtf8(cut.GetStringFromCell(row, col, -1).Text.Value),
+                      Utf16ToUtf8(whole.GetStringFromCell(row, col, -1).Text.Value))
+                << row << "," << col;
+}
+
 // Bytes after the end record (one NUL, or a line of text) are passed over as other zip readers
 // do: every cell reads as openpyxl reads it in the same files.
 TEST(XlsFileMessages, APackageWithATailOpensWithAllItsCells) {

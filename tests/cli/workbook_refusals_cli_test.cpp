@@ -199,6 +199,62 @@ TEST_F(WorkbookRefusals, APackageWithATailConvertsAsWithout)
     }
 }
 
+// An .xls that LibreOffice wrote (9,216 bytes), cut: in its header, in its FAT (sector 0, whose 17
+// entries end at byte 580), in its "Workbook" stream (sectors 2 to 12) and in that stream's
+// directory entry (bytes 8320 to 8447, python3-olefile's layout): each says how far the file should
+// go on. Cut after that entry, every stream the conversion reads is whole: it converts as the
+// whole file does.
+TEST_F(WorkbookRefusals, ACutXlsSaysSoOrConvertsWhenWhatItReadsIsWhole)
+{
+    const fs::path whole = kFixtures + "/xls/measurements.xls";
+    const std::vector<std::string> options = {"-c", "-dtf:1YYYY-MM-DD HH:NN:SS", "-sdc:2", "-rws:1,2,a"};
+    auto cut = [&](std::uintmax_t size) {
+        const fs::path path = root_ / ("cut" + std::to_string(size) + ".xls");
+        fs::copy_file(whole, path);
+        fs::resize_file(path, size);
+        return path.string();
+    };
+    const struct {
+        std::uintmax_t size;
+        std::string says;
+    } cases[] = {
+        {40, "it ends at byte 40, its header goes on to byte 512"},
+        // Only the FAT's first 12 entries are present: the last links sector 11 to 12, which ends at 7168.
+        {560, "it ends at byte 560, its sector tables go on to byte 7168"},
+        {700, "it ends at byte 700, its sector tables go on to byte 9216"},
+        {4000, "it ends at byte 4000, its sector tables go on to byte 9216"},
+        {8400, "it ends at byte 8400, its sector tables go on to byte 9216"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = cut(c.size);
+        std::vector<std::string> args = {file};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("-dcv:" + Out());
+        const TRun r = RunTabulor(root_, args);
+        EXPECT_EQ(r.status, 1) << file << "\n" << r.err;
+        EXPECT_EQ(r.err, "tabulor: error: " + file + ": Check the excel file version. The file is damaged or cut short (" +
+                             c.says + ").\n");
+        EXPECT_FALSE(fs::exists(Out())) << file;
+    }
+    auto convert = [&](const std::string& file) {
+        std::vector<std::string> args = {file};
+        args.insert(args.end(), options.begin(), options.end());
+        const std::string out = file + ".dcv";
+        args.push_back("-dcv:" + out);
+        const TRun r = RunTabulor(root_, args);
+        EXPECT_EQ(r.status, 0) << file << "\n" << r.err;
+        std::ifstream in(out, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    // The 40 rows of 8 + 4 bytes after the 4 header records (python3-xlrd: 41 rows, a header and
+    // 40 readings).
+    const std::string plain = convert(CopyAs("xls/measurements.xls", "whole.xls"));
+    ASSERT_GE(plain.size(), (4u + 40u) * 12u);
+    const std::string cutDcv = convert(cut(8448));
+    EXPECT_EQ(cutDcv.size(), plain.size());
+    EXPECT_TRUE(cutDcv.substr(4 * 12, 40 * 12) == plain.substr(4 * 12, 40 * 12));
+}
+
 TEST_F(WorkbookRefusals, AWorkbookTooBigForTheMemorySaysSo)
 {
 #if defined(__SANITIZE_ADDRESS__)

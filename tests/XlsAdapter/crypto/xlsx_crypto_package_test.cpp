@@ -177,12 +177,20 @@ TEST(EncryptedPackage, RecognisesOnlyCompoundFilesWithBothStreams) {
         {"only EncryptionInfo", cryptotest::MakeCompoundFile({{u"EncryptionInfo", info}}), false},
         {"only EncryptedPackage", cryptotest::MakeCompoundFile({{u"EncryptedPackage", package}}), false},
         {"both", cryptotest::MakeCompoundFile({{u"EncryptionInfo", info}, {u"EncryptedPackage", package}}), true},
-        {"a few bytes", Bytes{0xD0, 0xCF, 0x11}, false},
+        {"a few bytes", Bytes{0x50, 0x4B, 0x03}, false},
     };
     for (const Case& c : cases) {
         TMemoryStream stream(c.file);
         EXPECT_EQ(IsEncryptedPackage(stream), c.encrypted) << c.what;
         EXPECT_EQ(stream.Position(), 0) << c.what;
+    }
+    // A compound file cut inside its signature is no other kind of file: it is cut short.
+    TMemoryStream cut(Bytes{0xD0, 0xCF, 0x11});
+    try {
+        IsEncryptedPackage(cut);
+        ADD_FAILURE() << "a cut compound file passed as some other file";
+    } catch (const EVevaRuzXlsAdapterException& e) {
+        EXPECT_STREQ(e.what(), "The file is damaged or cut short (it ends at byte 3, its header goes on to byte 512).");
     }
 }
 

@@ -147,7 +147,6 @@ TEST(Ole2File, HostileFiles) {
     const char* difat = "the list of the compound file's sector tables is broken";
     const char* counts = "the compound file's header counts more table sectors than the file holds";
     const char* size = "the compound file's header gives an unknown sector size";
-    const char* header = "the compound file's header is incomplete";
     const char* minifat = "the table of the compound file's small streams is broken";
     const std::pair<const char*, std::string> cases[] = {
         {"h_cyclic_fat.cfb", damaged(chain)},
@@ -163,7 +162,7 @@ TEST(Ole2File, HostileFiles) {
         {"h_sector_past_end.cfb", damaged(chain)},
         {"h_truncated.cfb",
          "adapter 4: The file is damaged or cut short (it ends at byte 12388, its sector tables go on to byte 31744)."},
-        {"h_header_only.cfb", damaged(header)},
+        {"h_header_only.cfb", damaged("it ends at byte 100, its header goes on to byte 512")},
         // A short mini FAT chain fails only when a stream of the mini stream is read.
         {"h_short_minifat.cfb", damaged(minifat)},
         // Loops in the directory chain and the sibling tree are cut; every entry stays readable.
@@ -211,13 +210,18 @@ TEST(Ole2File, CrossLinkedChains) {
               "adapter 4: The file is damaged or cut short (a stream's sector chain ends before the stream does).");
 }
 
-// A table sector that lies wholly past the end of the file has no byte to give: sector 100 ends
-// at byte (100 + 2) * 512.
+// A table sector that lies wholly past the end of the file has no byte to give: its entries are
+// unknown, and a stream that needs them says how far the file should go on: sector 100 ends at
+// byte (100 + 2) * 512.
 TEST(Ole2File, TableSectorPastTheEnd) {
     std::vector<std::uint8_t> file = xlstest::MakeCompoundFile(u"Workbook", std::vector<std::uint8_t>(600, 1));
     xlstest::PutU32(file, 76, 100);  // the first FAT sector
     TMemoryStream stream(file);
-    EXPECT_EQ(Outcome([&] { TOle2File ole(stream); }),
+    EXPECT_EQ(Outcome([&] {
+                  TOle2File ole(stream);
+                  ole.SelectStream(u"Workbook");
+                  ole.ReadWholeStream();
+              }),
               "adapter 4: The file is damaged or cut short (it ends at byte 2560, its sector tables go on to byte 52224).");
 }
 
