@@ -686,14 +686,10 @@ void TXlsxSheetLoader::ReadMergeCells(TSheet& sheet) {
     TXlsxElementLoop children(r_);
     while (children.Next()) {
         if (r_.Token() == xt_mergeCell) {
-            TXlsCellRange range;
-            bool valid = true;
-            try {
-                range = r_.GetAttributeAsRange(kRef, true);
-            } catch (const EVevaRuzCoreException&) {
-                valid = false;
-            }
-            if (valid && !range.IsNull()) {
+            // A range the reader cannot read would leave the cells it covers shown as if unmerged,
+            // so it refuses the workbook where it stands instead of passing over it.
+            const TXlsCellRange range = r_.GetAttributeAsRange(kRef, true);
+            if (!range.IsNull()) {
                 if (!entry) entry = std::make_unique<TMergedCells>();
                 entry->AddRange(range.Top - 1, range.Left - 1, range.Right - 1, range.Bottom - 1);
                 // A record holds as many ranges as the stored form allows.

@@ -181,6 +181,9 @@ TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlac
         {"an array formula's range",
          {.formula = "<f t=\"array\" ref=\"C1:?\">1+2</f>"},
          "Invalid Cell: \"C1:?\" (part /xl/worksheets/sheet1.xml, cell Sheet1!C1, element <f>, attribute ref)"},
+        {"a merged range",
+         {.sheetTail = "<mergeCells count=\"1\"><mergeCell ref=\"A1:B\"/></mergeCells>"},
+         "Invalid Cell: \"A1:B\" (part /xl/worksheets/sheet1.xml, element <mergeCell>, attribute ref)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
