@@ -1,5 +1,6 @@
 #include "XlsAdapter/model/Theme.h"
 
+#include "Core/ErrorInfo.h"
 #include "Core/XmlReader.h"
 
 namespace tabulor {
@@ -83,9 +84,18 @@ void TTheme::ReadThemeXml(TStream& stream, const std::u16string& subject) {
         } else if (slot >= 0) {
             std::uint32_t rgb = 0;
             // A system colour carries the value it had when the file was saved.
-            const bool known = (name == u"srgbClr" && ParseRgb(xml.GetAttribute(u"val"), rgb)) ||
-                               (name == u"sysClr" && ParseRgb(xml.GetAttribute(u"lastClr"), rgb));
-            if (known) SetColor(slot, TUIColor::FromArgbValue(0xFF000000u | rgb));
+            const char16_t* attribute = name == u"srgbClr" ? u"val" : name == u"sysClr" ? u"lastClr" : nullptr;
+            if (attribute) {
+                const std::u16string text = xml.GetAttribute(attribute);
+                if (ParseRgb(text, rgb)) {
+                    SetColor(slot, TUIColor::FromArgbValue(0xFF000000u | rgb));
+                } else {
+                    // Colours serve the look only: the slot keeps the default theme's colour.
+                    ReportIgnoredSetting(name + u" " + attribute, u"'" + text + u"' is no valid value of " + attribute +
+                                                                     u" in " + name + u" (" + subject +
+                                                                     u"): the default is taken.");
+                }
+            }
             // Only the slot's own colour counts, not what its children refine.
             if (!xml.IsEmptyElement()) xml.Skip();
             if (xml.IsEndElement() && ThemeIndexOfSlot(xml.LocalName()) == slot) slot = -1;

@@ -195,7 +195,8 @@ void TOpenXmlReader::OpenPartStream(const std::u16string& partName, const std::u
     }
     {
         std::lock_guard<std::recursive_mutex> hold(archiveLock_);
-        std::u16string type = package_->GetContentType(partName);
+        std::u16string type;
+        if (!KeptPartContentType(partName, use, type)) return;
         const TRelationshipSet& relationships = package_->GetRelationships(partName);
         const std::u16string entry = StripLeadingSlash(partName);
         std::unique_ptr<TStream> data = package_->Zip().GetStream(entry);
@@ -208,6 +209,22 @@ void TOpenXmlReader::OpenPartStream(const std::u16string& partName, const std::u
     }
     xml_ = std::make_unique<TXmlReader>(part_->Stream(), u"part " + partName);
     mainNamespace_ = mainNamespace;
+}
+
+bool TOpenXmlReader::KeptPartContentType(const std::u16string& partName, TPartUse use, std::u16string& type) {
+    if (use == TPartUse::Needed) {
+        type = package_->GetContentType(partName);
+        return true;
+    }
+    // A part only kept for writing back is not read: without a content type it is left out,
+    // and the trace says so, instead of costing the workbook.
+    try {
+        type = package_->GetContentType(partName);
+        return true;
+    } catch (const EVevaRuzException& e) {
+        tabulor::ReportIgnoredSetting(u"part " + partName, e.Message() + u" The part is left out.");
+        return false;
+    }
 }
 
 std::u16string TOpenXmlReader::CurrentPartName() const { return part_ ? part_->PartName() : std::u16string(); }
@@ -293,6 +310,15 @@ std::vector<std::u16string> TOpenXmlReader::GetRelationshipTargets(const std::u1
     return targets;
 }
 
+bool TOpenXmlReader::HasRelationship(const std::u16string& id) const {
+    return part_ && part_->Relationships().Find(id) != nullptr;
+}
+
+bool TOpenXmlReader::MainPartHasRelationship(const std::u16string& id) {
+    std::lock_guard<std::recursive_mutex> hold(archiveLock_);
+    return package_->GetRelationships(mainPartName_).Find(id) != nullptr;
+}
+
 std::u16string TOpenXmlReader::GetRelationshipTarget(const std::u16string& id) const {
     if (!part_) RaiseNoPartOpen(id);
     return part_->GetRelationshipById(id).Target;
@@ -311,7 +337,7 @@ bool TOpenXmlReader::ReadPartBytes(const std::u16string& partName, std::size_t l
         ReportMissingPart(partName);
         return false;
     }
-    contentType = package_->GetContentType(partName);
+    if (!KeptPartContentType(partName, use, contentType)) return false;
     std::unique_ptr<TStream> data = package_->Zip().GetStream(StripLeadingSlash(partName));
     // Grown as the bytes arrive: the size the archive states is not trusted for an allocation.
     bytes.assign(leading, 0);
@@ -342,6 +368,7 @@ bool TOpenXmlReader::ReadRelatedPartBytesById(const std::u16string& id, std::siz
     const TRelationship* relationship =
         use == TPartUse::KeptOnly ? part_->Relationships().Find(id) : &part_->GetRelationshipById(id);
     if (!relationship) {
+        if (!id.empty()) ReportIgnoredSetting(u"r:id", id);
         bytes.clear();
         contentType.clear();
         return false;
@@ -721,6 +748,44 @@ void TOpenXmlReader::ReportIgnoredSetting(const std::u16string& name, const std:
 void TOpenXmlReader::NoteIgnoredSetting(const std::u16string& name) const {
     const std::u16string* v = FindAttribute(name);
     ReportIgnoredSetting(name, v ? *v : std::u16string());
+}
+
+void TOpenXmlReader::NoteIgnoredSetting(const std::u16string& name, const std::u16string& value) const {
+    ReportIgnoredSetting(name, value);
+}
+
+std::int32_t TOpenXmlReader::GetSettingAsChoice(const std::u16string& name,
+                                                std::initializer_list<std::u16string_view> names,
+                                                std::int32_t defaultValue) const {
+    const std::u16string* v = FindAttribute(name);
+    if (!v || v->empty()) return defaultValue;
+    std::int32_t i = 0;
+    for (std::u16string_view n : names) {
+        if (*v == n) return i;
+        ++i;
+    }
+    ReportIgnoredSetting(name, *v);
+    return defaultValue;
+}
+
+namespace {
+
+// An index in 0 to 2147483647; anything else raises the conversion error.
+std::int64_t ParseIndex(const std::u16string* v, std::int64_t defaultValue) {
+    if (!v || v->empty()) return defaultValue;
+    const std::int64_t value = TextToInt64(*v);
+    if (value < 0 || value > 0x7FFFFFFF) throw EConvertError(u"'" + *v + u"' is not an index from 0 to 2147483647");
+    return value;
+}
+
+}  // namespace
+
+std::int64_t TOpenXmlReader::GetAttributeAsIndex(const std::u16string& name, std::int64_t defaultValue) const {
+    return Strictly(name, [&] { return ParseIndex(FindAttribute(name), defaultValue); });
+}
+
+std::int64_t TOpenXmlReader::GetSettingAsIndex(const std::u16string& name, std::int64_t defaultValue) const {
+    return Leniently(name, defaultValue, [&] { return ParseIndex(FindAttribute(name), defaultValue); });
 }
 
 bool TOpenXmlReader::GetSettingAsBool(const std::u16string& name, bool defaultValue) const {

@@ -22,6 +22,7 @@
 // one that is dropped goes through SkipElement. A handler that leaves the reader where it was
 // gets its child skipped by Next(), so a loop over file data always advances.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -115,6 +116,9 @@ public:
     // by id as written.
     std::vector<std::u16string> GetRelationshipTargets(const std::u16string& type) const;
     std::u16string GetRelationshipTarget(const std::u16string& id) const;
+    // Whether the current part, or the main part, has a relationship with that id.
+    bool HasRelationship(const std::u16string& id) const;
+    bool MainPartHasRelationship(const std::u16string& id);
 
     // Binary parts. The whole content of the part with `leading` zero bytes in front, and its
     // content type; false with nothing when the target is "NULL" or, under the recovery flag or
@@ -211,9 +215,21 @@ public:
     std::vector<TXlsCellRange> GetSettingAsRangeList(const std::u16string& name, bool oneBased) const;
     // A 16-bit password hash written in hexadecimal.
     std::uint16_t GetSettingAsPasswordHash(const std::u16string& name) const;
+    // A setting whose value is one of a list of names: the position of the value in `names`;
+    // the default for a missing or empty value and, with a note, for one that is none of them.
+    std::int32_t GetSettingAsChoice(const std::u16string& name, std::initializer_list<std::u16string_view> names,
+                                    std::int32_t defaultValue) const;
+    // An index of the format (an unsigned integer) that the model holds in 31 bits: a value
+    // that is no integer, or one outside 0 to 2147483647, raises the conversion error with the
+    // part, the element and the attribute named; a missing or empty one gives the default.
+    std::int64_t GetAttributeAsIndex(const std::u16string& name, std::int64_t defaultValue) const;
+    // The same for a setting: such a value gives the default, and the trace notes it.
+    std::int64_t GetSettingAsIndex(const std::u16string& name, std::int64_t defaultValue) const;
     // Notes that the setting's value (read, but out of the range its field holds) gave way to
     // the default.
     void NoteIgnoredSetting(const std::u16string& name) const;
+    // The same for a value found otherwise (an attribute of another namespace).
+    void NoteIgnoredSetting(const std::u16string& name, const std::u16string& value) const;
     // " (part P, element <E>, attribute A)": where a refused value stands.
     std::u16string AttributePlace(const std::u16string& name) const;
     double GetAttributeAsAngle(const std::u16string& name, double defaultValue) const;
@@ -229,6 +245,8 @@ private:
     void OpenPartStream(const std::u16string& partName, const std::u16string& mainNamespace,
                         TPartUse use = TPartUse::Needed);
     void ReportMissingPart(const std::u16string& partName) const;
+    // The part's content type into `type`; false when a kept-only part has none (noted).
+    bool KeptPartContentType(const std::u16string& partName, TPartUse use, std::u16string& type);
     void ReportIgnoredSetting(const std::u16string& name, const std::u16string& value) const;
     // parse() with a refusal that names the attribute's place.
     template <class F>

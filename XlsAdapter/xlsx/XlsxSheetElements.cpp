@@ -17,19 +17,9 @@ namespace {
 
 TExcelRange ToExcelRange(const TXlsCellRange& r) { return TExcelRange{r.Top, r.Bottom, r.Left, r.Right, false}; }
 
-// The position of a name in its list, or the default for names it does not hold.
-std::int32_t IndexOfName(const std::u16string& name, std::initializer_list<std::u16string_view> names,
-                         std::int32_t defaultValue) {
-    std::int32_t i = 0;
-    for (std::u16string_view n : names) {
-        if (name == n) return i;
-        ++i;
-    }
-    return defaultValue;
-}
-
-std::int32_t PaneNumber(const std::u16string& name) {
-    return IndexOfName(name, {u"bottomRight", u"topRight", u"bottomLeft"}, 3);
+// The pane an attribute names, numbered as the stored form numbers them.
+std::int32_t PaneNumber(const TOpenXmlReader& reader, const std::u16string& name) {
+    return reader.GetSettingAsChoice(name, {u"bottomRight", u"topRight", u"bottomLeft", u"topLeft"}, 3);
 }
 
 // A split position in the file may be fractional or out of range; the model keeps whole units.
@@ -113,8 +103,11 @@ void TXlsxSheetLoader::ReadHyperlinks(TSheet& sheet) {
         if (name == xt_hyperlink) {
             THyperlink link;
             link.Range = ToExcelRange(r_.GetSettingAsRange(u"ref", false));
+            // A link is no value of the sheet: one whose relationship the part lacks keeps no
+            // target, and the trace notes it.
             const std::u16string id = r_.GetRelationshipAttribute(u"id");
-            if (!id.empty()) link.Text = r_.GetRelationshipTarget(id);
+            if (!id.empty() && r_.HasRelationship(id)) link.Text = r_.GetRelationshipTarget(id);
+            else if (!id.empty()) r_.NoteIgnoredSetting(u"r:id", id);
             link.Kind = HyperlinkKindOf(link.Text);
             link.Location = r_.GetAttribute(u"location");
             link.Tooltip = r_.GetAttribute(u"tooltip");
@@ -137,17 +130,17 @@ void TXlsxSheetLoader::ReadDataValidations(TSheet& sheet) {
         }
         TDataValidation dv;
         // Numbered as the sheet's validation records number them.
-        dv.Type = IndexOfName(r_.GetAttribute(u"type"),
-                              {u"none", u"whole", u"decimal", u"list", u"date", u"time", u"textLength", u"custom"}, 0);
-        dv.ErrorStyle = IndexOfName(r_.GetAttribute(u"errorStyle"), {u"stop", u"warning", u"information"}, 0);
-        dv.ImeMode = IndexOfName(r_.GetAttribute(u"imeMode"),
-                                 {u"noControl", u"off", u"on", u"disabled", u"hiragana", u"fullKatakana",
-                                  u"halfKatakana", u"fullAlpha", u"halfAlpha", u"fullHangul", u"halfHangul"},
-                                 0);
-        dv.Operator = IndexOfName(r_.GetAttribute(u"operator"),
-                                  {u"between", u"notBetween", u"equal", u"notEqual", u"greaterThan", u"lessThan",
-                                   u"greaterThanOrEqual", u"lessThanOrEqual"},
-                                  0);
+        dv.Type = r_.GetSettingAsChoice(
+            u"type", {u"none", u"whole", u"decimal", u"list", u"date", u"time", u"textLength", u"custom"}, 0);
+        dv.ErrorStyle = r_.GetSettingAsChoice(u"errorStyle", {u"stop", u"warning", u"information"}, 0);
+        dv.ImeMode = r_.GetSettingAsChoice(u"imeMode",
+                                           {u"noControl", u"off", u"on", u"disabled", u"hiragana", u"fullKatakana",
+                                            u"halfKatakana", u"fullAlpha", u"halfAlpha", u"fullHangul", u"halfHangul"},
+                                           0);
+        dv.Operator = r_.GetSettingAsChoice(u"operator",
+                                            {u"between", u"notBetween", u"equal", u"notEqual", u"greaterThan", u"lessThan",
+                                             u"greaterThanOrEqual", u"lessThanOrEqual"},
+                                            0);
         dv.AllowBlank = r_.GetSettingAsBool(u"allowBlank", false);
         dv.HideDropDown = r_.GetSettingAsBool(u"showDropDown", false);  // the attribute means "hide"
         dv.ShowInputMessage = r_.GetSettingAsBool(u"showInputMessage", false);
@@ -225,12 +218,12 @@ void TXlsxSheetLoader::ReadPane(TWindow2Record& window2, TWindow& window) {
         split.TopRow = topLeft.Row - 1;
         split.LeftCol = topLeft.Col - 1;
     }
-    split.ActivePane = PaneNumber(r_.GetAttribute(u"activePane"));
-    const std::u16string state = r_.GetAttribute(u"state");
-    if (state == u"frozen") {
+    split.ActivePane = PaneNumber(r_, u"activePane");
+    const std::int32_t state = r_.GetSettingAsChoice(u"state", {u"split", u"frozen", u"frozenSplit"}, 0);
+    if (state == 1) {
         window2.SetFrozen(true);
         window2.SetFrozenNoSplit(true);
-    } else if (state == u"frozenSplit") {
+    } else if (state == 2) {
         window2.SetFrozen(true);
     }
     window.Split = split;
@@ -239,7 +232,7 @@ void TXlsxSheetLoader::ReadPane(TWindow2Record& window2, TWindow& window) {
 
 void TXlsxSheetLoader::ReadSelection(TWindow& window) {
     TPaneSelection selection;
-    selection.Pane = PaneNumber(r_.GetAttribute(u"pane"));
+    selection.Pane = PaneNumber(r_, u"pane");
     const TCellAddress active = r_.GetSettingAsCellAddress(u"activeCell");
     if (!active.IsNull()) {
         selection.ActiveRow = active.Row - 1;

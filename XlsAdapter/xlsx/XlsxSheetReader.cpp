@@ -179,7 +179,15 @@ void TXlsxSheetLoader::LoadSheet(const std::u16string& relationshipId, TSheetLis
     while (!id.empty() && id.back() <= u' ') id.remove_suffix(1);
     std::unique_ptr<TSheet> sheet;
     if (!id.empty()) {
-        r_.OpenMainRelatedPartById(relationshipId);
+        try {
+            r_.OpenMainRelatedPartById(relationshipId);
+        } catch (const EVevaRuzException& e) {
+            // A relationship the workbook part lacks: the refusal names where the sheet names it.
+            if (r_.MainPartHasRelationship(relationshipId)) throw;
+            std::u16string message = e.Message();
+            if (!message.empty() && message.back() == u'.') message.pop_back();
+            throw EVevaRuzException(message + u" (part " + r_.MainPartName() + u", element <sheet>, attribute r:id)");
+        }
         // Parts the sheet relates to (query tables, printer settings, drawings) are not read, so
         // one the package lacks does not fail it.
         sheet = ReadSheetPart();
@@ -467,8 +475,13 @@ void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
     if (ownRecord) {
         // The grid's outline groups come from the level and the hidden flag; the rest of the
         // row's settings serve the layout only.
-        const std::int32_t level =
-            ReadNeeded(u"element <row>, attribute outlineLevel", [&] { return ParseInteger(r_.FindAttribute(u"outlineLevel")); });
+        const std::int32_t level = ReadNeeded(u"element <row>, attribute outlineLevel", [&] {
+            const std::int32_t n = ParseInteger(r_.FindAttribute(u"outlineLevel"));
+            // The grid has eight levels; another would be read as one of them.
+            if (n < 0 || n > 7)
+                throw EConvertError(u"'" + *r_.FindAttribute(u"outlineLevel") + u"' is not an outline level from 0 to 7");
+            return n;
+        });
         const bool hidden =
             ReadNeeded(u"element <row>, attribute hidden", [&] { return ParseFlag(r_.FindAttribute(u"hidden")); });
         const double ht = r_.GetSettingAsDouble(kHt, sheet.GetDefaultRowHeight() / 20.0);
@@ -508,7 +521,13 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             if (c < u'A' || c > u'Z') break;
             if (col <= kLastColumn + 1) col = col * 26 + (c - u'A' + 1);
         }
-        if (i == firstNonBlank) RaiseCoreError(CoreErr::InvalidCell, *ref);
+        // The row's digits must follow: letters alone, or letters before other text, are no
+        // cell reference, and reading their letters would place the value in some column.
+        std::size_t end = ref->size();
+        while (end > i && (*ref)[end - 1] <= u' ') --end;
+        bool digits = end > i;
+        for (std::size_t d = i; d < end && digits; ++d) digits = (*ref)[d] >= u'0' && (*ref)[d] <= u'9';
+        if (i == firstNonBlank || !digits) RaiseCoreError(CoreErr::InvalidCell, *ref);
         if (col > kLastColumn + 1) RaiseAdapterError(XlsErr::InvalidColumn, *ref);
         col_ = static_cast<std::int32_t>(col - 1);
         attribute_ = {};
@@ -531,6 +550,11 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
         else if (type == u"b") kind = Boolean;
         else if (type == u"e") kind = Error;
         else if (type == u"d") kind = Date;
+        // A type the format does not have would read the value as some other kind.
+        else if (!type.empty() && type != u"n") {
+            attribute_ = u"element <c>, attribute t";
+            throw EConvertError(u"'" + *t + u"' is not a cell type (b, d, e, inlineStr, n, s or str)");
+        }
     }
     TCellList& cells = sheet.Cells();
     if (r_.IsEmptyElement()) {
@@ -542,7 +566,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
     value_.clear();
     bool hasValue = false, hasInline = false;
     hasFormula_ = false;
-    std::u16string formulaType;
+    std::int32_t formulaType = 0;
     std::u16string formulaRef;
     bool formulaCa = false, formulaBx = false;
     TXlsxElementLoop children(r_);
@@ -558,8 +582,8 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             hasValue = true;
         } else if (local.size() == 1 && first == u'f') {
             hasFormula_ = true;
-            const std::u16string* ft = r_.FindAttribute(kT);
-            formulaType = ft ? *ft : std::u16string();
+            // Only an array's or a data table's range is read: its cells hold the results.
+            formulaType = r_.GetSettingAsChoice(kT, {u"normal", u"array", u"dataTable", u"shared"}, 0);
             const std::u16string* fr = r_.FindAttribute(kRef);
             formulaRef = fr ? *fr : std::u16string();
             formulaCa = r_.GetSettingAsBool(kCa, false);
@@ -575,7 +599,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
 
     if (hasFormula_) {
         const TSingleFormulaValue cached = CachedResult(kind, hasValue, hasInline, true, cells);
-        if ((formulaType == u"array" || formulaType == u"dataTable") && !formulaRef.empty()) {
+        if ((formulaType == 1 || formulaType == 2) && !formulaRef.empty()) {
             if (formulaRef.find(u'!') != std::u16string::npos) RaiseCellError(u"an array range names a sheet");
             const TXlsCellRange range =
                 ReadNeeded(u"element <f>, attribute ref", [&] { return TXlsCellRange::CreateFromText(formulaRef); });
@@ -712,6 +736,7 @@ void TXlsxSheetLoader::ReadSheetViews(TSheet& sheet) {
 void TXlsxSheetLoader::ReadSheetView(TSheet& sheet) {
     TWindow& window = sheet.Window();
     auto w2 = TWindow2Record::CreateDefault(sheet.IsChart());
+    const std::int32_t view = r_.GetSettingAsChoice(u"view", {u"normal", u"pageBreakPreview", u"pageLayout"}, 0);
     const bool flags[12] = {r_.GetSettingAsBool(u"showFormulas", false),
                             r_.GetSettingAsBool(u"showGridLines", true),
                             r_.GetSettingAsBool(u"showRowColHeaders", true),
@@ -723,7 +748,7 @@ void TXlsxSheetLoader::ReadSheetView(TSheet& sheet) {
                             false,
                             r_.GetSettingAsBool(u"tabSelected", false),
                             false,
-                            r_.GetAttribute(u"view") == u"pageBreakPreview"};
+                            view == 1};
     std::int32_t options = 0;
     for (int bit = 0; bit < 12; ++bit)
         if (flags[bit]) options |= 1 << bit;
@@ -742,7 +767,7 @@ void TXlsxSheetLoader::ReadSheetView(TSheet& sheet) {
         else window.Scl->SetZoom(zoom);
         window.ZoomToFit = r_.GetSettingAsBool(u"zoomToFit", false);
     }
-    window.Plv = PageLayoutViewRecord();
+    window.Plv = PageLayoutViewRecord(view == 2);
     window.Split.reset();
     window.PaneSelections.clear();
     TXlsxElementLoop children(r_);
@@ -757,13 +782,13 @@ void TXlsxSheetLoader::ReadSheetView(TSheet& sheet) {
 }
 
 // PLV: the page layout view's zoom and switches, in the form the sheet keeps the record.
-std::unique_ptr<TBaseRecord> TXlsxSheetLoader::PageLayoutViewRecord() const {
+std::unique_ptr<TBaseRecord> TXlsxSheetLoader::PageLayoutViewRecord(bool pageLayout) const {
     TRecordBytes body(16);
     SetWordChecked(body, 0, biff_id::kPlv);
     // The zoom's high half is where the switches go.
     SetWordChecked(body, 12, r_.GetSettingAsInt64(u"zoomScaleSheetLayoutView", 0) & 0xFFFF);
     std::int32_t flags = 0;
-    if (r_.GetAttribute(u"view") == u"pageLayout") flags |= 1;
+    if (pageLayout) flags |= 1;
     if (r_.GetSettingAsBool(u"showRuler", true)) flags |= 2;
     if (!r_.GetSettingAsBool(u"showWhiteSpace", true)) flags |= 4;
     SetWordChecked(body, 14, flags);
@@ -831,23 +856,21 @@ void TXlsxSheetLoader::ReadCols(TSheet& sheet) {
 
 void TXlsxSheetLoader::ReadPageSetup(TSheet& sheet) {
     TSetupRecord& setup = *sheet.PageSetup().Setup;
-    const std::u16string orientation = r_.GetAttribute(u"orientation");
-    const std::u16string cellComments = r_.GetAttribute(u"cellComments");
-    const std::u16string errors = r_.GetAttribute(u"errors");
+    const std::int32_t orientation = r_.GetSettingAsChoice(u"orientation", {u"default", u"portrait", u"landscape"}, -1);
+    const std::int32_t cellComments = r_.GetSettingAsChoice(u"cellComments", {u"none", u"asDisplayed", u"atEnd"}, 0);
+    const std::int32_t errors = r_.GetSettingAsChoice(u"errors", {u"displayed", u"blank", u"dash", u"NA"}, 0);
     std::int32_t options = 0;
-    if (r_.GetAttribute(u"pageOrder") == u"overThenDown") options |= 0x01;
+    if (r_.GetSettingAsChoice(u"pageOrder", {u"downThenOver", u"overThenDown"}, 0) == 1) options |= 0x01;
     // Without an orientation the sheet prints as the spreadsheet's default, portrait.
-    if (orientation != u"landscape") options |= 0x02;
+    if (orientation != 2) options |= 0x02;
     if (!r_.GetSettingAsBool(u"usePrinterDefaults", true)) options |= 0x04;
     if (r_.GetSettingAsBool(u"blackAndWhite", false)) options |= 0x08;
     if (r_.GetSettingAsBool(u"draft", false)) options |= 0x10;
-    if (!cellComments.empty() && cellComments != u"none") options |= 0x20;
-    if (orientation == u"default") options |= 0x40;
+    if (cellComments != 0) options |= 0x20;
+    if (orientation == 0) options |= 0x40;
     if (r_.GetSettingAsBool(u"useFirstPageNumber", false)) options |= 0x80;
-    if (cellComments == u"atEnd") options |= 0x200;
-    if (errors == u"blank") options |= 1 << 10;
-    else if (errors == u"dash") options |= 2 << 10;
-    else if (errors == u"NA") options |= 3 << 10;
+    if (cellComments == 2) options |= 0x200;
+    options |= errors << 10;
     auto word = [&](const char16_t* name, std::int64_t def) {
         return std::clamp<std::int64_t>(r_.GetSettingAsInt64(name, def), 0, 65535);
     };

@@ -70,7 +70,7 @@ private:
     void ReadDrawingId(std::u16string& id);
     void ReadPane(TWindow2Record& window2, TWindow& window);
     void ReadSelection(TWindow& window);
-    std::unique_ptr<TBaseRecord> PageLayoutViewRecord() const;
+    std::unique_ptr<TBaseRecord> PageLayoutViewRecord(bool pageLayout) const;
     // Runs as stored for BIFF (first character and font number, 4 bytes each); fonts are added
     // to the workbook's font list.
     TRecordBytes RunBytes(const std::vector<TRTFRun>& runs);

@@ -16,13 +16,6 @@ namespace tabulor {
 
 namespace {
 
-template <class T, std::size_t N>
-T Lookup(const std::pair<std::u16string_view, T> (&table)[N], std::u16string_view name, T otherwise) {
-    for (const auto& [key, value] : table)
-        if (key == name) return value;
-    return otherwise;
-}
-
 constexpr std::pair<std::u16string_view, TVrzPatternStyle> kPatterns[] = {
     {u"none", 1},           {u"solid", 2},           {u"mediumGray", 3},     {u"darkGray", 4},
     {u"lightGray", 5},      {u"darkHorizontal", 6},  {u"darkVertical", 7},   {u"darkDown", 8},
@@ -32,10 +25,10 @@ constexpr std::pair<std::u16string_view, TVrzPatternStyle> kPatterns[] = {
 };
 
 constexpr std::pair<std::u16string_view, TVrzBorderStyle> kBorderStyles[] = {
-    {u"thin", 1},          {u"medium", 2},         {u"dashed", 3},        {u"dotted", 4},
-    {u"thick", 5},         {u"double", 6},         {u"hair", 7},          {u"mediumDashed", 8},
-    {u"dashDot", 9},       {u"mediumDashDot", 10}, {u"dashDotDot", 11},   {u"mediumDashDotDot", 12},
-    {u"slantDashDot", 13},
+    {u"none", 0},          {u"thin", 1},           {u"medium", 2},        {u"dashed", 3},
+    {u"dotted", 4},        {u"thick", 5},          {u"double", 6},        {u"hair", 7},
+    {u"mediumDashed", 8},  {u"dashDot", 9},        {u"mediumDashDot", 10}, {u"dashDotDot", 11},
+    {u"mediumDashDotDot", 12}, {u"slantDashDot", 13},
 };
 
 constexpr std::pair<std::u16string_view, TVrzUnderline> kUnderlines[] = {
@@ -44,6 +37,18 @@ constexpr std::pair<std::u16string_view, TVrzUnderline> kUnderlines[] = {
     {u"singleAccounting", TVrzUnderline::SingleAccounting},
     {u"doubleAccounting", TVrzUnderline::DoubleAccounting},
     {u"none", TVrzUnderline::None},
+};
+
+constexpr std::pair<std::u16string_view, std::uint16_t> kVerticalPositions[] = {
+    {u"baseline", 0},
+    {u"superscript", TVrzFontStyle::Superscript},
+    {u"subscript", TVrzFontStyle::Subscript},
+};
+
+constexpr std::pair<std::u16string_view, TFontScheme> kSchemes[] = {
+    {u"none", TFontScheme::None},
+    {u"major", TFontScheme::Major},
+    {u"minor", TFontScheme::Minor},
 };
 
 struct TStyleFlag {
@@ -85,8 +90,9 @@ void SetByte(std::uint8_t& field, std::int32_t value) {
 }
 
 void ReadSide(TOpenXmlReader& reader, TVrzOneBorder& side) {
-    const std::u16string style = reader.GetAttribute(u"style");
-    if (!style.empty()) side.Style = Lookup(kBorderStyles, style, TVrzBorderStyle{0});
+    // A style no border has draws none.
+    if (reader.HasAttribute(u"style") && !ReadXlsxChoice(reader, u"style", kBorderStyles, side.Style))
+        side.Style = TVrzBorderStyle{0};
     xlsx::ForEachChild(reader, [&](TXlsxToken name) {
         if (name == xt_color) side.Color = ReadXlsxColor(reader, 0);
         else reader.SkipElement();
@@ -133,13 +139,15 @@ void ReadXlsxFont(TOpenXmlReader& reader, TVrzFont& font, std::uint32_t* parts) 
             return;
         }
         if (name == xt_vertAlign) {
-            const std::u16string val = reader.GetAttribute(u"val");
+            std::uint16_t position = 0;
+            ReadXlsxChoice(reader, u"val", kVerticalPositions, position);
             font.Style &= static_cast<std::uint16_t>(~(TVrzFontStyle::Superscript | TVrzFontStyle::Subscript));
-            if (val == u"superscript") font.Style |= TVrzFontStyle::Superscript;
-            else if (val == u"subscript") font.Style |= TVrzFontStyle::Subscript;
+            font.Style |= position;
             present |= TDxfFontPart::VertAlign;
         } else if (name == xt_u) {
-            font.Underline = Lookup(kUnderlines, reader.GetAttribute(u"val"), TVrzUnderline::Single);
+            // An underline without a value (or with one no underline has) is a single line.
+            font.Underline = TVrzUnderline::Single;
+            ReadXlsxChoice(reader, u"val", kUnderlines, font.Underline);
             present |= TDxfFontPart::Underline;
         } else if (name == xt_sz) {
             if (const std::optional<std::int32_t> size = FontSizeTwips(reader)) {
@@ -156,8 +164,8 @@ void ReadXlsxFont(TOpenXmlReader& reader, TVrzFont& font, std::uint32_t* parts) 
             SetByte(font.CharSet, reader.GetSettingAsInt(u"val", 0));
             present |= TDxfFontPart::CharSet;
         } else if (name == xt_scheme) {
-            const std::u16string val = reader.GetAttribute(u"val");
-            font.Scheme = val == u"major" ? TFontScheme::Major : val == u"minor" ? TFontScheme::Minor : TFontScheme::None;
+            font.Scheme = TFontScheme::None;
+            ReadXlsxChoice(reader, u"val", kSchemes, font.Scheme);
             present |= TDxfFontPart::Scheme;
         } else {
             reader.SkipElement();
@@ -173,8 +181,9 @@ TVrzFillPattern ReadXlsxFill(TOpenXmlReader& reader, bool differential) {
     xlsx::ForEachChild(reader, [&](TXlsxToken name) {
         if (name == xt_patternFill) {
             if (differential) fill.Pattern = kPatternSolid;
-            const std::u16string type = reader.GetAttribute(u"patternType");
-            if (!type.empty()) fill.Pattern = Lookup(kPatterns, type, kPatternNone);
+            // A pattern no fill has fills nothing.
+            if (reader.HasAttribute(u"patternType") && !ReadXlsxChoice(reader, u"patternType", kPatterns, fill.Pattern))
+                fill.Pattern = kPatternNone;
             xlsx::ForEachChild(reader, [&](TXlsxToken child) {
                 if (child == xt_fgColor) fill.FgColor = ReadXlsxColor(reader, 3);
                 else if (child == xt_bgColor) fill.BgColor = ReadXlsxColor(reader, 2);
@@ -182,7 +191,7 @@ TVrzFillPattern ReadXlsxFill(TOpenXmlReader& reader, bool differential) {
             });
         } else if (name == xt_gradientFill) {
             IExcelGradient gradient;
-            if (reader.GetAttribute(u"type") == u"path") {
+            if (reader.GetSettingAsChoice(u"type", {u"linear", u"path"}, 0) == 1) {
                 gradient = MakeRectangularGradient({}, reader.GetSettingAsDouble(u"top", 0), reader.GetSettingAsDouble(u"left", 0),
                                                    reader.GetSettingAsDouble(u"bottom", 0), reader.GetSettingAsDouble(u"right", 0));
             } else {

@@ -14,16 +14,6 @@ namespace tabulor {
 
 namespace {
 
-template <class T, std::size_t N>
-bool Find(const std::pair<std::u16string_view, T> (&table)[N], std::u16string_view name, T& value) {
-    for (const auto& [key, v] : table)
-        if (key == name) {
-            value = v;
-            return true;
-        }
-    return false;
-}
-
 constexpr std::pair<std::u16string_view, THVrzAlignment> kHorizontal[] = {
     {u"general", THVrzAlignment::General}, {u"left", THVrzAlignment::Left},
     {u"center", THVrzAlignment::Center},   {u"right", THVrzAlignment::Right},
@@ -47,8 +37,8 @@ struct TAlignment {
 };
 
 void ReadAlignment(TOpenXmlReader& reader, TAlignment& a) {
-    if (Find(kHorizontal, reader.GetAttribute(u"horizontal"), a.Horizontal)) a.Parts |= TDxfAlignmentPart::Horizontal;
-    if (Find(kVertical, reader.GetAttribute(u"vertical"), a.Vertical)) a.Parts |= TDxfAlignmentPart::Vertical;
+    if (ReadXlsxChoice(reader, u"horizontal", kHorizontal, a.Horizontal)) a.Parts |= TDxfAlignmentPart::Horizontal;
+    if (ReadXlsxChoice(reader, u"vertical", kVertical, a.Vertical)) a.Parts |= TDxfAlignmentPart::Vertical;
     auto integer = [&](const char16_t* name, std::int32_t& field, std::uint32_t part) {
         if (!reader.HasAttribute(name)) return;
         field = reader.GetSettingAsInt(name, 0);
@@ -98,7 +88,7 @@ std::unique_ptr<TXFRecord> ReadXF(TOpenXmlReader& reader, bool isStyle) {
     a.LinkedStyle.LinkedPattern = linked(u"applyFill");
     a.LinkedStyle.LinkedProtection = linked(u"applyProtection");
     // The number format of a cell XF is what a cell shows; everything else here serves editing.
-    a.FormatIndex = isStyle ? reader.GetSettingAsInt64(u"numFmtId", 0) : reader.GetAttributeAsInt64(u"numFmtId", 0);
+    a.FormatIndex = isStyle ? reader.GetSettingAsIndex(u"numFmtId", 0) : reader.GetAttributeAsIndex(u"numFmtId", 0);
     a.FillIndex = reader.GetSettingAsInt(u"fillId", 0);
     a.BorderIndex = reader.GetSettingAsInt(u"borderId", 0);
     a.ParentXF = reader.GetSettingAsInt(u"xfId", 0);
@@ -156,7 +146,7 @@ std::unique_ptr<TDXFRecord> ReadDXF(TOpenXmlReader& reader) {
             dxf->BorderParts = inner.Parts;
         } else if (name == xt_numFmt) {
             dxf->HasNumFmt = true;
-            dxf->NumFmtIndex = reader.GetSettingAsInt64(u"numFmtId", -1);
+            dxf->NumFmtIndex = reader.GetSettingAsIndex(u"numFmtId", -1);
             dxf->NumFmtCode = reader.GetAttribute(u"formatCode");
             reader.SkipElement();
         } else if (name == xt_alignment) {
@@ -218,8 +208,10 @@ void ReadStyleSheet(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     xlsx::ForEachChild(reader, [&](TXlsxToken name) {
         if (name == xt_numFmts) {
             ForEachItem(reader, xt_numFmt, [&] {
-                globals.Formats().Add(TFormatRecord::CreateFromString(reader.GetAttribute(u"formatCode"),
-                                                                      reader.GetAttributeAsInt64(u"numFmtId", -1)));
+                // A format without its id is one no cell can name.
+                const std::int64_t id = reader.GetAttributeAsIndex(u"numFmtId", -1);
+                if (id < 0) throw EConvertError(u"A number format has no id" + reader.AttributePlace(u"numFmtId"));
+                globals.Formats().Add(TFormatRecord::CreateFromString(reader.GetAttribute(u"formatCode"), id));
                 reader.SkipElement();
             });
         } else if (name == xt_fonts) {

@@ -43,9 +43,9 @@ void ReadWorkbookView(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     if (reader.GetSettingAsBool(u"showVerticalScroll", true)) options |= 0x10;
     if (reader.GetSettingAsBool(u"showSheetTabs", true)) options |= 0x20;
     if (!reader.GetSettingAsBool(u"autoFilterDateGrouping", true)) options |= 0x40;
-    const std::u16string visibility = reader.GetAttribute(u"visibility");
-    if (visibility == u"hidden") options |= 0x01;
-    else if (visibility == u"veryHidden") options |= 0x04;
+    const std::int32_t visibility = reader.GetSettingAsChoice(u"visibility", {u"visible", u"hidden", u"veryHidden"}, 0);
+    if (visibility == 1) options |= 0x01;
+    else if (visibility == 2) options |= 0x04;
     window->SetOptions(options);
     window->SetActiveSheet(Word(reader.GetSettingAsInt(u"activeTab", 0)));
     window->SetFirstSheetVisible(Word(reader.GetSettingAsInt(u"firstSheet", 0)));
@@ -55,16 +55,14 @@ void ReadWorkbookView(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
 }
 
 void ReadSheet(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
-    const std::u16string state = reader.GetAttribute(u"state");
-    const std::int32_t options = state == u"hidden" ? 1 : state == u"veryHidden" ? 2 : 0;
+    const std::int32_t options = reader.GetSettingAsChoice(u"state", {u"visible", u"hidden", u"veryHidden"}, 0);
     // Every sheet must say which it is; a sheet without a number is no sheet this reader knows.
     const std::u16string id = reader.GetAttribute(u"sheetId");
     std::int32_t sheetId = 0;
     if (!TryTextToInt(id, sheetId))
         throw EConvertError(u"'" + id + u"' is not a valid integer value" + reader.AttributePlace(u"sheetId"));
-    globals.AddBoundSheet(sheetId, TBoundSheetRecord::CreateFromXlsx(
-                                       options, reader.GetAttribute(u"id", kRelationshipsNamespace),
-                                       reader.GetAttribute(u"name")));
+    const std::u16string relationship = reader.GetAttribute(u"id", kRelationshipsNamespace);
+    globals.AddBoundSheet(sheetId, TBoundSheetRecord::CreateFromXlsx(options, relationship, reader.GetAttribute(u"name")));
     reader.SkipElement();
 }
 
@@ -86,10 +84,8 @@ void ReadWorkbookPr(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     globals.RefreshAll = reader.GetSettingAsBool(u"refreshAllConnections", false);
     globals.SetSaveExternalLinkValues(reader.GetSettingAsBool(u"saveExternalLinkValues", true));
     globals.SetHideBorderUnselectedTables(!reader.GetSettingAsBool(u"showBorderUnselectedTables", true));
-    const std::u16string objects = reader.GetAttribute(u"showObjects");
-    globals.HideObj = objects == u"none" ? 2 : objects == u"placeholders" ? 1 : 0;
-    const std::u16string links = reader.GetAttribute(u"updateLinks");
-    globals.SetUpdateLinks(links == u"always" ? 2 : links == u"never" ? 1 : 0);
+    globals.HideObj = reader.GetSettingAsChoice(u"showObjects", {u"all", u"placeholders", u"none"}, 0);
+    globals.SetUpdateLinks(reader.GetSettingAsChoice(u"updateLinks", {u"userSet", u"never", u"always"}, 0));
     reader.SkipElement();
 }
 
@@ -97,9 +93,8 @@ void ReadCalcPr(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     const std::int64_t calcId = reader.GetSettingAsInt64(u"calcId", 0);
     if (calcId != 0) globals.SetRecalcId(calcId);
     TCalcOptions& calc = globals.CalcOptions;
-    const std::u16string mode = reader.GetAttribute(u"calcMode");
-    if (mode == u"autoNoTable") calc.Mode = 2;
-    else if (mode == u"manual") calc.Mode = 0;
+    const std::int32_t mode = reader.GetSettingAsChoice(u"calcMode", {u"manual", u"auto", u"autoNoTable"}, 1);
+    if (mode != 1) calc.Mode = mode;
     calc.CalcOnSave = reader.GetSettingAsBool(u"calcOnSave", true);
     globals.SetCalcThreadCount(reader.GetSettingAsBool(u"concurrentCalc", true)
                                    ? reader.GetSettingAsInt(u"concurrentManualCount", -1)
@@ -109,7 +104,7 @@ void ReadCalcPr(TOpenXmlReader& reader, TWorkbookGlobals& globals) {
     calc.Iterate = reader.GetSettingAsBool(u"iterate", false);
     calc.IterateCount = reader.GetSettingAsInt(u"iterateCount", 100);
     calc.IterateDelta = reader.GetSettingAsDouble(u"iterateDelta", 0.001);
-    calc.A1References = reader.GetAttribute(u"refMode") != u"R1C1";
+    calc.A1References = reader.GetSettingAsChoice(u"refMode", {u"A1", u"R1C1"}, 0) == 0;
     reader.SkipElement();
 }
 

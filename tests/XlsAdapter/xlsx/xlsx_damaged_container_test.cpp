@@ -45,7 +45,7 @@ TEST(XlsxDamagedContainer, EachRefusalSaysWhatIsMissingOrWrong) {
         {"no_package_rels.xlsx", "The package has no part _rels/.rels, which names its main part."},
         {"no_workbook_rels.xlsx",
          "Part /xl/workbook.xml has no relationship with the id \"rId1\": the package has no part "
-         "xl/_rels/workbook.xml.rels."},
+         "xl/_rels/workbook.xml.rels (part /xl/workbook.xml, element <sheet>, attribute r:id)"},
         {"no_content_types.xlsx", "The package has no part [Content_Types].xml, which every package has."},
     };
     for (const auto& c : cases) EXPECT_EQ(RefusalOf(kMessages + c.file), c.says) << c.file;

@@ -1,7 +1,8 @@
 // Settings the conversion never reads (zooms, print setup, window sizes, calculation ids, fonts,
-// fills, column widths, protection, panes), written in a form the readers cannot take: a zoom of
-// "100.0", a paper size of "9.0", a flag of "yes". Each takes its default, the trace notes it, and
-// the workbook opens with every cell as it shows it. A value the conversion does read (a cell's
+// fills, column widths, protection, panes, links), written in a form the readers cannot take: a
+// zoom of "100.0", a paper size of "9.0", a flag of "yes", an orientation of "sideways", a link to
+// a relationship the part lacks. Each takes its default, the trace notes it, and the workbook
+// opens with every cell as it shows it. A value the conversion does read (a cell's
 // style index, a number format's id, the date system, a row's number or outline level) still
 // refuses the workbook, and the refusal names the part, the element and the attribute.
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ struct TPieces {
     std::string cellXf = "<xf numFmtId=\"10\" fontId=\"0\" applyNumberFormat=\"1\"/>";
     std::string dxfs;
     std::string string = "<si><t>text</t></si>";
+    std::string sheetRels;          // the sheet's relationships part, when it has one
+    testutil::TPartList extra;      // further parts
 };
 
 std::vector<std::uint8_t> Package(const TPieces& p) {
@@ -47,6 +50,10 @@ std::vector<std::uint8_t> Package(const TPieces& p) {
                                           p.formula + "<v>3</v></c></row><row r=\"2\" outlineLevel=\"1\"><c r=\"A2\"><v>42</v></c>"
                                           "</row></sheetData>" + p.sheetTail)};
     book.SharedStrings = testutil::SstXml(p.string);
+    if (!p.sheetRels.empty())
+        book.SheetRels = {{"1", "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                                "relationships\">" + p.sheetRels + "</Relationships>"}};
+    book.Extra = p.extra;
     book.Styles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + testutil::kMainNs + "\">" + p.numFmts +
                   "<fonts>" + p.fonts + "</fonts><cellStyleXfs>" + p.styleXf + "</cellStyleXfs><cellXfs><xf numFmtId=\"0\"/>" +
                   p.cellXf + "</cellXfs>" + p.dxfs + "</styleSheet>";
@@ -128,6 +135,44 @@ TEST(XlsxUnreadSettings, ASettingNoReaderTakesGivesWayToItsDefaultAndIsNoted) {
           "xf fontId", "xf fillId", "xf borderId", "xf xfId", "xf applyFont", "xf quotePrefix", "alignment textRotation",
           "alignment wrapText", "protection locked", "numFmt numFmtId"}},
         {"a font size no font can have", {.fonts = "<font><sz val=\"1E300\"/><name val=\"Calibri\"/></font>"}, {"sz val"}},
+        // Names no setting of the kind has: each takes the default, noted, as a number would.
+        {"views, panes and page setup named otherwise",
+         {.sheetHead = "<sheetViews><sheetView view=\"x\" workbookViewId=\"0\"><pane activePane=\"middle\" state=\"melted\"/>"
+                       "<selection pane=\"1.5\"/></sheetView></sheetViews>",
+          .sheetTail = "<dataValidations><dataValidation type=\"whole number\" errorStyle=\"-1\" imeMode=\"on!\" "
+                       "operator=\"within\" sqref=\"A1\"/></dataValidations>"
+                       "<pageSetup orientation=\"sideways\" pageOrder=\"x\" cellComments=\"everywhere\" errors=\"#N/A\"/>"},
+         {"sheetView view", "pane activePane", "pane state", "selection pane", "dataValidation type",
+          "dataValidation errorStyle", "dataValidation imeMode", "dataValidation operator", "pageSetup orientation",
+          "pageSetup pageOrder", "pageSetup cellComments", "pageSetup errors"}},
+        {"the workbook's window, objects, links and calculation named otherwise",
+         {.workbook = "<workbookPr showObjects=\"some\" updateLinks=\"sometimes\"/><bookViews>"
+                      "<workbookView visibility=\"half\"/></bookViews><calcPr calcMode=\"automatic\" refMode=\"B2\"/>"},
+         {"workbookPr showObjects", "workbookPr updateLinks", "workbookView visibility", "calcPr calcMode", "calcPr refMode"}},
+        {"alignments, patterns, borders, underlines and schemes named otherwise",
+         {.fonts = "<font><u val=\"wavy\"/><vertAlign val=\"up\"/><scheme val=\"minor1\"/><sz val=\"11\"/>"
+                   "<name val=\"Calibri\"/></font>",
+          .cellXf = "<xf numFmtId=\"10\" fontId=\"0\" applyNumberFormat=\"1\"><alignment horizontal=\"middle\" "
+                    "vertical=\"1\"/></xf>",
+          .dxfs = "<fills><fill><patternFill patternType=\"stripes\"/></fill><fill><gradientFill type=\"radial\"/></fill>"
+                  "</fills><borders><border><left style=\"wavy\"/></border></borders>"},
+         {"u val", "vertAlign val", "scheme val", "alignment horizontal", "alignment vertical", "patternFill patternType",
+          "gradientFill type", "left style"}},
+        // Only an array's range is read from a formula; its type is no more than a setting.
+        {"a formula of no type the format has", {.formula = "<f t=\"matrix\">1+2</f>"}, {"f t"}},
+        // A style's number format is no cell's: one past the indexes a format has is noted.
+        {"a cell style's number format out of range", {.styleXf = "<xf numFmtId=\"-1\" fontId=\"0\"/>"}, {"xf numFmtId"}},
+        // Links and printer settings are not read: one whose relationship the sheet part lacks,
+        // or whose part has no content type, is left out.
+        {"a hyperlink and printer settings the sheet has no relationship for",
+         {.sheetTail = "<hyperlinks><hyperlink ref=\"A1\" r:id=\"rId7\"/></hyperlinks><pageSetup r:id=\"rId8\"/>"},
+         {"hyperlink r:id", "pageSetup r:id"}},
+        {"printer settings without a content type",
+         {.sheetTail = "<pageSetup r:id=\"rId1\"/>",
+          .sheetRels = "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                       "relationships/printerSettings\" Target=\"../printerSettings/settings.dat\"/>",
+          .extra = {{"xl/printerSettings/settings.dat", "printer"}}},
+         {"part /xl/printerSettings/settings.dat"}},
         {"the font of a shared string's run",
          {.string = "<si><r><t>te</t></r><r><rPr><b val=\"yes\"/><sz val=\"11.0pt\"/></rPr><t>xt</t></r></si>"},
          {"b val", "sz val"}},
@@ -143,7 +188,7 @@ TEST(XlsxUnreadSettings, ASettingNoReaderTakesGivesWayToItsDefaultAndIsNoted) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(notes, expected);
         // Each note names the value and the part it stands in.
-        for (const std::string& message : trace.Messages) EXPECT_NE(message.find(" (part /xl/"), std::string::npos) << message;
+        for (const std::string& message : trace.Messages) EXPECT_NE(message.find("part /xl/"), std::string::npos) << message;
         EXPECT_EQ(file.SheetCount(), 1);
         EXPECT_EQ(file.GetActiveSheet(), 1);
         EXPECT_EQ(Shown(file, 1, 1), "50.00%");
@@ -184,6 +229,40 @@ TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlac
         {"a merged range",
          {.sheetTail = "<mergeCells count=\"1\"><mergeCell ref=\"A1:B\"/></mergeCells>"},
          "Invalid Cell: \"A1:B\" (part /xl/worksheets/sheet1.xml, element <mergeCell>, attribute ref)"},
+        // Integers, but no number format's: the model holds ids from 0 to 2^31 - 1.
+        {"a cell format's number format below 0",
+         {.cellXf = "<xf numFmtId=\"-1\" fontId=\"0\"/>"},
+         "'-1' is not an index from 0 to 2147483647 (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+        {"a cell format's number format past 2^32",
+         {.cellXf = "<xf numFmtId=\"4294967296\" fontId=\"0\"/>"},
+         "'4294967296' is not an index from 0 to 2147483647 (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+        {"a number format's id below 0",
+         {.numFmts = "<numFmts count=\"1\"><numFmt numFmtId=\"-1\" formatCode=\"0.0\"/></numFmts>"},
+         "'-1' is not an index from 0 to 2147483647 (part /xl/styles.xml, element <numFmt>, attribute numFmtId)"},
+        {"a number format without its id",
+         {.numFmts = "<numFmts count=\"1\"><numFmt formatCode=\"0.0\"/></numFmts>"},
+         "A number format has no id (part /xl/styles.xml, element <numFmt>, attribute numFmtId)"},
+        // Read as a number, the shared string's index 0 would show as "0".
+        {"a cell's type",
+         {.cellA1 = "r=\"A1\" s=\"1\" t=\"x\""},
+         "'x' is not a cell type (b, d, e, inlineStr, n, s or str) (part /xl/worksheets/sheet1.xml, cell Sheet1!A1, "
+         "element <c>, attribute t)"},
+        // Letters alone would place the cell in column X.
+        {"a cell's reference without its row",
+         {.cellA1 = "r=\"X\" s=\"1\""},
+         "Invalid Cell: \"X\" (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <c>, attribute r)"},
+        {"a cell's reference with text after its row",
+         {.cellA1 = "r=\"A1?\" s=\"1\""},
+         "Invalid Cell: \"A1?\" (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <c>, attribute r)"},
+        // Kept in three bits, -1 would be level 7 and 8 level 0.
+        {"an outline level below 0",
+         {.rowAttributes = " outlineLevel=\"-1\""},
+         "'-1' is not an outline level from 0 to 7 (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <row>, "
+         "attribute outlineLevel)"},
+        {"an outline level past 7",
+         {.rowAttributes = " outlineLevel=\"8\""},
+         "'8' is not an outline level from 0 to 7 (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <row>, "
+         "attribute outlineLevel)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
