@@ -331,6 +331,15 @@ std::int64_t TXlsxSheetLoader::SharedStringIndex() const {
     return index;
 }
 
+// The boolean the cell just read holds; a value that is none is refused naming the cell.
+bool TXlsxSheetLoader::BooleanValue() const {
+    try {
+        return ParseXmlBoolean(value_) != 0;
+    } catch (const EVevaRuzCoreException& e) {
+        throw EVevaRuzCoreException(e.Message() + u" (" + Place() + u")", e.ErrorCode);
+    }
+}
+
 // ---- sheetData ----
 
 namespace {
@@ -582,8 +591,17 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             hasValue = true;
         } else if (local.size() == 1 && first == u'f') {
             hasFormula_ = true;
-            // Only an array's or a data table's range is read: its cells hold the results.
-            formulaType = r_.GetSettingAsChoice(kT, {u"normal", u"array", u"dataTable", u"shared"}, 0);
+            // An array's or a data table's type makes the other cells of its range results of
+            // the formula: a type the format does not have would read them otherwise.
+            const std::u16string* ft = r_.FindAttribute(kT);
+            if (ft && !ft->empty() && *ft != u"normal") {
+                if (*ft == u"array") formulaType = 1;
+                else if (*ft == u"dataTable") formulaType = 2;
+                else if (*ft != u"shared") {
+                    attribute_ = u"element <f>, attribute t";
+                    throw EConvertError(u"'" + *ft + u"' is not a formula type (normal, array, dataTable or shared)");
+                }
+            }
             const std::u16string* fr = r_.FindAttribute(kRef);
             formulaRef = fr ? *fr : std::u16string();
             formulaCa = r_.GetSettingAsBool(kCa, false);
@@ -635,7 +653,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
     }
     switch (kind) {
         case Boolean:
-            cells.AddCellEx(TCell::Create(col_, xf, TBoolErrRecord::CreateBoolean(ParseXmlBoolean(value_) != 0).release()),
+            cells.AddCellEx(TCell::Create(col_, xf, TBoolErrRecord::CreateBoolean(BooleanValue()).release()),
                             row_, mergeFormulas_);
             return;
         case Error: {
@@ -677,7 +695,7 @@ TSingleFormulaValue TXlsxSheetLoader::CachedResult(TCellKind kind, bool hasValue
     if (!hasValue) return {};
     if (value_.empty()) return kind == Str ? TSingleFormulaValue::CreateString(value_) : TSingleFormulaValue();
     switch (kind) {
-        case Boolean: return TSingleFormulaValue::CreateBoolean(ParseXmlBoolean(value_) != 0);
+        case Boolean: return TSingleFormulaValue::CreateBoolean(BooleanValue());
         case Error: {
             const std::int32_t code = ParseErrorCodeText(value_, false);
             // An error text newer than the seven codes shows as that text.

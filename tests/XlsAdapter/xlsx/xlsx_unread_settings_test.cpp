@@ -158,8 +158,6 @@ TEST(XlsxUnreadSettings, ASettingNoReaderTakesGivesWayToItsDefaultAndIsNoted) {
                   "</fills><borders><border><left style=\"wavy\"/></border></borders>"},
          {"u val", "vertAlign val", "scheme val", "alignment horizontal", "alignment vertical", "patternFill patternType",
           "gradientFill type", "left style"}},
-        // Only an array's range is read from a formula; its type is no more than a setting.
-        {"a formula of no type the format has", {.formula = "<f t=\"matrix\">1+2</f>"}, {"f t"}},
         // A style's number format is no cell's: one past the indexes a format has is noted.
         {"a cell style's number format out of range", {.styleXf = "<xf numFmtId=\"-1\" fontId=\"0\"/>"}, {"xf numFmtId"}},
         // Links and printer settings are not read: one whose relationship the sheet part lacks,
@@ -247,6 +245,14 @@ TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlac
          {.cellA1 = "r=\"A1\" s=\"1\" t=\"x\""},
          "'x' is not a cell type (b, d, e, inlineStr, n, s or str) (part /xl/worksheets/sheet1.xml, cell Sheet1!A1, "
          "element <c>, attribute t)"},
+        // An array's type makes the other cells of its range results of the formula.
+        {"a formula of no type the format has",
+         {.formula = "<f t=\"matrix\">1+2</f>"},
+         "'matrix' is not a formula type (normal, array, dataTable or shared) (part /xl/worksheets/sheet1.xml, "
+         "cell Sheet1!C1, element <f>, attribute t)"},
+        {"a boolean cell's value",
+         {.cellA1 = "r=\"A1\" s=\"1\" t=\"b\""},
+         "Invalid cell value: \"0.5\" (part /xl/worksheets/sheet1.xml, cell Sheet1!A1)"},
         // Letters alone would place the cell in column X.
         {"a cell's reference without its row",
          {.cellA1 = "r=\"X\" s=\"1\""},
