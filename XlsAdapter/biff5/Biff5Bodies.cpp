@@ -4,6 +4,7 @@
 
 #include "Core/Messages.h"
 #include "platform/CodePages.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/RecordBytes.h"
 
@@ -91,8 +92,13 @@ TRecordBytes Biff8RStringBody(const TRecordBytes& body, std::int32_t codePage) {
     return out;
 }
 
-TRecordBytes Biff8Window2Body(const TRecordBytes& body) {
-    Require(body, 6);
+TRecordBytes Biff8Window2Body(TRecordBytes body) {
+    // Without its options the record is refused where it is read.
+    if (body.size() < 2) return body;
+    // Zeros, grid lines and headers shown, the grid in its automatic colour.
+    static const TRecordBytes kDefaults = {0xB6, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    static constexpr int kFieldEnds[] = {2, 4, 6, 10};
+    CompleteShortBody(biff_id::kWindow2, body, kDefaults, kFieldEnds);
     TRecordBytes out(18, 0);
     std::copy(body.begin(), body.begin() + 6, out.begin());
     out[6] = 64;  // the automatic grid colour
@@ -100,7 +106,9 @@ TRecordBytes Biff8Window2Body(const TRecordBytes& body) {
 }
 
 TRecordBytes Biff8ColInfoBody(const TRecordBytes& body) {
-    Require(body, 10);
+    // Its first 10 bytes are laid out as in BIFF8: a shorter body is left to the sheet, as a
+    // BIFF8 one is.
+    if (body.size() < 10) return body;
     TRecordBytes out(12, 0);
     std::copy(body.begin(), body.begin() + 10, out.begin());
     out[8] |= 0x02;

@@ -196,7 +196,7 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::CreateConverted(std::uint16_t i
         case kRow: return TRowRecord::Create(body, XFMap);
         case kLabel: return std::make_unique<TLabelRecord>(Biff8LabelBody(body, CellCodePage(body)));
         case kRString: return std::make_unique<TRStringRecord>(Biff8RStringBody(body, CellCodePage(body)));
-        case kWindow2: return std::make_unique<TWindow2Record>(id, codePage_ == 0 ? body : Biff8Window2Body(body));
+        case kWindow2: return TWindow2Record::Read(id, codePage_ == 0 ? std::move(body) : Biff8Window2Body(std::move(body)));
         case kStyle: {
             // A user style's name: count byte at 2, characters after it.
             if (codePage_ != 0 && body.size() >= 2 && !(WordAt(body, 0) & 0x8000) &&

@@ -186,7 +186,7 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TR
         case kString: return std::make_unique<TStringRecord>(id, std::move(body));
         case kRow: return TRowRecord::Create(body, XFMap);
         case kTable: return std::make_unique<TTableRecord>(id, std::move(body));
-        case kWindow2: return std::make_unique<TWindow2Record>(id, body);
+        case kWindow2: return TWindow2Record::Read(id, std::move(body));
         case kRk: return TRKRecord::Create(body);
         case kStyle: return std::make_unique<TStyleRecord>(0, XFMap, body);
         case kFormat: return std::make_unique<TFormatRecord>(body);

@@ -342,6 +342,50 @@ TEST(XlsFileCutRecords, ARecordTooShortForWhatItSaysIsRefusedByName) {
     }
 }
 
+// Records that hold only settings the conversion never reads (a window's scroll place and zoom,
+// column widths and options): cut short, each keeps the fields it holds whole and takes defaults
+// for the rest, the trace notes it by the record's name, and every cell of the workbook converts.
+// Lengths past the fields the conversion reads (the WINDOW2 options, which say whether zeros
+// show; the columns and XF of a COLINFO).
+TEST(XlsFileCutRecords, ARecordOfSettingsAloneCutShortTakesItsDefaults) {
+    const std::string fixtures = TABULOR_FIXTURES;
+    const struct {
+        const char* file;
+        std::uint16_t id;
+        std::uint16_t size;        // of the record cut, 0 for the first of its kind
+        std::vector<int> lengths;  // the lengths cut to
+    } cases[] = {
+        {"containers/ole2/lo_basic.xls", biff_id::kWindow2, 0, {2, 9, 11, 17}},
+        {"containers/ole2/lo_basic.xls", 0x0055, 0, {0, 1}},  // DEFCOLWIDTH
+        {"containers/ole2/lo_basic.xls", biff_id::kColInfo, 0, {8, 9}},
+        {"biff5/phonetic_text_932.xls", biff_id::kWindow2, 0, {2, 5}},
+        {"biff5/phonetic_text_932.xls", 0x0099, 0, {0, 1}},  // STANDARDWIDTH
+        {"biff5/phonetic_text_932.xls", biff_id::kColInfo, 0, {8, 9}},
+    };
+    for (const auto& c : cases) {
+        std::u16string streamName;
+        const std::vector<std::uint8_t> stream = WorkbookStream(fixtures + "/" + c.file, streamName);
+        const std::vector<TRecordAt> records = RecordsOf(stream);
+        const std::size_t index = FirstRecord(records, c.id, c.size);
+        const TConverted whole = Convert(xlstest::MakeCompoundFile(streamName, stream));
+        const std::string name = Utf16ToUtf8(std::u16string(BiffRecordName(c.id)));
+        for (int length : c.lengths) {
+            SCOPED_TRACE(std::string(c.file) + " " + name + " cut to " + std::to_string(length));
+            ASSERT_LT(length, records[index].Size);
+            const std::vector<std::uint8_t> file =
+                xlstest::MakeCompoundFile(streamName, CutStream(stream, records, index, static_cast<std::uint16_t>(length)));
+            testing::TIgnoredSettingNotes trace;
+            try {
+                EXPECT_EQ(Convert(file).Cells, whole.Cells);
+            } catch (const EVevaRuzException& e) {
+                ADD_FAILURE() << "refused: " << e.what();
+                continue;
+            }
+            EXPECT_EQ(trace.Settings, std::vector<std::string>{name});
+        }
+    }
+}
+
 // A PRINTSIZE record serves printing only: one too short for its value leaves the setting unset,
 // the trace notes it, and every cell converts.
 TEST(XlsFileCutRecords, AShortPrintSizeRecordLeavesTheSettingUnset) {
