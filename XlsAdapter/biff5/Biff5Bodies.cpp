@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "Core/Exceptions.h"
 #include "Core/Messages.h"
 #include "platform/CodePages.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
@@ -127,8 +128,17 @@ TRecordBytes Biff8HeaderFooterBody(const TRecordBytes& body, std::int32_t codePa
 TRecordBytes Biff8WriteAccessBody(const TRecordBytes& body, std::int32_t codePage) {
     if (codePage == 0) return body;
     constexpr std::size_t kBiff8Size = 112;
+    // Who saved the file last is never read: a name the record does not hold whole is left out.
+    std::u16string name;
+    try {
+        name = ReadBiff5Text(body, 0, false, codePage);
+    } catch (const EVevaRuzException&) {
+        const std::size_t full = body.empty() ? 0 : 1u + body[0];
+        if (full > body.size()) NoteShortRecord(biff_id::kWriteAccess, body.size(), full);
+        else NoteShortRecord(biff_id::kWriteAccess, 0, 0);
+    }
     TRecordBytes out;
-    AppendString(out, ReadBiff5Text(body, 0, false, codePage));
+    AppendString(out, name);
     // The rest of the fixed-size body is blanks, as writers leave it.
     if (out.size() < kBiff8Size) out.resize(kBiff8Size, 0x20);
     return out;

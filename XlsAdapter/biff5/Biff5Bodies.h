@@ -31,7 +31,8 @@ TRecordBytes Biff8Window2Body(TRecordBytes body);
 TRecordBytes Biff8ColInfoBody(const TRecordBytes& body);
 // HEADER and FOOTER: the text as a BIFF8 string with a 16-bit count.
 TRecordBytes Biff8HeaderFooterBody(const TRecordBytes& body, std::int32_t codePage);
-// WRITEACCESS: the user name as a BIFF8 string, blanks after it up to the 112 bytes of the record.
+// WRITEACCESS: the user name as a BIFF8 string, blanks after it up to the 112 bytes of the record;
+// a name the body does not hold whole is left empty.
 TRecordBytes Biff8WriteAccessBody(const TRecordBytes& body, std::int32_t codePage);
 // Page breaks: each 16-bit position becomes position, first and last of the other axis.
 TRecordBytes Biff8PageBreaksBody(const TRecordBytes& body);

@@ -55,6 +55,25 @@ bool HoldsSetting(std::int32_t id, std::size_t held, std::size_t size) {
   return false;
 }
 
+bool KeepWholeProperties(std::int32_t id, TRecordBytes& body, std::size_t countAt, std::size_t first,
+                         const std::function<bool(std::uint16_t, std::span<const std::uint8_t>)>& readable) {
+  const std::size_t count = GetWordChecked(body, static_cast<std::int64_t>(countAt));
+  std::size_t pos = first, held = 0;
+  for (; held < count; ++held) {
+    if (pos > body.size() || body.size() - pos < 4) break;
+    const std::size_t size = GetWordChecked(body, static_cast<std::int64_t>(pos + 2));
+    if (size < 4 || size > body.size() - pos) break;
+    const std::span<const std::uint8_t> data = std::span<const std::uint8_t>(body).subspan(pos + 4, size - 4);
+    if (readable && !readable(GetWordChecked(body, static_cast<std::int64_t>(pos)), data)) break;
+    pos += size;
+  }
+  if (held == count) return false;
+  NoteShortRecord(id, std::min(pos, body.size()), 0);
+  SetWordChecked(body, static_cast<std::int64_t>(countAt), static_cast<std::int64_t>(held));
+  body.resize(std::min(pos, body.size()));
+  return true;
+}
+
 void TxBaseRecord::CompleteShortBody(const TRecordBytes& defaults, std::span<const int> fieldEnds) {
   tabulor::CompleteShortBody(Id, Data, defaults, fieldEnds);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "Core/Exceptions.h"
 
 namespace tabulor {
 
@@ -127,6 +130,30 @@ void CompleteShortBody(std::int32_t id, TRecordBytes& body, const TRecordBytes& 
 // Whether a body of `held` bytes holds the `size` its setting takes; when it does not, the trace
 // notes that the setting takes its default.
 bool HoldsSetting(std::int32_t id, std::size_t held, std::size_t size);
+
+// A record made by `make` from a body that holds the `full` bytes its fields give it (0 where they
+// cannot say) and reads; from the body with DefaultCutFields applied otherwise.
+template <class Make>
+auto MakeWithDefaults(std::int32_t id, TRecordBytes body, std::size_t full, const TRecordBytes& defaults,
+                      std::span<const int> fieldEnds, Make make) -> decltype(make(body)) {
+  if (full != 0 && body.size() >= full) {
+    try {
+      return make(body);
+    } catch (const EVevaRuzException&) {
+      // Its fields hold together only by their sizes: what they say cannot be read.
+      full = 0;
+    }
+  }
+  DefaultCutFields(id, body, defaults, fieldEnds, full);
+  return make(body);
+}
+
+// Properties of a list (XFEXT, STYLEEX): each a type word, the word of its own size with these
+// four bytes, and its data. The leading properties from `first` that lie whole in the body (and
+// that `readable` takes, where given) are kept, the count word at `countAt` becomes their number
+// and the bytes after them go; the trace notes it. False when all the count word lists are whole.
+bool KeepWholeProperties(std::int32_t id, TRecordBytes& body, std::size_t countAt, std::size_t first,
+                         const std::function<bool(std::uint16_t type, std::span<const std::uint8_t> data)>& readable = {});
 
 // One piece of a continued body. Its id is that of the record that carried the piece.
 class TContinueRecord : public TxBaseRecord {
