@@ -1,9 +1,15 @@
 // Every kind of record a real .xls holds, cut to every shorter length (the record's header says
 // the shorter length, the rest of the stream stays whole): the workbook either converts with the
 // cells of the whole file, or is refused with the cut record named. A cut never converts other
-// cells without a word. Only the print orientation and the active tab (settings the conversion
-// takes a default for when their record is too short) may differ from the whole file, and the
-// cells of a cut that leaves a form real writers write (IsWriterForm), which are counted apart.
+// cells without a word. What may differ from the whole file are the settings the conversion
+// never reads, which a record too short for them leaves at their defaults, the trace noting the
+// record (counted as "a setting defaulted"): the print orientation and the active tab, which the
+// test compares; a window's scroll place and zoom (the WINDOW2 options stay: they say whether
+// zeros show); column widths and a column's options (the COLINFO columns and XF stay); fonts
+// (a BIFF5 font's character set stays: it says how the texts of its cells read), styles and their
+// extensions, the XFEXT colours and the XFCRC check sum that ties them to the XFs; who saved the
+// file last; print settings. And the cells of a cut that leaves a form real writers write
+// (IsWriterForm) may differ, which are counted apart.
 //
 // The sheets' stream offsets in the BOUNDSHEET records are moved back by the bytes cut where they
 // point past the cut, so each sheet is still found where it starts.
@@ -180,7 +186,7 @@ struct TSweepCounts {
     int RefusedNamingOther = 0; // the refusal names another record or a section
     int RefusedUnplaced = 0;    // the refusal says neither
     int Same = 0;               // the same cells as the whole file
-    int SettingsOnly = 0;       // the same cells; a setting took its default
+    int SettingsOnly = 0;       // the same cells; a setting took its default (it differs, or the trace noted it)
     int Different = 0;          // other cells: a value converted wrong without a word
     int WriterForm = 0;         // other cells, from a cut that leaves a form real writers write
     std::map<std::string, int> PerKind;  // "ID:outcome" -> count
@@ -214,8 +220,13 @@ TSweepCounts Sweep(const std::string& path, bool full) {
                                      std::to_string(r.Size) + " to " + std::to_string(length);
             std::string outcome;
             try {
-                const TConverted cut =
-                    Convert(xlstest::MakeCompoundFile(streamName, CutStream(stream, records, i, static_cast<std::uint16_t>(length))));
+                TConverted cut;
+                {
+                    testing::TIgnoredSettingNotes trace;
+                    cut = Convert(
+                        xlstest::MakeCompoundFile(streamName, CutStream(stream, records, i, static_cast<std::uint16_t>(length))));
+                    for (const std::string& setting : trace.Settings) cut.Settings += "defaulted:" + setting + "\n";
+                }
                 if (cut.Cells != whole.Cells && IsWriterForm(stream, r, length, streamName == u"Book")) {
                     ++counts.WriterForm;
                     outcome = "writer form";
