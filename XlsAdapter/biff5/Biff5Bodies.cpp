@@ -2,8 +2,10 @@
 
 #include <span>
 
+#include "Core/Exceptions.h"
 #include "Core/Messages.h"
 #include "platform/CodePages.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/RecordBytes.h"
 
@@ -91,8 +93,13 @@ TRecordBytes Biff8RStringBody(const TRecordBytes& body, std::int32_t codePage) {
     return out;
 }
 
-TRecordBytes Biff8Window2Body(const TRecordBytes& body) {
-    Require(body, 6);
+TRecordBytes Biff8Window2Body(TRecordBytes body) {
+    // Without its options the record is refused where it is read.
+    if (body.size() < 2) return body;
+    // Zeros, grid lines and headers shown, the grid in its automatic colour.
+    static const TRecordBytes kDefaults = {0xB6, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    static constexpr int kFieldEnds[] = {2, 4, 6, 10};
+    CompleteShortBody(biff_id::kWindow2, body, kDefaults, kFieldEnds);
     TRecordBytes out(18, 0);
     std::copy(body.begin(), body.begin() + 6, out.begin());
     out[6] = 64;  // the automatic grid colour
@@ -100,7 +107,9 @@ TRecordBytes Biff8Window2Body(const TRecordBytes& body) {
 }
 
 TRecordBytes Biff8ColInfoBody(const TRecordBytes& body) {
-    Require(body, 10);
+    // Its first 10 bytes are laid out as in BIFF8: a shorter body is left to the sheet, as a
+    // BIFF8 one is.
+    if (body.size() < 10) return body;
     TRecordBytes out(12, 0);
     std::copy(body.begin(), body.begin() + 10, out.begin());
     out[8] |= 0x02;
@@ -119,8 +128,17 @@ TRecordBytes Biff8HeaderFooterBody(const TRecordBytes& body, std::int32_t codePa
 TRecordBytes Biff8WriteAccessBody(const TRecordBytes& body, std::int32_t codePage) {
     if (codePage == 0) return body;
     constexpr std::size_t kBiff8Size = 112;
+    // Who saved the file last is never read: a name the record does not hold whole is left out.
+    std::u16string name;
+    try {
+        name = ReadBiff5Text(body, 0, false, codePage);
+    } catch (const EVevaRuzException&) {
+        const std::size_t full = body.empty() ? 0 : 1u + body[0];
+        if (full > body.size()) NoteShortRecord(biff_id::kWriteAccess, body.size(), full);
+        else NoteShortRecord(biff_id::kWriteAccess, 0, 0);
+    }
     TRecordBytes out;
-    AppendString(out, ReadBiff5Text(body, 0, false, codePage));
+    AppendString(out, name);
     // The rest of the fixed-size body is blanks, as writers leave it.
     if (out.size() < kBiff8Size) out.resize(kBiff8Size, 0x20);
     return out;

@@ -23,13 +23,16 @@ std::u16string ReadBiff5Text(const TRecordBytes& body, std::size_t pos, bool wid
 TRecordBytes Biff8LabelBody(const TRecordBytes& body, std::int32_t codePage);
 // RSTRING: as LABEL, then a 16-bit run count and 4-byte runs (character, font).
 TRecordBytes Biff8RStringBody(const TRecordBytes& body, std::int32_t codePage);
-// WINDOW2: options, top row and left column in an 18-byte body with the default grid colour.
-TRecordBytes Biff8Window2Body(const TRecordBytes& body);
-// COLINFO: the 12-byte body with the "width set" bit of the options.
+// WINDOW2: options, top row and left column in an 18-byte body with the default grid colour; a
+// body cut short after its options takes the defaults of the fields it lacks first.
+TRecordBytes Biff8Window2Body(TRecordBytes body);
+// COLINFO: the 12-byte body with the "width set" bit of the options; a body shorter than its
+// options stays as it is.
 TRecordBytes Biff8ColInfoBody(const TRecordBytes& body);
 // HEADER and FOOTER: the text as a BIFF8 string with a 16-bit count.
 TRecordBytes Biff8HeaderFooterBody(const TRecordBytes& body, std::int32_t codePage);
-// WRITEACCESS: the user name as a BIFF8 string, blanks after it up to the 112 bytes of the record.
+// WRITEACCESS: the user name as a BIFF8 string, blanks after it up to the 112 bytes of the record;
+// a name the body does not hold whole is left empty.
 TRecordBytes Biff8WriteAccessBody(const TRecordBytes& body, std::int32_t codePage);
 // Page breaks: each 16-bit position becomes position, first and last of the other axis.
 TRecordBytes Biff8PageBreaksBody(const TRecordBytes& body);

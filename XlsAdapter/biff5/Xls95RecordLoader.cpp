@@ -151,10 +151,10 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::CreateConverted(std::uint16_t i
         }
         case kDateMode: return T1904Record::Create(body);
         case kFont: {
-            // The name's count byte sits at 14; check the name fits before the record reads it.
-            if (codePage_ != 0 && (body.size() < 15 || 15u + body[14] > body.size()))
-                RaiseAdapterError(XlsErr::ErrorReadingRecord);
-            return std::make_unique<TFontRecord>(id, codePage_, body);
+            // A font's character set says how the cell texts of its XFs read (CellCodePage): a
+            // body without it is refused. What follows it serves the display only.
+            if (codePage_ != 0 && body.size() < 13) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+            return TFontRecord::Read(id, codePage_, std::move(body));
         }
         case kContinue: return std::make_unique<TContinueRecord>(id, std::move(body));
         case TWriteAccessRecord::kId:
@@ -196,17 +196,11 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::CreateConverted(std::uint16_t i
         case kRow: return TRowRecord::Create(body, XFMap);
         case kLabel: return std::make_unique<TLabelRecord>(Biff8LabelBody(body, CellCodePage(body)));
         case kRString: return std::make_unique<TRStringRecord>(Biff8RStringBody(body, CellCodePage(body)));
-        case kWindow2: return std::make_unique<TWindow2Record>(id, codePage_ == 0 ? body : Biff8Window2Body(body));
-        case kStyle: {
-            // A user style's name: count byte at 2, characters after it.
-            if (codePage_ != 0 && body.size() >= 2 && !(WordAt(body, 0) & 0x8000) &&
-                (body.size() < 3 || 3u + body[2] > body.size()))
-                RaiseAdapterError(XlsErr::ErrorReadingRecord);
-            return std::make_unique<TStyleRecord>(codePage_, XFMap, body);
-        }
-        case kXFCrc: return std::make_unique<TXFCRCRecord>(body);
+        case kWindow2: return TWindow2Record::Read(id, codePage_ == 0 ? std::move(body) : Biff8Window2Body(std::move(body)));
+        case kStyle: return TStyleRecord::Read(codePage_, XFMap, std::move(body));
+        case kXFCrc: return TXFCRCRecord::Read(std::move(body));
         case kXFExt: return TXFExtRecord::Create(id, std::move(body));
-        case kStyleEx: return std::make_unique<TStyleExRecord>(id, std::move(body));
+        case kStyleEx: return TStyleExRecord::Read(id, std::move(body));
         case kFormat: {
             if (codePage_ == 0) return std::make_unique<TFormatRecord>(body);
             if (body.size() < 3) RaiseAdapterError(XlsErr::ErrorReadingRecord);

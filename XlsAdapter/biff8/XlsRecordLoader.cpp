@@ -150,7 +150,7 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TR
         case kArray2: return std::make_unique<TArrayRecord>(id, std::move(body));
         case kDateMode: return T1904Record::Create(body);
         case TNameRecord::kId: return std::make_unique<TNameRecord>(id, std::move(body));
-        case kFont: return std::make_unique<TFontRecord>(id, 0, body);
+        case kFont: return TFontRecord::Read(id, 0, std::move(body));
         case kContinue: return std::make_unique<TContinueRecord>(id, std::move(body));
         case kWindow1: return std::make_unique<TWindow1Record>(id, std::move(body));
         case kCodePage: return std::make_unique<TCodePageRecord>(id, std::move(body));
@@ -186,15 +186,15 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::CreateRecord(std::uint16_t id, TR
         case kString: return std::make_unique<TStringRecord>(id, std::move(body));
         case kRow: return TRowRecord::Create(body, XFMap);
         case kTable: return std::make_unique<TTableRecord>(id, std::move(body));
-        case kWindow2: return std::make_unique<TWindow2Record>(id, body);
+        case kWindow2: return TWindow2Record::Read(id, std::move(body));
         case kRk: return TRKRecord::Create(body);
-        case kStyle: return std::make_unique<TStyleRecord>(0, XFMap, body);
+        case kStyle: return TStyleRecord::Read(0, XFMap, std::move(body));
         case kFormat: return std::make_unique<TFormatRecord>(body);
         case kShrFmla: return std::make_unique<TBiff8ShrFmlaRecord>(id, std::move(body));
         case kBof: return std::make_unique<TBOFRecord>(id, std::move(body));
-        case kXFCrc: return std::make_unique<TXFCRCRecord>(body);
+        case kXFCrc: return TXFCRCRecord::Read(std::move(body));
         case kXFExt: return TXFExtRecord::Create(id, std::move(body));
-        case kStyleEx: return std::make_unique<TStyleExRecord>(id, std::move(body));
+        case kStyleEx: return TStyleExRecord::Read(id, std::move(body));
         default:
             // Records the reading API never consults are kept as their bytes.
             return std::make_unique<TxBaseRecord>(id, std::move(body));

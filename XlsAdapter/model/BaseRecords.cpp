@@ -23,33 +23,62 @@ std::unique_ptr<TBaseRecord> TBaseRecord::CopyTo(const TBaseRecord* record, cons
 
 void TBaseRecord::AddContinue(std::unique_ptr<TContinueRecord>) { RaiseAdapterError(XlsErr::ExcelInvalid); }
 
-namespace {
-void ReportShortRecord(std::int32_t id, std::size_t held, std::size_t full) {
+void NoteShortRecord(std::int32_t id, std::size_t held, std::size_t full) {
   const std::u16string_view known = BiffRecordName(static_cast<std::uint16_t>(id));
   const std::u16string name = known.empty() ? BiffRecordText(static_cast<std::uint16_t>(id)) : std::u16string(known);
-  ReportIgnoredSetting(name,
-                       u"The " + name + u" record holds " + IntToText(static_cast<std::int64_t>(held)) +
-                           u" of its " + IntToText(static_cast<std::int64_t>(full)) +
-                           u" bytes: the settings it lacks take their defaults.");
+  const std::u16string what =
+      full != 0 ? u"holds " + IntToText(static_cast<std::int64_t>(held)) + u" of its " +
+                      IntToText(static_cast<std::int64_t>(full)) + u" bytes"
+                : u"cannot be read past its first " + IntToText(static_cast<std::int64_t>(held)) + u" bytes";
+  ReportIgnoredSetting(name, u"The " + name + u" record " + what + u": the settings it lacks take their defaults.");
 }
-}  // namespace
 
-void TxBaseRecord::CompleteShortBody(const TRecordBytes& defaults, std::span<const int> fieldEnds) {
-  if (Data.size() >= defaults.size()) return;
+void DefaultCutFields(std::int32_t id, TRecordBytes& body, const TRecordBytes& defaults, std::span<const int> fieldEnds,
+                      std::size_t full) {
   std::size_t whole = 0;
   for (int end : fieldEnds)
-    if (static_cast<std::size_t>(end) <= Data.size()) whole = static_cast<std::size_t>(end);
-  TRecordBytes full = defaults;
-  std::copy_n(Data.begin(), whole, full.begin());
-  ReportShortRecord(Id, Data.size(), defaults.size());
-  Data = std::move(full);
+    if (static_cast<std::size_t>(end) <= body.size() && static_cast<std::size_t>(end) <= defaults.size())
+      whole = static_cast<std::size_t>(end);
+  NoteShortRecord(id, full != 0 ? body.size() : whole, full);
+  TRecordBytes completed = defaults;
+  std::copy_n(body.begin(), whole, completed.begin());
+  body = std::move(completed);
 }
 
-bool TxBaseRecord::HoldsSetting(std::size_t size) const {
-  if (Data.size() >= size) return true;
-  ReportShortRecord(Id, Data.size(), size);
+void CompleteShortBody(std::int32_t id, TRecordBytes& body, const TRecordBytes& defaults, std::span<const int> fieldEnds) {
+  if (body.size() < defaults.size()) DefaultCutFields(id, body, defaults, fieldEnds, defaults.size());
+}
+
+bool HoldsSetting(std::int32_t id, std::size_t held, std::size_t size) {
+  if (held >= size) return true;
+  NoteShortRecord(id, held, size);
   return false;
 }
+
+bool KeepWholeProperties(std::int32_t id, TRecordBytes& body, std::size_t countAt, std::size_t first,
+                         const std::function<bool(std::uint16_t, std::span<const std::uint8_t>)>& readable) {
+  const std::size_t count = GetWordChecked(body, static_cast<std::int64_t>(countAt));
+  std::size_t pos = first, held = 0;
+  for (; held < count; ++held) {
+    if (pos > body.size() || body.size() - pos < 4) break;
+    const std::size_t size = GetWordChecked(body, static_cast<std::int64_t>(pos + 2));
+    if (size < 4 || size > body.size() - pos) break;
+    const std::span<const std::uint8_t> data = std::span<const std::uint8_t>(body).subspan(pos + 4, size - 4);
+    if (readable && !readable(GetWordChecked(body, static_cast<std::int64_t>(pos)), data)) break;
+    pos += size;
+  }
+  if (held == count) return false;
+  NoteShortRecord(id, std::min(pos, body.size()), 0);
+  SetWordChecked(body, static_cast<std::int64_t>(countAt), static_cast<std::int64_t>(held));
+  body.resize(std::min(pos, body.size()));
+  return true;
+}
+
+void TxBaseRecord::CompleteShortBody(const TRecordBytes& defaults, std::span<const int> fieldEnds) {
+  tabulor::CompleteShortBody(Id, Data, defaults, fieldEnds);
+}
+
+bool TxBaseRecord::HoldsSetting(std::size_t size) const { return tabulor::HoldsSetting(Id, Data.size(), size); }
 
 TxBaseRecord::TxBaseRecord(const TxBaseRecord& other) : TBaseRecord(other), Id(other.Id), Data(other.Data) {
   Continues.reserve(other.Continues.size());

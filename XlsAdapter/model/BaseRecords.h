@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "Core/Exceptions.h"
 
 namespace tabulor {
 
@@ -95,18 +98,62 @@ class TxBaseRecord : public TBaseRecord {
   TRecordBytes CopyData(std::int64_t pos, std::int64_t count) const;
   std::int32_t DataSize() const { return static_cast<std::int32_t>(Data.size()); }
 
-  // A body cut short of `defaults`, the full body: the leading fields it holds whole keep their
-  // values, the others take those of `defaults`, and the trace notes it; so no getter reads past
-  // the body later. fieldEnds: where each field ends, ascending. A full body stays as it is.
+  // CompleteShortBody and HoldsSetting below, on the record's own body.
   void CompleteShortBody(const TRecordBytes& defaults, std::span<const int> fieldEnds);
-  // Whether the body holds `size` bytes; when it does not, the trace notes that the setting the
-  // record holds takes its default.
   bool HoldsSetting(std::size_t size) const;
 
  protected:
   std::vector<std::unique_ptr<TContinueRecord>> Continues;
   friend class TRecordReader;
 };
+
+// Records that hold only settings the conversion never reads (a window, column widths, fonts,
+// styles, print settings) take defaults for what they cannot say, where a record the conversion
+// reads from is refused: the trace notes each such record by its name.
+
+// Notes that a record of `id` held `held` bytes of the `full` its fields give it (0 where they
+// cannot say how many), and that the settings it lacks take their defaults.
+void NoteShortRecord(std::int32_t id, std::size_t held, std::size_t full);
+
+// A body cut short, or whose fields cannot be read as they stand: the leading fields it holds whole
+// keep their values, the others take those of `defaults`, a whole body of its kind, and the trace
+// notes it; so no getter reads past the body later. fieldEnds: where each field that may be kept
+// ends, ascending (the fields past the last of them always come from `defaults`). full: the size
+// the body's own fields give it, 0 where they cannot say.
+void DefaultCutFields(std::int32_t id, TRecordBytes& body, const TRecordBytes& defaults, std::span<const int> fieldEnds,
+                      std::size_t full);
+
+// DefaultCutFields for a record of one size, `defaults` being its whole body: a body that holds as
+// many bytes stays as it is.
+void CompleteShortBody(std::int32_t id, TRecordBytes& body, const TRecordBytes& defaults, std::span<const int> fieldEnds);
+
+// Whether a body of `held` bytes holds the `size` its setting takes; when it does not, the trace
+// notes that the setting takes its default.
+bool HoldsSetting(std::int32_t id, std::size_t held, std::size_t size);
+
+// A record made by `make` from a body that holds the `full` bytes its fields give it (0 where they
+// cannot say) and reads; from the body with DefaultCutFields applied otherwise.
+template <class Make>
+auto MakeWithDefaults(std::int32_t id, TRecordBytes body, std::size_t full, const TRecordBytes& defaults,
+                      std::span<const int> fieldEnds, Make make) -> decltype(make(body)) {
+  if (full != 0 && body.size() >= full) {
+    try {
+      return make(body);
+    } catch (const EVevaRuzException&) {
+      // Its fields hold together only by their sizes: what they say cannot be read.
+      full = 0;
+    }
+  }
+  DefaultCutFields(id, body, defaults, fieldEnds, full);
+  return make(body);
+}
+
+// Properties of a list (XFEXT, STYLEEX): each a type word, the word of its own size with these
+// four bytes, and its data. The leading properties from `first` that lie whole in the body (and
+// that `readable` takes, where given) are kept, the count word at `countAt` becomes their number
+// and the bytes after them go; the trace notes it. False when all the count word lists are whole.
+bool KeepWholeProperties(std::int32_t id, TRecordBytes& body, std::size_t countAt, std::size_t first,
+                         const std::function<bool(std::uint16_t type, std::span<const std::uint8_t> data)>& readable = {});
 
 // One piece of a continued body. Its id is that of the record that carried the piece.
 class TContinueRecord : public TxBaseRecord {

@@ -55,6 +55,33 @@ TFontRecord::TFontRecord(std::int32_t id, std::int32_t codePage, std::span<const
   ReadCodePageString(false, body, TFontDat::kNameOffset, Name, codePage);
 }
 
+namespace {
+// Height, options, colour, weight, escapement, underline, family, character set, a reserved byte.
+constexpr int kFontFieldEnds[] = {2, 4, 6, 8, 10, 11, 12, 13, 14};
+// 10 points, the automatic colour, normal weight, then the name "Arial": a BIFF8 string with an
+// 8-bit count, or a code-page string in BIFF5/7.
+const TRecordBytes kDefaultFont = {0xC8, 0x00, 0x00, 0x00, 0xFF, 0x7F, 0x90, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                   0x00, 0x05, 0x00, 'A',  'r',  'i',  'a',  'l'};
+const TRecordBytes kDefaultBiff5Font = {0xC8, 0x00, 0x00, 0x00, 0xFF, 0x7F, 0x90, 0x01, 0x00, 0x00, 0x00,
+                                        0x00, 0x00, 0x00, 0x05, 'A',  'r',  'i',  'a',  'l'};
+
+// The size the body's fields give it: the fixed fields and the name; 0 where the body is too short
+// to say.
+std::size_t FontBodySize(const TRecordBytes& body, std::int32_t codePage) {
+  const std::size_t count = body.size() > TFontDat::kNameOffset ? body[TFontDat::kNameOffset] : 0;
+  if (codePage != 0) return body.size() > TFontDat::kNameOffset ? TFontDat::kNameOffset + 1 + count : 0;
+  if (body.size() <= TFontDat::kNameOffset + 1) return 0;
+  const bool wide = (body[TFontDat::kNameOffset + 1] & 0x01) != 0;
+  return TFontDat::kNameOffset + 2 + count * (wide ? 2 : 1);
+}
+}  // namespace
+
+std::unique_ptr<TFontRecord> TFontRecord::Read(std::int32_t id, std::int32_t codePage, TRecordBytes body) {
+  const std::size_t full = FontBodySize(body, codePage);
+  return MakeWithDefaults(id, std::move(body), full, codePage != 0 ? kDefaultBiff5Font : kDefaultFont, kFontFieldEnds,
+                          [&](const TRecordBytes& b) { return std::make_unique<TFontRecord>(id, codePage, b); });
+}
+
 std::unique_ptr<TFontRecord> TFontRecord::CreateFromFontEx(const TVrzFont& font, bool shareable) {
   std::unique_ptr<TFontRecord> record(new TFontRecord());
   record->Name = font.Name;

@@ -45,6 +45,11 @@ class TFontRecord : public TBaseRecord {
   // Reads the body; with a code page (BIFF5/7) the name is a code-page string, else a BIFF8
   // string with an 8-bit count. A body shorter than its fields raises the range error.
   TFontRecord(std::int32_t id, std::int32_t codePage, std::span<const std::uint8_t> body);
+  // The record as a loader reads it: a body that does not hold its name whole, as its count says,
+  // keeps the fields it holds whole and takes the defaults of the others (Arial of 10 points, in
+  // the automatic colour); the trace notes it. It still counts as a font: the XFs after it name
+  // their fonts by position.
+  static std::unique_ptr<TFontRecord> Read(std::int32_t id, std::int32_t codePage, TRecordBytes body);
   static std::unique_ptr<TFontRecord> CreateFromFont(const TVrzFont& font) { return CreateFromFontEx(font, true); }
   static std::unique_ptr<TFontRecord> CreateFromFontEx(const TVrzFont& font, bool shareable);
 

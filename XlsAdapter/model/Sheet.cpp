@@ -43,6 +43,10 @@ enum : int32_t {
   kSaveRecalc = 0x005F,
 };
 
+// COLINFO: no options past the columns, width and XF it keeps.
+const TRecordBytes kDefaultColInfo(12, 0);
+constexpr int kColInfoFieldEnds[] = {2, 4, 6, 8, 10, 12};
+
 std::unique_ptr<TxBaseRecord> AsRaw(std::unique_ptr<TBaseRecord>& record) { return RecordAs<TxBaseRecord>(record); }
 
 bool BoolWord(const TxBaseRecord& r) { return r.Data.size() >= 2 && GetWordChecked(r.Data, 0) == 1; }
@@ -185,6 +189,10 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
       return;
     case kColInfo:
       if ((raw = AsRaw(record))) {
+        // The columns and their XF give a cell without a format of its own its format: a body
+        // without them is refused. The options after them serve the display only.
+        if (raw->Data.size() < 8) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+        if (raw->Data.size() < 10) DefaultCutFields(kColInfo, raw->Data, kDefaultColInfo, kColInfoFieldEnds, 12);
         const TRecordBytes& d = raw->Data;
         TColInfo col;
         col.FirstCol = GetWordChecked(d, 0);
@@ -198,14 +206,15 @@ void TSheet::KeepRecord(std::unique_ptr<TBaseRecord> record, TLoaderInfo& info) 
       }
       break;
     case kDefColWidth:
+      // Column widths serve the display only: a record cut short leaves the width unset.
       if ((raw = AsRaw(record))) {
-        FColumnInfo.DefColWidth = GetWordChecked(raw->Data, 0);
+        if (raw->HoldsSetting(2)) FColumnInfo.DefColWidth = GetWordChecked(raw->Data, 0);
         return;
       }
       break;
     case kStandardWidth:
       if ((raw = AsRaw(record))) {
-        FColumnInfo.StandardWidth = GetWordChecked(raw->Data, 0);
+        if (raw->HoldsSetting(2)) FColumnInfo.StandardWidth = GetWordChecked(raw->Data, 0);
         return;
       }
       break;

@@ -28,6 +28,25 @@ TWindow2Record::TWindow2Record(int32_t id, const TRecordBytes& body) : Id(id) {
   }
 }
 
+namespace {
+// Zeros, grid lines and headers shown, the automatic grid colour; the first 10 bytes are the
+// whole record of a chart sheet.
+const TRecordBytes kDefaultWindow2 = {0xB6, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00,
+                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+constexpr int kWindow2FieldEnds[] = {2, 4, 6, 8, 10, 12, 14, 16, 18};
+constexpr std::size_t kChartWindow2Size = 10;
+}  // namespace
+
+std::unique_ptr<TWindow2Record> TWindow2Record::Read(int32_t id, TRecordBytes body) {
+  if (body.size() < 2) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+  if (body.size() < kChartWindow2Size)
+    CompleteShortBody(id, body, TRecordBytes(kDefaultWindow2.begin(), kDefaultWindow2.begin() + kChartWindow2Size),
+                      kWindow2FieldEnds);
+  else if (body.size() > kChartWindow2Size)
+    CompleteShortBody(id, body, kDefaultWindow2, kWindow2FieldEnds);
+  return std::make_unique<TWindow2Record>(id, body);
+}
+
 std::unique_ptr<TWindow2Record> TWindow2Record::CreateDefault(bool isChart) {
   std::unique_ptr<TWindow2Record> record(new TWindow2Record());
   record->Options = 0xB6;

@@ -18,6 +18,10 @@ class TWindow2Record final : public TBaseRecord {
   // Reader error 4 for a body of other than 10 or 18 bytes.
   TWindow2Record(int32_t id, const TRecordBytes& body);
   static std::unique_ptr<TWindow2Record> CreateDefault(bool isChart);
+  // The record as a loader reads it: a body cut short of 10 or 18 bytes keeps its whole fields and
+  // takes the defaults of the others. One without its options is refused (reader error 14): they
+  // say whether the sheet shows its zeros, which decides how a zero cell reads.
+  static std::unique_ptr<TWindow2Record> Read(int32_t id, TRecordBytes body);
 
   int32_t GetId() const override { return Id; }
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TWindow2Record>(*this); }

@@ -84,6 +84,38 @@ TStyleRecord::TStyleRecord(std::int32_t codePage, const TBiff8XFMap* map, std::s
   }
 }
 
+namespace {
+// The XF word (its top bit: a built-in style), then the built-in number and outline level, or the
+// name of a user style (its count and characters one field).
+constexpr int kBuiltInStyleFieldEnds[] = {2, 3, 4};
+constexpr int kUserStyleFieldEnds[] = {2};
+const TRecordBytes kDefaultBuiltInStyle = {0x00, 0x80, 0x00, 0xFF};
+// A user style's empty name: a BIFF8 string with a 16-bit count, or a code-page string with an
+// 8-bit one.
+const TRecordBytes kDefaultUserStyle = {0x00, 0x00, 0x00, 0x00, 0x00};
+const TRecordBytes kDefaultBiff5UserStyle = {0x00, 0x00, 0x00};
+
+bool IsUserStyle(const TRecordBytes& body) { return body.size() >= 2 && (GetWordChecked(body, 0) & 0x8000) == 0; }
+
+// The size the body's fields give it; 0 where the body is too short to say.
+std::size_t StyleBodySize(const TRecordBytes& body, std::int32_t codePage) {
+  if (body.size() < 2) return 0;
+  if (!IsUserStyle(body)) return 4;
+  if (codePage != 0) return body.size() >= 3 ? 3 + std::size_t{body[2]} : 0;
+  if (body.size() < 5) return 0;
+  return 5 + std::size_t{GetWordChecked(body, 2)} * ((body[4] & 0x01) ? 2 : 1);
+}
+}  // namespace
+
+std::unique_ptr<TStyleRecord> TStyleRecord::Read(std::int32_t codePage, const TBiff8XFMap* map, TRecordBytes body) {
+  const std::size_t full = StyleBodySize(body, codePage);
+  const bool user = IsUserStyle(body);
+  const TRecordBytes& defaults = !user ? kDefaultBuiltInStyle : codePage != 0 ? kDefaultBiff5UserStyle : kDefaultUserStyle;
+  return MakeWithDefaults(kStyleRecordId, std::move(body), full, defaults,
+                          user ? std::span<const int>(kUserStyleFieldEnds) : std::span<const int>(kBuiltInStyleFieldEnds),
+                          [&](const TRecordBytes& b) { return std::make_unique<TStyleRecord>(codePage, map, b); });
+}
+
 std::unique_ptr<TStyleRecord> TStyleRecord::Make(std::u16string name, std::int32_t xf, std::int32_t builtInId,
                                                  std::int32_t level) {
   std::unique_ptr<TStyleRecord> record(new TStyleRecord());
@@ -112,6 +144,31 @@ std::int32_t TStyleRecord::TotalSizeNoHeaders() const {
 std::int32_t TStyleRecord::CompareTo(const TBaseRecord& other) const {
   const auto* style = dynamic_cast<const TStyleRecord*>(&other);
   return style ? CompareAsciiNoCase(Name, style->Name) : 0;
+}
+
+namespace {
+constexpr std::size_t kStyleExNameAt = 18;
+// The future-record header (id, flags, 8 reserved bytes), the flags, the category, the built-in
+// number and level, the name's count: a user style in no category, without a name.
+const TRecordBytes kDefaultStyleEx = {0x92, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                      0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};
+constexpr int kStyleExFieldEnds[] = {2, 4, 12, 13, 14, 15, 16};
+}  // namespace
+
+std::unique_ptr<TStyleExRecord> TStyleExRecord::Read(std::int32_t id, TRecordBytes data) {
+  const std::size_t nameEnd =
+      data.size() >= kStyleExNameAt ? kStyleExNameAt + 2 * std::size_t{GetWordChecked(data, 16)} : 0;
+  if (nameEnd == 0 || data.size() < nameEnd) {
+    // What follows the name cannot be found: the properties go with it.
+    DefaultCutFields(id, data, kDefaultStyleEx, kStyleExFieldEnds, 0);
+  } else if (data.size() < nameEnd + 4) {
+    // The properties' reserved word and count.
+    NoteShortRecord(id, nameEnd, 0);
+    data.resize(nameEnd);
+  } else {
+    KeepWholeProperties(id, data, nameEnd + 2, nameEnd + 4);
+  }
+  return std::make_unique<TStyleExRecord>(id, std::move(data));
 }
 
 std::u16string TStyleExRecord::GetName() const {

@@ -28,6 +28,10 @@ class TStyleRecord : public TBaseRecord {
   // an 8-bit length, else a BIFF8 string with a 16-bit count. With a map, the XF number becomes a
   // style-XF index (0 when it is no style XF).
   TStyleRecord(std::int32_t codePage, const TBiff8XFMap* map, std::span<const std::uint8_t> body);
+  // The record as a loader reads it: a body cut short of its fields keeps those it holds whole and
+  // takes the defaults of the others (the built-in Normal style of XF 0, a user style without a
+  // name); the trace notes it.
+  static std::unique_ptr<TStyleRecord> Read(std::int32_t codePage, const TBiff8XFMap* map, TRecordBytes body);
   static std::unique_ptr<TStyleRecord> NewXlsxStyleRecord(std::u16string name, std::int32_t xf, std::int32_t builtInId,
                                                           bool customBuiltIn, bool hidden, std::int32_t level);
   // A built-in style record (numbers 0..53) or a user style record (builtInId -1).
@@ -61,6 +65,10 @@ class TStyleRecord : public TBaseRecord {
 class TStyleExRecord : public TxBaseRecord {
  public:
   TStyleExRecord(std::int32_t id, TRecordBytes data) : TxBaseRecord(id, std::move(data)) {}
+  // The record as a loader reads it. A body cut short before the end of its name names no style
+  // but a built-in one (by its number): the fields past those it holds whole take their defaults,
+  // a name among them. Of its properties, those it holds whole stay. The trace notes either.
+  static std::unique_ptr<TStyleExRecord> Read(std::int32_t id, TRecordBytes data);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TStyleExRecord>(*this); }
   // The name of the style it extends: for a built-in style the name of its number, as its STYLE
   // record is named (the stored name is in the language of the application that wrote the file).

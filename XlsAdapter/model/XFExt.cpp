@@ -10,6 +10,13 @@
 namespace tabulor {
 namespace {
 
+constexpr std::size_t kXFCrcSize = 20;
+// The future-record header (id, flags, 8 reserved bytes), a reserved word, the XF, a reserved
+// word, the count of properties: none.
+const TRecordBytes kDefaultXFExt = {0x7D, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+constexpr int kXFExtFieldEnds[] = {2, 4, 12, 14, 16, 18, 20};
+constexpr std::size_t kPropertyCountAt = 18;
 constexpr std::int64_t kFirstProperty = 20;
 constexpr std::size_t kStopsOffset = 48;
 constexpr std::size_t kStopSize = 22;
@@ -48,24 +55,31 @@ std::unique_ptr<TBaseRecord> TXFExtRecord::LoadIntoWorkbook(std::unique_ptr<TBas
   return nullptr;
 }
 
+std::unique_ptr<TXFCRCRecord> TXFCRCRecord::Read(TRecordBytes body) {
+  if (!HoldsSetting(kXFCrcRecordId, body.size(), kXFCrcSize)) return nullptr;
+  return std::make_unique<TXFCRCRecord>(body);
+}
+
 std::unique_ptr<TXFExtRecord> TXFExtRecord::Create(std::int32_t id, TRecordBytes data) {
-  auto record = std::make_unique<TXFExtRecord>(id, std::move(data));
-  GetWordChecked(record->Data, 14);
-  std::int64_t pos = kFirstProperty;
-  const std::int32_t count = GetWordChecked(record->Data, 18);
-  for (std::int32_t i = 0; i < count; ++i) {
-    const TXFExtProp prop = record->ReadProperty(pos);
-    // The same reads as ApplyXFExt makes, with nothing applied.
-    switch (prop.Type) {
-      case kPropFillFg: case kPropFillBg: case kPropTop: case kPropBottom: case kPropLeft: case kPropRight:
-      case kPropDiagonal: case kPropFontColor: ReadBiff8FullColor(prop.Data); break;
-      case kPropGradient: ReadXFExtGradient(prop.Data); break;
-      case kPropFontScheme: GetByteChecked(prop.Data, 0); break;
-      case kPropIndent: GetWordChecked(prop.Data, 0); break;
-      default: break;
-    }
-  }
-  return record;
+  tabulor::CompleteShortBody(id, data, kDefaultXFExt, kXFExtFieldEnds);
+  KeepWholeProperties(id, data, kPropertyCountAt, kFirstProperty,
+                      [](std::uint16_t type, std::span<const std::uint8_t> value) {
+                        // The same reads as ApplyXFExt makes, with nothing applied.
+                        try {
+                          switch (type) {
+                            case kPropFillFg: case kPropFillBg: case kPropTop: case kPropBottom: case kPropLeft:
+                            case kPropRight: case kPropDiagonal: case kPropFontColor: ReadBiff8FullColor(value); break;
+                            case kPropGradient: ReadXFExtGradient(value); break;
+                            case kPropFontScheme: GetByteChecked(value, 0); break;
+                            case kPropIndent: GetWordChecked(value, 0); break;
+                            default: break;
+                          }
+                        } catch (const EVevaRuzException&) {
+                          return false;
+                        }
+                        return true;
+                      });
+  return std::make_unique<TXFExtRecord>(id, std::move(data));
 }
 
 TXFExtProp TXFExtRecord::ReadProperty(std::int64_t& pos) const {

@@ -21,6 +21,9 @@ constexpr std::int32_t kXFExtRecordId = biff_id::kXFExt;
 class TXFCRCRecord : public TBaseRecord {
  public:
   explicit TXFCRCRecord(std::span<const std::uint8_t> body);
+  // The record as a loader reads it; nullptr, noted in the trace, for a body cut short: without its
+  // count and check sum it ties no XFEXT record to the XFs, as where there is none.
+  static std::unique_ptr<TXFCRCRecord> Read(TRecordBytes body);
   std::int32_t Count = 0;
   std::uint32_t Crc = 0;
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TXFCRCRecord>(*this); }
@@ -42,9 +45,10 @@ struct TXFExtProp {
 class TXFExtRecord : public TxBaseRecord {
  public:
   TXFExtRecord(std::int32_t id, TRecordBytes data) : TxBaseRecord(id, std::move(data)) {}
-  // The record as a loader reads it: every property it lists must lie whole in its body and be
-  // readable, else the range error, while the record is still the one being read. (The records
-  // are applied only once the globals close.)
+  // The record as a loader reads it, so that every property it lists lies whole in its body and
+  // reads when it is applied, once the globals close: a body cut short of its header takes the
+  // defaults of the fields it lacks (no property), and the properties past the last one that lies
+  // whole and reads go. The trace notes either: the XF keeps its own colours there.
   static std::unique_ptr<TXFExtRecord> Create(std::int32_t id, TRecordBytes data);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TXFExtRecord>(*this); }
   std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,

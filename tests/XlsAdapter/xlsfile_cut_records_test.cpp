@@ -1,9 +1,15 @@
 // Every kind of record a real .xls holds, cut to every shorter length (the record's header says
 // the shorter length, the rest of the stream stays whole): the workbook either converts with the
 // cells of the whole file, or is refused with the cut record named. A cut never converts other
-// cells without a word. Only the print orientation and the active tab (settings the conversion
-// takes a default for when their record is too short) may differ from the whole file, and the
-// cells of a cut that leaves a form real writers write (IsWriterForm), which are counted apart.
+// cells without a word. What may differ from the whole file are the settings the conversion
+// never reads, which a record too short for them leaves at their defaults, the trace noting the
+// record (counted as "a setting defaulted"): the print orientation and the active tab, which the
+// test compares; a window's scroll place and zoom (the WINDOW2 options stay: they say whether
+// zeros show); column widths and a column's options (the COLINFO columns and XF stay); fonts
+// (a BIFF5 font's character set stays: it says how the texts of its cells read), styles and their
+// extensions, the XFEXT colours and the XFCRC check sum that ties them to the XFs; who saved the
+// file last; print settings. And the cells of a cut that leaves a form real writers write
+// (IsWriterForm) may differ, which are counted apart.
 //
 // The sheets' stream offsets in the BOUNDSHEET records are moved back by the bytes cut where they
 // point past the cut, so each sheet is still found where it starts.
@@ -30,6 +36,7 @@
 #include "XlsAdapter/ContainerTestUtil.h"
 #include "XlsAdapter/XlsFile.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
+#include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/ole2/Ole2File.h"
 #include "XlsAdapter/trace_notes.h"
 #include "XlsAdapter/xls_test_util.h"
@@ -179,7 +186,7 @@ struct TSweepCounts {
     int RefusedNamingOther = 0; // the refusal names another record or a section
     int RefusedUnplaced = 0;    // the refusal says neither
     int Same = 0;               // the same cells as the whole file
-    int SettingsOnly = 0;       // the same cells; a setting took its default
+    int SettingsOnly = 0;       // the same cells; a setting took its default (it differs, or the trace noted it)
     int Different = 0;          // other cells: a value converted wrong without a word
     int WriterForm = 0;         // other cells, from a cut that leaves a form real writers write
     std::map<std::string, int> PerKind;  // "ID:outcome" -> count
@@ -213,8 +220,13 @@ TSweepCounts Sweep(const std::string& path, bool full) {
                                      std::to_string(r.Size) + " to " + std::to_string(length);
             std::string outcome;
             try {
-                const TConverted cut =
-                    Convert(xlstest::MakeCompoundFile(streamName, CutStream(stream, records, i, static_cast<std::uint16_t>(length))));
+                TConverted cut;
+                {
+                    testing::TIgnoredSettingNotes trace;
+                    cut = Convert(
+                        xlstest::MakeCompoundFile(streamName, CutStream(stream, records, i, static_cast<std::uint16_t>(length))));
+                    for (const std::string& setting : trace.Settings) cut.Settings += "defaulted:" + setting + "\n";
+                }
                 if (cut.Cells != whole.Cells && IsWriterForm(stream, r, length, streamName == u"Book")) {
                     ++counts.WriterForm;
                     outcome = "writer form";
@@ -311,7 +323,6 @@ TEST(XlsFileCutRecords, ARecordTooShortForWhatItSaysIsRefusedByName) {
         {"gridimport/outlines.xls", biff_id::kMulBlank, 0, {6, 8, 3}},
         // The 1904 date system of the spreadsheet application's file: no body, no date system.
         {"corpus/sheetjs/1904/1904.xls", biff_id::kDateMode, 0, {0, 1}},
-        {"corpus/sheetjs/1904/1904.xls", biff_id::kXFExt, 0, {19, 24, 30}},
         {"gridimport/outlines.xls", biff_id::kDefaultRowHeight, 0, {0, 2, 3}},
         // A number format whose count runs two or more characters past its body.
         {"containers/ole2/lo_basic.xls", biff_id::kFormat, 26, {24, 20, 6}},
@@ -339,6 +350,110 @@ TEST(XlsFileCutRecords, ARecordTooShortForWhatItSaysIsRefusedByName) {
                       std::string::npos)
                 << refusal;
         }
+    }
+}
+
+// The FONT records the workbook holds.
+std::int32_t FontCount(const std::vector<std::uint8_t>& file) {
+    TMemoryStream stream(file);
+    TXlsFile xls;
+    xls.OpenStream(stream, 0);
+    return xls.Globals().Fonts().Count();
+}
+
+// Records that hold only settings the conversion never reads (a window's zoom and scroll place,
+// column widths, fonts, styles and their extensions, the colours of the XFEXT records and the
+// check sum that ties them to the XFs, who saved the file last): cut short, each keeps the fields
+// it holds whole and takes defaults for the rest, the trace notes it by the record's name, and
+// every cell of the workbook converts. A cut FONT still counts as one font: the XFs after it name
+// their fonts by position, and in a BIFF5 workbook a font's character set says how the cells of
+// its XFs read. Lengths past the fields the conversion reads (the WINDOW2 options, which say
+// whether zeros show; the columns and XF of a COLINFO; the character set of a BIFF5 FONT).
+TEST(XlsFileCutRecords, ARecordOfSettingsAloneCutShortTakesItsDefaults) {
+    const std::string fixtures = TABULOR_FIXTURES;
+    const struct {
+        const char* file;
+        std::uint16_t id;
+        std::uint16_t size;        // of the record cut, 0 for the first of its kind
+        std::vector<int> lengths;  // the lengths cut to
+    } cases[] = {
+        {"containers/ole2/lo_basic.xls", biff_id::kWindow2, 0, {2, 9, 11, 17}},
+        {"containers/ole2/lo_basic.xls", 0x0055, 0, {0, 1}},  // DEFCOLWIDTH
+        {"containers/ole2/lo_basic.xls", biff_id::kFont, 0, {0, 5, 14, 15, 29}},
+        {"containers/ole2/lo_basic.xls", biff_id::kStyle, 0, {0, 1, 3}},  // a built-in style
+        {"containers/ole2/lo_basic.xls", biff_id::kColInfo, 0, {8, 9}},
+        {"corpus/sheetjs/1904/1904.xls", biff_id::kXFCrc, 0, {0, 14, 19}},
+        {"corpus/sheetjs/1904/1904.xls", biff_id::kXFExt, 0, {0, 19, 24, 30, 44}},
+        {"corpus/sheetjs/1904/1904.xls", biff_id::kStyle, 18, {3, 10, 17}},  // "20% - Accent1"
+        {"corpus/sheetjs/1904/1904.xls", biff_id::kStyleEx, 0, {0, 12, 17, 40}},
+        // The Japanese workbook: its fonts' character sets choose the code page of its cells.
+        {"biff5/phonetic_text_932.xls", biff_id::kFont, 0, {13, 14, 20}},
+        {"biff5/phonetic_text_932.xls", biff_id::kStyle, 16, {1, 2, 10}},
+        {"biff5/phonetic_text_932.xls", biff_id::kWindow2, 0, {2, 5}},
+        {"biff5/phonetic_text_932.xls", 0x0099, 0, {0, 1}},  // STANDARDWIDTH
+        {"biff5/phonetic_text_932.xls", biff_id::kColInfo, 0, {8, 9}},
+        {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kWriteAccess, 0, {0, 2}},
+        {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kStyleEx, 0, {12}},
+    };
+    for (const auto& c : cases) {
+        std::u16string streamName;
+        const std::vector<std::uint8_t> stream = WorkbookStream(fixtures + "/" + c.file, streamName);
+        const std::vector<TRecordAt> records = RecordsOf(stream);
+        const std::size_t index = FirstRecord(records, c.id, c.size);
+        const TConverted whole = Convert(xlstest::MakeCompoundFile(streamName, stream));
+        const std::string name = Utf16ToUtf8(std::u16string(BiffRecordName(c.id)));
+        for (int length : c.lengths) {
+            SCOPED_TRACE(std::string(c.file) + " " + name + " cut to " + std::to_string(length));
+            ASSERT_LT(length, records[index].Size);
+            const std::vector<std::uint8_t> file =
+                xlstest::MakeCompoundFile(streamName, CutStream(stream, records, index, static_cast<std::uint16_t>(length)));
+            testing::TIgnoredSettingNotes trace;
+            try {
+                EXPECT_EQ(Convert(file).Cells, whole.Cells);
+            } catch (const EVevaRuzException& e) {
+                ADD_FAILURE() << "refused: " << e.what();
+                continue;
+            }
+            EXPECT_EQ(trace.Settings, std::vector<std::string>{name});
+            if (c.id == biff_id::kFont) EXPECT_EQ(FontCount(file), FontCount(xlstest::MakeCompoundFile(streamName, stream)));
+        }
+    }
+}
+
+// An XFEXT record whose sizes contradict each other holds colours alone, as a cut one does: the
+// properties it holds whole and readable refine their XF, the rest take their defaults, and the
+// trace notes it. The 1904 workbook's first XFEXT lists two properties, the first 20 bytes long.
+TEST(XlsFileCutRecords, AnXFExtRecordWhoseSizesContradictEachOtherTakesItsDefaults) {
+    std::u16string streamName;
+    const std::vector<std::uint8_t> stream =
+        WorkbookStream(std::string(TABULOR_FIXTURES) + "/corpus/sheetjs/1904/1904.xls", streamName);
+    const std::vector<TRecordAt> records = RecordsOf(stream);
+    const std::size_t body = records[FirstRecord(records, biff_id::kXFExt)].Offset + 4;
+    ASSERT_EQ(stream[body + 18], 2);
+    ASSERT_EQ(stream[body + 22], 20);
+    const TConverted whole = Convert(xlstest::MakeCompoundFile(streamName, stream));
+    const struct {
+        const char* what;
+        std::size_t at;  // in the body
+        std::uint8_t value;
+    } cases[] = {
+        {"nine properties listed", 18, 9},
+        {"a property of 2 bytes, shorter than its own header", 22, 2},
+        {"a property running past the record", 22, 200},
+        {"a font colour of 2 bytes", 22, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> patched = stream;
+        patched[body + c.at] = c.value;
+        testing::TIgnoredSettingNotes trace;
+        try {
+            EXPECT_EQ(Convert(xlstest::MakeCompoundFile(streamName, patched)).Cells, whole.Cells);
+        } catch (const EVevaRuzException& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+            continue;
+        }
+        EXPECT_EQ(trace.Settings, std::vector<std::string>{"XFEXT"});
     }
 }
 

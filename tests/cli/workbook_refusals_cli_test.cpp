@@ -87,7 +87,7 @@ TEST_F(WorkbookRefusals, EachSaysWhatTheFileIsAndWhere)
 }
 
 // A reader that runs past the end of a record or of the stream says that the file is damaged,
-// then its own byte counts; nothing is written.
+// then where and what it met; nothing is written.
 TEST_F(WorkbookRefusals, ADamagedWorkbookSaysSo)
 {
     auto damaged = [&](const std::string& fixture, const std::string& name, std::size_t at, char byte) {
@@ -102,14 +102,15 @@ TEST_F(WorkbookRefusals, ADamagedWorkbookSaysSo)
     const struct {
         std::string file, says;
     } cases[] = {
-        // One byte of a property length in an XFEXT record changed (found by mutating the corpus
-        // files); the record is refused by name as it is read, though the globals apply it only
-        // when they close. The records stand at bytes 5856 and 14410 of the stream (python3-olefile).
-        {damaged("corpus/sheetjs/BlankSheetTypes.xls", "field.xls", 7419, 40),
-         "The file is damaged or cut short (record XFEXT 0x087D at byte 5856 of the workbook stream: field of "
-         "10256 bytes at 24 outside a body of 65 bytes)."},
-        {damaged("corpus/sheetjs/number_format.xls", "range.xls", 15969, char(166)),
-         "The file is damaged or cut short (record XFEXT 0x087D at byte 14410 of the workbook stream: Byte range "
+        // The size in the header of a record the conversion reads from set to 0 (found by mutating
+        // the corpus files): the FORMAT of "$"#,##0_);("$"#,##0) and the date system. The records
+        // stand at bytes 1077 and 271 of the stream, which starts at byte 1536 of the file
+        // (python3-olefile).
+        {damaged("corpus/sheetjs/number_format.xls", "format.xls", 1536 + 1077 + 2, 0),
+         "The file is damaged or cut short (record FORMAT 0x041E at byte 1077 of the workbook stream: Byte range "
+         "outside the array)."},
+        {damaged("corpus/sheetjs/number_format.xls", "datemode.xls", 1536 + 271 + 2, 0),
+         "The file is damaged or cut short (record DATEMODE 0x0022 at byte 271 of the workbook stream: Byte range "
          "outside the array)."},
         {cutPxl,
          "The file is damaged or cut short (sheet measurements, record NUMBER at byte 2003 of the file: Stream read "

@@ -372,9 +372,11 @@ TEST(Biff5Loader, BrokenAndProtectedStreamsFailWithTheirNumber) {
              return b;
          }()}}, 14},
         {"a LABEL cut before its count", base, {{0x0204, Bytes(5, 0)}}, 14},
-        {"a FONT name longer than its record", {{0x0031, [] {
+        // Its character set says how the texts of its cells read (a name longer than its record
+        // takes the default name instead).
+        {"a FONT cut before its character set", {{0x0031, [] {
              Bytes b = Font5(0, "Arial");
-             b[14] = 200;
+             b.resize(12);
              return b;
          }()}}, {}, 14},
         {"a STRING after a NUMBER", base, {{0x0203, Bytes(14, 0)}, {0x0207, {1, 0, 'x'}}}, 4},
