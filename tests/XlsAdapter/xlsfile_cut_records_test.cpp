@@ -35,6 +35,7 @@
 #include "Core/Utf.h"
 #include "XlsAdapter/ContainerTestUtil.h"
 #include "XlsAdapter/XlsFile.h"
+#include "XlsAdapter/converted_cells.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/ole2/Ole2File.h"
@@ -117,48 +118,8 @@ std::vector<std::uint8_t> WorkbookStream(const std::string& path, std::u16string
     return ole.ReadWholeStream();
 }
 
-struct TConverted {
-    std::string Cells;     // what the conversion takes from the workbook
-    std::string Settings;  // what may take a default
-};
-
-std::string NumberBits(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return std::to_string(bits);
-}
-
-TConverted Convert(const std::vector<std::uint8_t>& file) {
-    TMemoryStream stream(file);
-    TXlsFile xls;
-    xls.OpenStream(stream, 0);
-    TConverted out;
-    out.Cells = "1904:" + std::to_string(xls.GetOptionsDates1904()) + "\n";
-    out.Settings = "active:" + std::to_string(xls.GetActiveSheet()) + "\n";
-    TNumFmtOutput text;
-    for (std::int32_t sheet = 1; sheet <= xls.SheetCount(); ++sheet) {
-        xls.SetActiveSheet(sheet);
-        out.Cells += "sheet " + Utf16ToUtf8(xls.GetActiveSheetName()) + " " +
-                     std::to_string(xls.GetUsedRowCountOfSheet(sheet)) + "x" +
-                     std::to_string(xls.GetUsedColCountOfSheet(sheet)) + "\n";
-        out.Settings += "landscape:" + std::to_string(xls.GetPrintLandscape()) + "\n";
-        for (const auto& m : xls.MergedRanges())
-            out.Cells += "merged " + std::to_string(m.Top) + "," + std::to_string(m.Left) + "," +
-                         std::to_string(m.Bottom) + "," + std::to_string(m.Right) + "\n";
-        for (std::int32_t row = 1; row <= xls.GetRowCount(); ++row) {
-            if (xls.GetRowHidden(row) || xls.GetRowOutlineLevel(row) != 0)
-                out.Cells += "row " + std::to_string(row) + " " + std::to_string(xls.GetRowHidden(row)) + " " +
-                             std::to_string(xls.GetRowOutlineLevel(row)) + "\n";
-            xls.ForEachCellOfRow(row, [&](std::int32_t col, const TCellValue& value, std::int32_t xf) {
-                xls.RenderCell(value, xf, text);
-                out.Cells += std::to_string(row) + ":" + std::to_string(col) + " " +
-                             std::to_string(static_cast<int>(value.Kind)) + " " + NumberBits(value.Number) + " " +
-                             Utf16ToUtf8(value.Text.Value) + " | " + Utf16ToUtf8(text.Text) + "\n";
-            });
-        }
-    }
-    return out;
-}
+using testing::Convert;
+using testing::TConverted;
 
 std::string Hex4(std::uint16_t id) {
     char buf[8];
@@ -306,17 +267,36 @@ std::size_t FirstRecord(const std::vector<TRecordAt>& records, std::uint16_t id,
     return 0;
 }
 
+// One record of a fixture, cut to each of a few lengths.
+struct TRecordCutCase {
+    const char* file;
+    std::uint16_t id;
+    std::uint16_t size;        // of the record cut, 0 for the first of its kind
+    std::vector<int> lengths;  // the lengths cut to
+};
+
+// Calls check(the whole file, the file with the record cut, the record's offset in the workbook
+// stream) for each length of the case.
+template <class Check>
+void ForEachCut(const TRecordCutCase& c, Check check) {
+    std::u16string streamName;
+    const std::vector<std::uint8_t> stream = WorkbookStream(std::string(TABULOR_FIXTURES) + "/" + c.file, streamName);
+    const std::vector<TRecordAt> records = RecordsOf(stream);
+    const std::size_t index = FirstRecord(records, c.id, c.size);
+    const std::vector<std::uint8_t> whole = xlstest::MakeCompoundFile(streamName, stream);
+    for (int length : c.lengths) {
+        SCOPED_TRACE(std::string(c.file) + " " + Hex4(c.id) + " cut to " + std::to_string(length));
+        ASSERT_LT(length, records[index].Size);
+        check(whole, xlstest::MakeCompoundFile(streamName, CutStream(stream, records, index, static_cast<std::uint16_t>(length))),
+              records[index].Offset);
+    }
+}
+
 // Records whose own fields say more than their body holds, or that are too short to say what the
 // conversion takes from them: each refuses the workbook and names itself, where the whole record
 // converts. The cells and lengths are those of the files as python3-olefile lists their records.
 TEST(XlsFileCutRecords, ARecordTooShortForWhatItSaysIsRefusedByName) {
-    const std::string fixtures = TABULOR_FIXTURES;
-    const struct {
-        const char* file;
-        std::uint16_t id;
-        std::uint16_t size;        // of the record cut, 0 for the first of its kind
-        std::vector<int> lengths;  // the lengths cut to
-    } cases[] = {
+    const TRecordCutCase cases[] = {
         // A MULRK of three cells (24 bytes) whose last-column field says three; cut to two cells
         // and a field, the record would convert its row as "7, missing, missing".
         {"containers/ole2/lo_basic.xls", biff_id::kMulRk, 24, {16, 22, 18, 12, 6, 4}},
@@ -334,23 +314,15 @@ TEST(XlsFileCutRecords, ARecordTooShortForWhatItSaysIsRefusedByName) {
         // "漢字", 2 characters in 4 bytes, cut to 3 bytes: neither 2 characters nor 2 bytes end the record.
         {"biff5/phonetic_text_932.xls", biff_id::kLabel, 0, {11}},
     };
-    for (const auto& c : cases) {
-        std::u16string streamName;
-        const std::vector<std::uint8_t> stream = WorkbookStream(fixtures + "/" + c.file, streamName);
-        const std::vector<TRecordAt> records = RecordsOf(stream);
-        const std::size_t index = FirstRecord(records, c.id, c.size);
-        ASSERT_EQ(RefusalOf(xlstest::MakeCompoundFile(streamName, stream)), "") << c.file;
-        for (int length : c.lengths) {
-            SCOPED_TRACE(std::string(c.file) + " " + Hex4(c.id) + " cut to " + std::to_string(length));
-            ASSERT_LT(length, records[index].Size);
-            const std::string refusal = RefusalOf(
-                xlstest::MakeCompoundFile(streamName, CutStream(stream, records, index, static_cast<std::uint16_t>(length))));
-            EXPECT_NE(refusal.find(Utf16ToUtf8(BiffRecordText(c.id)) + " at byte " + std::to_string(records[index].Offset) +
+    for (const auto& c : cases)
+        ForEachCut(c, [&](const std::vector<std::uint8_t>& whole, const std::vector<std::uint8_t>& cut, std::size_t offset) {
+            ASSERT_EQ(RefusalOf(whole), "");
+            const std::string refusal = RefusalOf(cut);
+            EXPECT_NE(refusal.find(Utf16ToUtf8(BiffRecordText(c.id)) + " at byte " + std::to_string(offset) +
                                    " of the workbook stream"),
                       std::string::npos)
                 << refusal;
-        }
-    }
+        });
 }
 
 // The FONT records the workbook holds.
@@ -370,13 +342,7 @@ std::int32_t FontCount(const std::vector<std::uint8_t>& file) {
 // its XFs read. Lengths past the fields the conversion reads (the WINDOW2 options, which say
 // whether zeros show; the columns and XF of a COLINFO; the character set of a BIFF5 FONT).
 TEST(XlsFileCutRecords, ARecordOfSettingsAloneCutShortTakesItsDefaults) {
-    const std::string fixtures = TABULOR_FIXTURES;
-    const struct {
-        const char* file;
-        std::uint16_t id;
-        std::uint16_t size;        // of the record cut, 0 for the first of its kind
-        std::vector<int> lengths;  // the lengths cut to
-    } cases[] = {
+    const TRecordCutCase cases[] = {
         {"containers/ole2/lo_basic.xls", biff_id::kWindow2, 0, {2, 9, 11, 17}},
         {"containers/ole2/lo_basic.xls", 0x0055, 0, {0, 1}},  // DEFCOLWIDTH
         {"containers/ole2/lo_basic.xls", biff_id::kFont, 0, {0, 5, 14, 15, 29}},
@@ -396,27 +362,21 @@ TEST(XlsFileCutRecords, ARecordOfSettingsAloneCutShortTakesItsDefaults) {
         {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kStyleEx, 0, {12}},
     };
     for (const auto& c : cases) {
-        std::u16string streamName;
-        const std::vector<std::uint8_t> stream = WorkbookStream(fixtures + "/" + c.file, streamName);
-        const std::vector<TRecordAt> records = RecordsOf(stream);
-        const std::size_t index = FirstRecord(records, c.id, c.size);
-        const TConverted whole = Convert(xlstest::MakeCompoundFile(streamName, stream));
         const std::string name = Utf16ToUtf8(std::u16string(BiffRecordName(c.id)));
-        for (int length : c.lengths) {
-            SCOPED_TRACE(std::string(c.file) + " " + name + " cut to " + std::to_string(length));
-            ASSERT_LT(length, records[index].Size);
-            const std::vector<std::uint8_t> file =
-                xlstest::MakeCompoundFile(streamName, CutStream(stream, records, index, static_cast<std::uint16_t>(length)));
+        ForEachCut(c, [&](const std::vector<std::uint8_t>& whole, const std::vector<std::uint8_t>& cut, std::size_t) {
+            const std::string wholeCells = Convert(whole).Cells;
             testing::TIgnoredSettingNotes trace;
             try {
-                EXPECT_EQ(Convert(file).Cells, whole.Cells);
+                EXPECT_EQ(Convert(cut).Cells, wholeCells);
             } catch (const EVevaRuzException& e) {
                 ADD_FAILURE() << "refused: " << e.what();
-                continue;
+                return;
             }
             EXPECT_EQ(trace.Settings, std::vector<std::string>{name});
-            if (c.id == biff_id::kFont) EXPECT_EQ(FontCount(file), FontCount(xlstest::MakeCompoundFile(streamName, stream)));
-        }
+            if (c.id == biff_id::kFont) {
+                EXPECT_EQ(FontCount(cut), FontCount(whole));
+            }
+        });
     }
 }
 

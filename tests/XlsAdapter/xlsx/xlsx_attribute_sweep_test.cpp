@@ -35,6 +35,7 @@
 #include "Core/Utf.h"
 #include "XlsAdapter/ContainerTestUtil.h"
 #include "XlsAdapter/XlsFile.h"
+#include "XlsAdapter/converted_cells.h"
 #include "XlsAdapter/XlsxTestPackage.h"
 #include "XlsAdapter/trace_notes.h"
 #include "XlsAdapter/zip/ZipReader.h"
@@ -129,48 +130,8 @@ bool IsXmlEntry(const std::string& name) {
     return name.size() >= 4 && (name.ends_with(".xml") || name.ends_with(".rels") || name.ends_with(".vml"));
 }
 
-std::string NumberBits(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return std::to_string(bits);
-}
-
-struct TConverted {
-    std::string Cells;     // what the conversion takes from the workbook
-    std::string Settings;  // what may take a default
-};
-
-TConverted Convert(const std::vector<std::uint8_t>& file) {
-    TMemoryStream stream(file);
-    TXlsFile xls;
-    xls.OpenStream(stream, 0);
-    TConverted out;
-    out.Cells = "1904:" + std::to_string(xls.GetOptionsDates1904()) + "\n";
-    out.Settings = "active:" + std::to_string(xls.GetActiveSheet()) + "\n";
-    TNumFmtOutput text;
-    for (std::int32_t sheet = 1; sheet <= xls.SheetCount(); ++sheet) {
-        xls.SetActiveSheet(sheet);
-        out.Cells += "sheet " + Utf16ToUtf8(xls.GetActiveSheetName()) + " " +
-                     std::to_string(xls.GetUsedRowCountOfSheet(sheet)) + "x" +
-                     std::to_string(xls.GetUsedColCountOfSheet(sheet)) + "\n";
-        out.Settings += "landscape:" + std::to_string(xls.GetPrintLandscape()) + "\n";
-        for (const auto& m : xls.MergedRanges())
-            out.Cells += "merged " + std::to_string(m.Top) + "," + std::to_string(m.Left) + "," +
-                         std::to_string(m.Bottom) + "," + std::to_string(m.Right) + "\n";
-        for (std::int32_t row = 1; row <= xls.GetRowCount(); ++row) {
-            if (xls.GetRowHidden(row) || xls.GetRowOutlineLevel(row) != 0)
-                out.Cells += "row " + std::to_string(row) + " " + std::to_string(xls.GetRowHidden(row)) + " " +
-                             std::to_string(xls.GetRowOutlineLevel(row)) + "\n";
-            xls.ForEachCellOfRow(row, [&](std::int32_t col, const TCellValue& value, std::int32_t xf) {
-                xls.RenderCell(value, xf, text);
-                out.Cells += std::to_string(row) + ":" + std::to_string(col) + " " +
-                             std::to_string(static_cast<int>(value.Kind)) + " " + NumberBits(value.Number) + " " +
-                             Utf16ToUtf8(value.Text.Value) + " | " + Utf16ToUtf8(text.Text) + "\n";
-            });
-        }
-    }
-    return out;
-}
+using testing::Convert;
+using testing::TConverted;
 
 const char* const kOddValues[] = {"x", "1.5", "", "-1", "4294967296", "100.0"};
 
@@ -419,7 +380,9 @@ void SweepFixtures(const std::vector<std::string>& fixtures, bool cellValues) {
         same += c.Same + c.SameNoted;
     }
     EXPECT_GT(refused, 0);
-    if (!cellValues) EXPECT_GT(same, 0);
+    if (!cellValues) {
+        EXPECT_GT(same, 0);
+    }
 }
 
 TEST(XlsxAttributeSweep, EveryOddAttributeIsRefusedByNameOrConvertsTheSameCells) { SweepFixtures(kFixtures, false); }
