@@ -27,6 +27,9 @@
 
 namespace tabulor {
 
+// Places are string views of literals: their length is known when compiled, not counted per cell.
+using namespace std::string_view_literals;
+
 namespace {
 
 // Attribute names, made once: the lookups take strings.
@@ -466,7 +469,7 @@ void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
     // A fault in the row's own number names no earlier cell.
     row_ = -1;
     col_ = -1;
-    const std::int64_t number = ReadNeeded(u"element <row>, attribute r", [&] {
+    const std::int64_t number = ReadNeeded(u"element <row>, attribute r"sv, [&] {
         const std::int64_t n = (r && !r->empty()) ? TextToInt64(*r) : next;
         if (n < 1 || n > kLastRow + 1) RaiseAdapterError(XlsErr::InvalidRow, n);
         return n;
@@ -484,7 +487,7 @@ void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
     if (ownRecord) {
         // The grid's outline groups come from the level and the hidden flag; the rest of the
         // row's settings serve the layout only.
-        const std::int32_t level = ReadNeeded(u"element <row>, attribute outlineLevel", [&] {
+        const std::int32_t level = ReadNeeded(u"element <row>, attribute outlineLevel"sv, [&] {
             const std::int32_t n = ParseInteger(r_.FindAttribute(u"outlineLevel"));
             // The grid has eight levels; another would be read as one of them.
             if (n < 0 || n > 7)
@@ -492,7 +495,7 @@ void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
             return n;
         });
         const bool hidden =
-            ReadNeeded(u"element <row>, attribute hidden", [&] { return ParseFlag(r_.FindAttribute(u"hidden")); });
+            ReadNeeded(u"element <row>, attribute hidden"sv, [&] { return ParseFlag(r_.FindAttribute(u"hidden")); });
         const double ht = r_.GetSettingAsDouble(kHt, sheet.GetDefaultRowHeight() / 20.0);
         const std::int64_t twips = RoundEven(std::clamp(ht, 0.0, 8192.0) * 20);
         const std::unique_ptr<TRowRecord> record = TRowRecord::CreateFromXlsx(
@@ -521,7 +524,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
         while (firstNonBlank < ref->size() && (*ref)[firstNonBlank] <= u' ') ++firstNonBlank;
     if (ref && firstNonBlank < ref->size()) {
         // A refusal names the row: the column is what cannot be read.
-        attribute_ = u"element <c>, attribute r";
+        attribute_ = u"element <c>, attribute r"sv;
         col_ = -1;
         std::int64_t col = 0;
         std::size_t i = firstNonBlank;
@@ -546,22 +549,22 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
         ++col_;
     }
     const std::u16string* s = r_.FindAttribute(kS);
-    const std::int32_t xf = (s && !s->empty()) ? ReadNeeded(u"element <c>, attribute s", [&] { return StyleIndex(*s); }) : 0;
+    const std::int32_t xf = (s && !s->empty()) ? ReadNeeded(u"element <c>, attribute s"sv, [&] { return StyleIndex(*s); }) : 0;
     const std::u16string* t = r_.FindAttribute(kT);
     using enum TCellKind;
     TCellKind kind = Number;
     if (t) {
         // A view compares the lengths first: t="n" on every cell costs no unit compares.
         const std::u16string_view type(*t);
-        if (type == u"s") kind = Shared;
-        else if (type == u"str") kind = Str;
-        else if (type == u"inlineStr") kind = Inline;
-        else if (type == u"b") kind = Boolean;
-        else if (type == u"e") kind = Error;
-        else if (type == u"d") kind = Date;
+        if (type == u"s"sv) kind = Shared;
+        else if (type == u"str"sv) kind = Str;
+        else if (type == u"inlineStr"sv) kind = Inline;
+        else if (type == u"b"sv) kind = Boolean;
+        else if (type == u"e"sv) kind = Error;
+        else if (type == u"d"sv) kind = Date;
         // A type the format does not have would read the value as some other kind.
-        else if (!type.empty() && type != u"n") {
-            attribute_ = u"element <c>, attribute t";
+        else if (!type.empty() && type != u"n"sv) {
+            attribute_ = u"element <c>, attribute t"sv;
             throw EConvertError(u"'" + *t + u"' is not a cell type (b, d, e, inlineStr, n, s or str)");
         }
     }
@@ -598,7 +601,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
                 if (*ft == u"array") formulaType = 1;
                 else if (*ft == u"dataTable") formulaType = 2;
                 else if (*ft != u"shared") {
-                    attribute_ = u"element <f>, attribute t";
+                    attribute_ = u"element <f>, attribute t"sv;
                     throw EConvertError(u"'" + *ft + u"' is not a formula type (normal, array, dataTable or shared)");
                 }
             }
@@ -620,7 +623,7 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
         if ((formulaType == 1 || formulaType == 2) && !formulaRef.empty()) {
             if (formulaRef.find(u'!') != std::u16string::npos) RaiseCellError(u"an array range names a sheet");
             const TXlsCellRange range =
-                ReadNeeded(u"element <f>, attribute ref", [&] { return TXlsCellRange::CreateFromText(formulaRef); });
+                ReadNeeded(u"element <f>, attribute ref"sv, [&] { return TXlsCellRange::CreateFromText(formulaRef); });
             // The other cells of the range get formula cells only where they have c elements of
             // their own (below): a range as large as the sheet costs nothing up front.
             if ((range.ColCount() > 1 || range.RowCount() > 1) && arrayRanges_.size() < kMaxArrayRanges) {
