@@ -212,6 +212,14 @@ std::vector<std::string> AbsoluteFoldersOf(const std::string& list)
     return folders;
 }
 
+std::string AbsoluteSearchPath(const std::string& list)
+{
+    std::string joined;
+    for (const std::string& folder : AbsoluteFoldersOf(list))
+        joined += (joined.empty() ? "" : ":") + folder;
+    return joined;
+}
+
 std::string ProcessSearchPath()
 {
     const char* path = std::getenv("PATH");
@@ -243,9 +251,7 @@ std::string WhyNoProgram(const std::string& command, const std::string& searchPa
     if (!FindProgram(command, searchPath).empty())
         return std::string();
     if (command.find('/') == std::string::npos) {
-        std::string folders;
-        for (const std::string& folder : AbsoluteFoldersOf(searchPath))
-            folders += (folders.empty() ? "" : ":") + folder;
+        const std::string folders = AbsoluteSearchPath(searchPath);
         return command + ", which is not found on " + pathName +
                (folders.empty() ? " (it holds no absolute folder)" : " (" + folders + ")");
     }

@@ -37,6 +37,9 @@ std::string FindDesktopFile(const std::string& desktopId);
 // relative entry would make the current folder decide, so it is passed over.
 std::vector<std::string> AbsoluteFoldersOf(const std::string& list);
 
+// The same joined again with ':': the list with its empty and relative entries left out.
+std::string AbsoluteSearchPath(const std::string& list);
+
 // The value of this process's PATH; the system's usual folders when it is unset.
 std::string ProcessSearchPath();
 

@@ -36,20 +36,14 @@ std::vector<char*> EnvironmentBlock(std::vector<std::string>& entries)
     return block;
 }
 
-// The PATH a viewer's program is looked up in: the one its entry sets, as `env` would use it.
-std::string SearchPathOf(const TViewerCommand& viewer)
+// The PATH a viewer's entry sets (the last assignment wins, as with `env`), or none.
+const std::string* PathAssignment(const TViewerCommand& viewer)
 {
-    std::string path = ProcessSearchPath();
+    const std::string* path = nullptr;
     for (const std::string& a : viewer.environment)
         if (NameOfAssignment(a) == "PATH")
-            path = a.substr(5);
+            path = &a;
     return path;
-}
-
-bool SetsPath(const TViewerCommand& viewer)
-{
-    return std::any_of(viewer.environment.begin(), viewer.environment.end(),
-                       [](const std::string& a) { return NameOfAssignment(a) == "PATH"; });
 }
 
 }  // namespace
@@ -67,9 +61,7 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& assign
     for (auto it = env.begin(); it != env.end(); ++it) {
         if (NameOfAssignment(*it) != "PATH")
             continue;
-        std::string folders;
-        for (const std::string& folder : AbsoluteFoldersOf(it->substr(5)))
-            folders += (folders.empty() ? "" : ":") + folder;
+        const std::string folders = AbsoluteSearchPath(it->substr(5));
         if (folders.empty())
             env.erase(it);
         else
@@ -165,12 +157,14 @@ TViewerCommand GetRegisteredViewer(std::string* fault)
     const std::string entry = "The desktop's application for .dcv files, " + id + " (" + desktop + "), ";
     if (viewer.program.empty())
         return fail(entry + "has no Exec line that names a program");
-    const std::string searchPath = SearchPathOf(viewer);
+    // Looked up in the PATH the entry sets, as `env` would use it.
+    const std::string* setPath = PathAssignment(viewer);
+    const std::string searchPath = setPath ? setPath->substr(5) : ProcessSearchPath();
     const std::string program = FindProgram(viewer.program, searchPath);
     if (program.empty())
         return fail(entry + "starts " +
                     WhyNoProgram(viewer.program, searchPath,
-                                 SetsPath(viewer) ? "the PATH its Exec line sets" : "PATH"));
+                                 setPath ? "the PATH its Exec line sets" : "PATH"));
     viewer.program = program;
     if (fault)
         fault->clear();
@@ -192,11 +186,6 @@ TViewerSearch SearchViewer(const std::string& keptPath)
     if (search.viewer.program.empty() && !kept.empty())
         search.keptFault = WhyNoProgram(kept, ProcessSearchPath(), "PATH");
     return search;
-}
-
-TViewerCommand FindViewer(const std::string& keptPath)
-{
-    return SearchViewer(keptPath).viewer;
 }
 
 bool LaunchDetached(const TViewerCommand& viewer, const std::string& file, std::string* reason)

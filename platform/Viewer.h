@@ -38,9 +38,6 @@ TViewerCommand GetRegisteredViewer(std::string* fault = nullptr);
 // '"' removed, a command name looked up as above), with the reasons where neither is.
 TViewerSearch SearchViewer(const std::string& keptPath);
 
-// SearchViewer's viewer alone.
-TViewerCommand FindViewer(const std::string& keptPath);
-
 // Starts the viewer on `file` (ExpandViewerArguments; a relative path is made absolute, as a
 // desktop's launcher gives it), in ChildEnvironment(its assignments), detached from this process
 // (its own session, no shell, standard streams on /dev/null); true when the program started, else

@@ -43,6 +43,14 @@ void ReadExactAt(TStream& s, std::int64_t offset, std::uint8_t* buffer, std::siz
     if (s.Read(buffer, count) != count) RaiseZipError(error);
 }
 
+// An entry's name as both headers store it: UTF-8 under the flag, else code page 437, with
+// backslashes read as the folder separator.
+std::u16string EntryName(std::string_view raw, bool utf8) {
+    std::u16string name = utf8 ? Utf8ToUtf16(raw) : DecodeCp437(raw);
+    std::replace(name.begin(), name.end(), u'\\', u'/');
+    return name;
+}
+
 // An extra field holds a ZIP64 block (its blocks are an id and a length, then the data).
 bool HasZip64Extra(const std::uint8_t* extra, std::int64_t length) {
     for (std::int64_t at = 0; at + 4 <= length;) {
@@ -231,8 +239,7 @@ void TZippyReader::ReadCentralDirectory() {
         TZipFileInfo info;
         std::string_view rawName(reinterpret_cast<const char*>(h + kCentralHeaderSize),
                                  static_cast<std::size_t>(nameLength));
-        info.FileName = (flags & 0x0800) ? Utf8ToUtf16(rawName) : DecodeCp437(rawName);
-        std::replace(info.FileName.begin(), info.FileName.end(), u'\\', u'/');
+        info.FileName = EntryName(rawName, (flags & 0x0800) != 0);
         info.CompressionMethod = U16(h + 10);
         info.DateTime = DosDateTimeToSerial(U16(h + 14), U16(h + 12));
         info.Crc32 = U32(h + 16);
@@ -264,14 +271,9 @@ std::unique_ptr<TStream> TZippyReader::GetStream(const std::u16string& name) {
     ReadExactAt(s, info.LocalHeaderOffset + kLocalHeaderSize, reinterpret_cast<std::uint8_t*>(rawName.data()),
                 rawName.size(), kInvalidLocalHeader);
     // Writers that set the UTF-8 flag in only one of the two headers still name the entry alike.
-    auto decoded = [&rawName](bool utf8) {
-        std::u16string text = utf8 ? Utf8ToUtf16(rawName) : DecodeCp437(rawName);
-        std::replace(text.begin(), text.end(), u'\\', u'/');
-        return text;
-    };
     const bool utf8 = (U16(header + 6) & 0x0800) != 0;
-    const std::u16string localName = decoded(utf8);
-    if (localName != info.FileName && decoded(!utf8) != info.FileName)
+    const std::u16string localName = EntryName(rawName, utf8);
+    if (localName != info.FileName && EntryName(rawName, !utf8) != info.FileName)
         throw EVevaRuzException(std::u16string(kInvalidLocalHeader) + u" The directory's entry \"" + info.FileName +
                                 u"\" leads to the header of \"" + localName + u"\".");
     const std::int64_t dataStart = info.LocalHeaderOffset + kLocalHeaderSize + nameLength + U16(header + 28);

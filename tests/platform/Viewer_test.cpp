@@ -109,15 +109,15 @@ TEST(Viewer, RegisteredViewerIsFoundByCommandQuotedPathOrEnvPrefix)
 
     // Nothing registered: no viewer, and the kept path is used.
     EXPECT_EQ(GetRegisteredViewer().program, "");
-    EXPECT_EQ(FindViewer(" \"" + spaced + "\" ").program, spaced);
-    EXPECT_EQ(FindViewer("plotvue").program, onPath);
+    EXPECT_EQ(SearchViewer(" \"" + spaced + "\" ").viewer.program, spaced);
+    EXPECT_EQ(SearchViewer("plotvue").viewer.program, onPath);
 
     desk.Register("plotvue.desktop", "plotvue.desktop", "plotvue %f");
     TViewerCommand v = GetRegisteredViewer();
     EXPECT_EQ(v.program, onPath);
     EXPECT_EQ(v.arguments, std::vector<std::string>{"%f"});
     // A registered viewer wins over the kept path.
-    EXPECT_EQ(FindViewer(spaced).program, onPath);
+    EXPECT_EQ(SearchViewer(spaced).viewer.program, onPath);
 
     // In the data dirs, in a vendor folder (its id joins the folder with '-'), with arguments.
     std::filesystem::remove(r + "/share/applications/plotvue.desktop");
@@ -141,8 +141,8 @@ TEST(Viewer, RegisteredViewerIsFoundByCommandQuotedPathOrEnvPrefix)
     std::filesystem::remove(r + "/share/applications/plotvue-env.desktop");
     desk.Register("gone.desktop", "gone.desktop", "plotvue-gone %f");
     EXPECT_EQ(GetRegisteredViewer().program, "");
-    EXPECT_EQ(FindViewer(spaced).program, spaced);
-    EXPECT_EQ(FindViewer(r + "/missing").program, "");
+    EXPECT_EQ(SearchViewer(spaced).viewer.program, spaced);
+    EXPECT_EQ(SearchViewer(r + "/missing").viewer.program, "");
 
     // Without xdg-mime there is simply no registered viewer.
     desk.Register("plotvue.desktop", "plotvue.desktop", "plotvue %f");
