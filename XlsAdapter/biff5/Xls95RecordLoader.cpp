@@ -96,7 +96,7 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::DoLoadRecord(TRCX* rcx, bool in
     if (rcx) {
         *rcx = TRCX{};
         if (body.size() >= 3) rcx->Row = WordAt(body, 0);
-        if (IsCellRecord(id) && body.size() >= 6) {
+        if (IsCellRecord(id)) {
             rcx->Col = WordAt(body, 2);
             rcx->XF = XFMap ? XFMap->GetCellXF(WordAt(body, 4)) : WordAt(body, 4);
         }

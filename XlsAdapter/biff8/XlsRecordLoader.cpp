@@ -98,7 +98,7 @@ std::unique_ptr<TBaseRecord> TXlsRecordLoader::DoLoadRecord(TRCX* rcx, bool inGl
     if (rcx) {
         *rcx = TRCX{};
         if (body.size() >= 3) rcx->Row = WordAt(body, 0);
-        if (IsCellRecord(id) && body.size() >= 6) {
+        if (IsCellRecord(id)) {
             rcx->Col = WordAt(body, 2);
             const std::uint16_t fileXF = WordAt(body, 4);
             rcx->XF = XFMap ? XFMap->GetCellXF(fileXF) : fileXF;
