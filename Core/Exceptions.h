@@ -35,6 +35,16 @@ public:
     std::int32_t ErrorCode;
 };
 
+// A reader message that says what is wrong with a record but not where: the loop that reads the
+// record puts the record's place in front of `Fault` (RaiseAgainWithRecordPlace). Raised outside
+// such a loop, Message() holds the fault alone.
+class ERecordFault : public EVevaRuzXlsAdapterException {
+public:
+    ERecordFault(std::u16string message, std::int32_t code, std::u16string fault)
+        : EVevaRuzXlsAdapterException(std::move(message), code), Fault(std::move(fault)) {}
+    std::u16string Fault;
+};
+
 // An index, range or overflow check failed: the value would have wrapped or read outside
 // its bounds.
 class ERangeError : public EVevaRuzException {

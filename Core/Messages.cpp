@@ -53,6 +53,11 @@ void RaiseInvalidFile(std::u16string_view whereAndWhat) {
     throw EVevaRuzXlsAdapterException(InvalidFileText(whereAndWhat), static_cast<std::int32_t>(XlsErr::ExcelInvalid));
 }
 
+void RaiseRecordFault(XlsErr number, std::u16string fault) {
+    std::u16string message = AdapterTextWithCause(number, fault);
+    throw ERecordFault(std::move(message), static_cast<std::int32_t>(number), std::move(fault));
+}
+
 std::u16string GetCoreWord(std::int32_t index) {
     static const char16_t* const words[] = {u"Custom", u"Series", u"AM", u"PM"};
     if (index < 0 || index > 3) RaiseRangeError(u"Core word index out of range");

@@ -223,6 +223,10 @@ std::u16string AdapterTextWithCause(XlsErr number, std::u16string_view whereAndW
 std::u16string InvalidFileText(std::u16string_view whereAndWhat);
 [[noreturn]] void RaiseInvalidFile(std::u16string_view whereAndWhat);
 
+// Reader error `number` for a record, saying what is wrong with it ("it names string 12, and the
+// string table holds 10 strings"); the record loop adds where the record stands (ERecordFault).
+[[noreturn]] void RaiseRecordFault(XlsErr number, std::u16string fault);
+
 // Core words: 0 "Custom", 1 "Series", 2 "AM", 3 "PM"; other indexes raise ERangeError.
 std::u16string GetCoreWord(std::int32_t index);
 

@@ -2,6 +2,7 @@
 
 #include "Core/Exceptions.h"
 #include "Core/Messages.h"
+#include "Core/TextConvert.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/BoundSheets.h"
 #include "XlsAdapter/model/CellRecords.h"
@@ -91,16 +92,8 @@ std::int32_t TXls95RecordLoader::CellCodePage(const TRecordBytes& body) {
 std::unique_ptr<TBaseRecord> TXls95RecordLoader::DoLoadRecord(TRCX* rcx, bool inGlobals) {
     const std::uint16_t id = records_.Header().Id;
     TRecordBytes body = records_.ReadBody();
-    // A cell record too short for its column and format would put a cell where none is.
-    if (IsCellRecord(id) && body.size() < 6) RaiseAdapterError(XlsErr::ErrorReadingRecord);
-    if (rcx) {
-        *rcx = TRCX{};
-        if (body.size() >= 3) rcx->Row = WordAt(body, 0);
-        if (IsCellRecord(id)) {
-            rcx->Col = WordAt(body, 2);
-            rcx->XF = XFMap ? XFMap->GetCellXF(WordAt(body, 4)) : WordAt(body, 4);
-        }
-    }
+    const TRCX position = RecordPosition(id, body, IsCellRecord(id));
+    if (rcx) *rcx = position;
     std::unique_ptr<TBaseRecord> record = CreateRecord(id, std::move(body), inGlobals);
     Next();
     ApplyFollowRules(record, inGlobals);
@@ -125,7 +118,10 @@ std::unique_ptr<TBaseRecord> TXls95RecordLoader::CreateConverted(std::uint16_t i
         case kCodePage:
             // The code page decides every text of the workbook: one the record cannot say is not
             // guessed, unless the caller gave it.
-            if (!codePageGiven_ && body.size() < 2) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+            if (!codePageGiven_ && body.size() < 2)
+                RaiseRecordFault(XlsErr::ErrorReadingRecord,
+                                 u"it holds " + IntToText(static_cast<std::int64_t>(body.size())) +
+                                     u" of its 2 bytes, so the code page of the workbook's texts cannot be told");
             if (!codePageGiven_) {
                 const std::int32_t cp = WordAt(body, 0);
                 // No code page is numbered 0; such a record leaves the default.

@@ -93,17 +93,8 @@ void TXlsRecordLoader::Next() {
 std::unique_ptr<TBaseRecord> TXlsRecordLoader::DoLoadRecord(TRCX* rcx, bool inGlobals) {
     const std::uint16_t id = records_.Header().Id;
     TRecordBytes body = records_.ReadBody();
-    // A cell record too short for its column and format would put a cell where none is.
-    if (IsCellRecord(id) && body.size() < 6) RaiseAdapterError(XlsErr::ErrorReadingRecord);
-    if (rcx) {
-        *rcx = TRCX{};
-        if (body.size() >= 3) rcx->Row = WordAt(body, 0);
-        if (IsCellRecord(id)) {
-            rcx->Col = WordAt(body, 2);
-            const std::uint16_t fileXF = WordAt(body, 4);
-            rcx->XF = XFMap ? XFMap->GetCellXF(fileXF) : fileXF;
-        }
-    }
+    const TRCX position = RecordPosition(id, body, IsCellRecord(id));
+    if (rcx) *rcx = position;
     std::unique_ptr<TBaseRecord> record = CreateRecord(id, std::move(body), inGlobals);
     Next();
     ApplyFollowRules(record, id, inGlobals);

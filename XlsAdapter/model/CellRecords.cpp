@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "Core/CellAddress.h"
 #include "Core/CellValue.h"
 #include "Core/Messages.h"
+#include "Core/TextConvert.h"
+#include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/LoadTargets.h"
 #include "XlsAdapter/model/RKNumber.h"
@@ -167,30 +170,44 @@ int32_t TMultipleValueRecord::MapXF(int32_t fileXF) const { return XFMap ? XFMap
 
 namespace {
 
-// Row, first column, `cellSize` bytes for each cell, last column: the columns the body names must
-// be the cells it holds. A body cut short would otherwise lose its last cells without a word.
-void CheckCellsFillBody(const TRecordBytes& body, int64_t cellSize) {
-  const auto size = static_cast<int64_t>(body.size());
-  if (size < 6 + cellSize || (size - 6) % cellSize != 0) RaiseAdapterError(XlsErr::ErrorReadingRecord);
-  const int64_t first = GetWordChecked(body, 2);
-  const int64_t last = GetWordChecked(body, size - 2);
-  if (last - first + 1 != (size - 6) / cellSize) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+// "B", or "column 16385" past the last column letters.
+std::u16string ColumnName(int64_t col) {
+  return col >= 0 && col < 16384 ? TCellAddress::ColumnLetters(static_cast<int32_t>(col) + 1)
+                                 : u"column " + IntToText(col + 1);
 }
+
+std::u16string CellsText(int64_t n) { return IntToText(n) + (n == 1 ? u" cell" : u" cells"); }
 
 }  // namespace
 
+void TMultipleValueRecord::CheckCells(const TMultipleValueRecord& record, int64_t cellSize) {
+  const auto size = static_cast<int64_t>(record.Data.size());
+  std::u16string mismatch;
+  if (size < 6) {
+    mismatch = u"it holds " + IntToText(size) + u" bytes, too few for its row and its first and last columns";
+  } else {
+    const int64_t first = GetWordChecked(record.Data, 2);
+    const int64_t last = GetWordChecked(record.Data, size - 2);
+    const int64_t named = last - first + 1;
+    const int64_t partial = (size - 6) % cellSize;
+    if (named == record.CellCount && partial == 0) return;
+    mismatch = u"it names columns " + ColumnName(first) + u" to " + ColumnName(last) + u" (" +
+               CellsText(std::max<int64_t>(named, 0)) + u") and holds " + IntToText(record.CellCount);
+    if (partial != 0) mismatch += u" and " + IntToText(partial) + u" bytes of one more";
+  }
+  RaiseRecordFault(XlsErr::ErrorReadingRecord, mismatch);
+}
+
 std::unique_ptr<TMulBlankRecord> TMulBlankRecord::Create(const TBiff8XFMap* xfMap, TRecordBytes body) {
-  CheckCellsFillBody(body, 2);
-  return std::make_unique<TMulBlankRecord>(xfMap, std::move(body));
+  auto record = std::make_unique<TMulBlankRecord>(xfMap, std::move(body));
+  CheckCells(*record, 2);
+  return record;
 }
 
 std::unique_ptr<TMulRKRecord> TMulRKRecord::Create(const TBiff8XFMap* xfMap, TRecordBytes body) {
-  CheckCellsFillBody(body, 6);
-  return std::make_unique<TMulRKRecord>(xfMap, std::move(body));
-}
-
-bool TMulBlankRecord::IsExhausted() const {
-  return 6 + 2 * static_cast<int64_t>(Position) >= static_cast<int64_t>(Data.size());
+  auto record = std::make_unique<TMulRKRecord>(xfMap, std::move(body));
+  CheckCells(*record, 6);
+  return record;
 }
 
 TMultipleCell TMulBlankRecord::NextCell() {
@@ -199,10 +216,6 @@ TMultipleCell TMulBlankRecord::NextCell() {
   cell.Col = GetWordChecked(Data, 2) + Position;
   ++Position;
   return cell;
-}
-
-bool TMulRKRecord::IsExhausted() const {
-  return 6 * (static_cast<int64_t>(Position) + 1) + 4 >= static_cast<int64_t>(Data.size());
 }
 
 TMultipleCell TMulRKRecord::NextCell() {

@@ -161,38 +161,45 @@ struct TMultipleCell {
 // MULBLANK and MULRK, kept as their body until the cell list expands them.
 class TMultipleValueRecord : public TxBaseRecord {
  public:
-  TMultipleValueRecord(int32_t id, const TBiff8XFMap* xfMap, TRecordBytes body)
-      : TxBaseRecord(id, std::move(body)), XFMap(xfMap) {}
-  virtual bool IsExhausted() const = 0;
+  // cellSize: the bytes of one cell; the body is row, first column, its cells, last column.
+  TMultipleValueRecord(int32_t id, const TBiff8XFMap* xfMap, TRecordBytes body, int32_t cellSize)
+      : TxBaseRecord(id, std::move(body)),
+        XFMap(xfMap),
+        CellCount(Data.size() > 6 ? static_cast<int32_t>((Data.size() - 6) / cellSize) : 0) {}
+  // The cells come from the body: those it holds whole before its last-column word.
+  bool IsExhausted() const { return Position >= CellCount; }
   virtual TMultipleCell NextCell() = 0;
   std::unique_ptr<TBaseRecord> LoadIntoSheet(std::unique_ptr<TBaseRecord> self, ISheetLoadTarget& sheet, TRCX& rcx,
                                              TLoaderInfo& info, TBaseRecordLoader* loader) override;
   int32_t Position = 0;
   const TBiff8XFMap* XFMap;
+  int32_t CellCount;
 
  protected:
+  // Reader error 14, saying what the body holds, unless it holds exactly the whole cells from its
+  // first to its last column: a cut record and a wrong last column cannot be told apart, and
+  // reading on could lose numbers, or blanks that widen the table, without a word.
+  static void CheckCells(const TMultipleValueRecord& record, int64_t cellSize);
   int32_t MapXF(int32_t fileXF) const;
 };
 
 class TMulBlankRecord final : public TMultipleValueRecord {
  public:
   static constexpr int32_t kId = biff_id::kMulBlank;
-  TMulBlankRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body)) {}
-  // Reader error 14 for a body whose cells do not run from its first to its last column.
+  TMulBlankRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body), 2) {}
+  // Reader error 14 for a body that does not hold exactly the cells its columns name (CheckCells).
   static std::unique_ptr<TMulBlankRecord> Create(const TBiff8XFMap* xfMap, TRecordBytes body);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TMulBlankRecord>(*this); }
-  bool IsExhausted() const override;
   TMultipleCell NextCell() override;
 };
 
 class TMulRKRecord final : public TMultipleValueRecord {
  public:
   static constexpr int32_t kId = biff_id::kMulRk;
-  TMulRKRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body)) {}
-  // Reader error 14 for a body whose cells do not run from its first to its last column.
+  TMulRKRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body), 6) {}
+  // Reader error 14 for a body that does not hold exactly the cells its columns name (CheckCells).
   static std::unique_ptr<TMulRKRecord> Create(const TBiff8XFMap* xfMap, TRecordBytes body);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TMulRKRecord>(*this); }
-  bool IsExhausted() const override;
   TMultipleCell NextCell() override;
 };
 

@@ -4,8 +4,10 @@
 #include "Core/Messages.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/FormulaRecords.h"
+#include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/RecordPlace.h"
 #include "XlsAdapter/model/Sections.h"
+#include "XlsAdapter/model/XFRecords.h"
 
 namespace tabulor {
 
@@ -35,6 +37,21 @@ std::unique_ptr<TBaseRecord> TBaseRecordLoader::LoadUnparsedRecord() {
 }
 
 std::u16string TBaseRecordLoader::RecordText(uint16_t id) const { return BiffRecordText(id); }
+
+TRCX TBaseRecordLoader::RecordPosition(uint16_t id, const TRecordBytes& body, bool isCell) const {
+  TRCX rcx;
+  if (body.size() >= 3) rcx.Row = GetWordChecked(body, 0);
+  if (!isCell) return rcx;
+  if (body.size() < 4) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+  rcx.Col = GetWordChecked(body, 2);
+  if (body.size() < 6) {
+    NoteShortRecord(id, body.size(), 6);
+    return rcx;
+  }
+  const uint16_t fileXF = GetWordChecked(body, 4);
+  rcx.XF = XFMap ? XFMap->GetCellXF(fileXF) : fileXF;
+  return rcx;
+}
 
 std::unique_ptr<TBaseRecord> TBaseRecordLoader::ReadNextRecord() {
   const TRecordHeader outer = dispatched_;

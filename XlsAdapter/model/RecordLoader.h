@@ -85,6 +85,12 @@ class TBaseRecordLoader : public TNextRecordSource {
     dispatchedLoaded_ = false;
   }
 
+  // The load position `body` gives: its row (the word at 0 once the body holds 3 bytes) and, for
+  // a cell record, its column and mapped XF. A cell record too short for its row and column is
+  // reader error 14: it would put a value where none is. One that holds them but not its XF (a
+  // blank cut short: no value hangs on its format) takes XF 0, and the trace notes it.
+  TRCX RecordPosition(uint16_t id, const TRecordBytes& body, bool isCell) const;
+
   // The records that may only follow a formula, shared by the BIFF8 and BIFF5/7 streams: an
   // ARRAY or TABLE is read at once and kept by the FORMULA before it, a STRING must follow a
   // record that carries a formula. False, with nothing read, when `nextId` is none of them.

@@ -35,6 +35,9 @@ bool IsBare(const EVevaRuzXlsAdapterException& e, XlsErr number) {
 void RaiseAgainWithRecordPlace(const std::u16string& place) {
   try {
     throw;
+  } catch (const ERecordFault& e) {
+    throw EVevaRuzXlsAdapterException(AdapterTextWithCause(static_cast<XlsErr>(e.ErrorCode), place + u": " + e.Fault),
+                                      e.ErrorCode);
   } catch (const EVevaRuzXlsAdapterException& e) {
     if (IsBare(e, XlsErr::ExcelInvalid)) RaiseInvalidFile(place);
     if (IsBare(e, XlsErr::ErrorReadingRecord))

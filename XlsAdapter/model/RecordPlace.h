@@ -16,10 +16,10 @@ namespace tabulor {
 // 7044 to 7474 of the workbook stream" (the globals: "workbook globals at bytes ...").
 std::u16string RecordPlaceText(const TBaseRecordLoader& loader, std::int64_t sectionStart, std::u16string_view sheet);
 
-// Raises the exception being handled again with the place added where it says neither what nor
-// where: reader errors 4 and 14 in their bare words, and the damage of a record cut short (a
-// field outside its body, a stream that ends inside it), which keeps "The file is damaged or cut
-// short (...)" around its cause. Class and number stay those of the exception; anything else
+// Raises the exception being handled again with the place added where it does not say where: a
+// record's fault (ERecordFault), reader errors 4 and 14 in their bare words, and the damage of a
+// record cut short (a field outside its body, a stream that ends inside it), which keeps "The file
+// is damaged or cut short (...)" around its cause. Class and number stay those of the exception; anything else
 // is raised again as it is. Call only from a catch block.
 [[noreturn]] void RaiseAgainWithRecordPlace(const std::u16string& place);
 

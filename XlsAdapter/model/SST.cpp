@@ -4,6 +4,7 @@
 
 #include "Core/CellValue.h"
 #include "Core/Messages.h"
+#include "Core/TextConvert.h"
 #include "XlsAdapter/model/LoadTargets.h"
 
 namespace tabulor {
@@ -62,12 +63,19 @@ void TSST::LoadFromSSTRecord(TSSTRecord& record) {
   FIndexList = std::make_unique<std::vector<TSSTEntry*>>();
   FIndexList->reserve(static_cast<size_t>(presize));
 
+  // The strings end where the record and its pieces end, whatever the counts say: writers leave
+  // them 0 or count strings they never wrote. A cell that names a string the table lacks is
+  // refused where it stands (GetEntryForCell).
   TRecordReader reader(record, 8);
   while (reader.HasNextPiece() || reader.Position() < reader.PieceData().size())
     FIndexList->push_back(Intern(TSSTEntry::CreateFromRecords(reader)));
-  // A table that ends before the strings it counts was cut short: the cells that show the missing
-  // ones would be refused later under their own name, or show nothing.
-  if (static_cast<int64_t>(FIndexList->size()) < record.UniqueCount()) RaiseAdapterError(XlsErr::ErrorReadingRecord);
+}
+
+std::u16string TSST::MissingStringText(int64_t index) const {
+  if (!FIndexList) return u"it names string " + IntToText(index) + u", and no string table comes before it";
+  const int32_t held = IndexCount();
+  return u"it names string " + IntToText(index) + u" (counted from 0), and the string table holds " + IntToText(held) +
+         (held == 1 ? u" string" : u" strings");
 }
 
 TSSTEntry* TSST::AddRichString(std::u16string text, TRecordBytes runBytes) {
@@ -84,7 +92,7 @@ void TSST::AddXlsxString(std::u16string text, TRecordBytes runBytes) {
 
 TSSTEntry* TSST::GetEntryForCell(int64_t index) {
   if (!FIndexList || index < 0 || index >= static_cast<int64_t>(FIndexList->size()))
-    RaiseAdapterError(XlsErr::ExcelInvalid);
+    RaiseRecordFault(XlsErr::ExcelInvalid, MissingStringText(index));
   TSSTEntry* entry = (*FIndexList)[static_cast<size_t>(index)];
   entry->AddRef();
   return entry;

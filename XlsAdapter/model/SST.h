@@ -57,8 +57,11 @@ class TSST {
   TSSTEntry* AddRichString(std::u16string text, TRecordBytes runBytes = {});
   // Adds the next string of an XLSX shared-strings part.
   void AddXlsxString(std::u16string text, TRecordBytes runBytes = {});
-  // Reader error 4 when the index names no string of the file's table.
+  // Reader error 4 when the index names no string of the file's table; it says which string the
+  // cell named and how many the table holds.
   TSSTEntry* GetEntryForCell(int64_t index);
+  // "it names string 12 (counted from 0), and the string table holds 10 strings".
+  std::u16string MissingStringText(int64_t index) const;
   void ClearIndexList() { FIndexList.reset(); }
   // Takes the other table's strings (cells keep pointing at them); the other gets this one's.
   void TakeContentsFrom(TSST& other) {

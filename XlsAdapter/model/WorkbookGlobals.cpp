@@ -5,6 +5,7 @@
 #include "Core/Exceptions.h"
 #include "Core/Messages.h"
 #include "Core/Stream.h"
+#include "Core/TextConvert.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/ExcelString.h"
 #include "XlsAdapter/model/KeptRecords.h"
@@ -95,7 +96,13 @@ std::unique_ptr<TBaseRecord> TCodePageRecord::LoadIntoWorkbook(std::unique_ptr<T
 }
 
 std::unique_ptr<T1904Record> T1904Record::Create(const TRecordBytes& body) {
-  return std::make_unique<T1904Record>(GetWordChecked(body, 0) == 1);
+  if (body.size() >= 2) return std::make_unique<T1904Record>(GetWordChecked(body, 0) == 1);
+  if (body.empty() || body[0] == 1)
+    RaiseRecordFault(XlsErr::ErrorReadingRecord,
+                     u"it holds " + IntToText(static_cast<std::int64_t>(body.size())) +
+                         u" of its 2 bytes, so whether its dates count from 1900 or from 1904 cannot be told");
+  NoteShortRecord(kId, body.size(), 2);
+  return std::make_unique<T1904Record>(false);
 }
 
 std::unique_ptr<TBaseRecord> T1904Record::LoadIntoWorkbook(std::unique_ptr<TBaseRecord>, IGlobalsLoadTarget& globals,

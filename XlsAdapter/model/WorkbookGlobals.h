@@ -82,8 +82,9 @@ class T1904Record final : public TBoolRecord {
  public:
   static constexpr int32_t kId = biff_id::kDateMode;
   using TBoolRecord::TBoolRecord;
-  // The date system decides every date the workbook holds: a body too short to say which is a
-  // range error, not the 1900 system.
+  // The date system decides every date the workbook holds. A body cut short still says 1900 when
+  // the byte it holds is not 1 (no high byte makes such a word 1), with a note; one that cannot
+  // say (empty, or a lone 1) is reader error 14 saying so, never taken as 1900.
   static std::unique_ptr<T1904Record> Create(const TRecordBytes& body);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<T1904Record>(Value); }
   std::unique_ptr<TBaseRecord> LoadIntoWorkbook(std::unique_ptr<TBaseRecord> self, IGlobalsLoadTarget& globals,

@@ -9,7 +9,9 @@
 // (a BIFF5 font's character set stays: it says how the texts of its cells read), styles and their
 // extensions, the XFEXT colours and the XFCRC check sum that ties them to the XFs; who saved the
 // file last; print settings. And the cells of a cut that leaves a form real writers write
-// (IsWriterForm) may differ, which are counted apart.
+// (IsWriterForm) may differ, which are counted apart. A string table cut between its strings is
+// whole as far as it goes (its counts only size it): the first text cell that names a string it
+// lost is refused, naming that cell's record, the string and how many the table holds.
 //
 // The sheets' stream offsets in the BOUNDSHEET records are moved back by the bytes cut where they
 // point past the cut, so each sheet is still found where it starts.
@@ -144,6 +146,7 @@ bool IsWriterForm(const std::vector<std::uint8_t>& stream, const TRecordAt& r, i
 struct TSweepCounts {
     int Cuts = 0;
     int RefusedNamingIt = 0;    // the refusal names the cut record (id and byte offset)
+    int RefusedAtCell = 0;      // a string table cut: the refusal names the first cell whose string it lost
     int RefusedNamingOther = 0; // the refusal names another record or a section
     int RefusedUnplaced = 0;    // the refusal says neither
     int Same = 0;               // the same cells as the whole file
@@ -207,6 +210,10 @@ TSweepCounts Sweep(const std::string& path, bool full) {
                 if (message.find(Hex4(r.Id) + " at byte " + std::to_string(r.Offset) + " ") != std::string::npos) {
                     ++counts.RefusedNamingIt;
                     outcome = "named";
+                } else if (r.Id == biff_id::kSst && message.find("record LABELSST 0x00FD at byte ") != std::string::npos &&
+                           message.find(", and the string table holds ") != std::string::npos) {
+                    ++counts.RefusedAtCell;
+                    outcome = "cell";
                 } else if (message.find(" 0x") != std::string::npos || message.find(" at bytes ") != std::string::npos) {
                     ++counts.RefusedNamingOther;
                     outcome = "other";
@@ -224,11 +231,12 @@ TSweepCounts Sweep(const std::string& path, bool full) {
 }
 
 void Report(const std::string& name, const TSweepCounts& c) {
-    std::printf("%s: %d cuts: %d refused naming the record, %d refused naming another place, %d refused with no place, "
+    std::printf("%s: %d cuts: %d refused naming the record, %d refused naming the cell whose string was cut, "
+                "%d refused naming another place, %d refused with no place, "
                 "%d the same cells, %d the same cells with a setting defaulted, %d other cells, "
                 "%d other cells from a cut that leaves a form writers write\n",
-                name.c_str(), c.Cuts, c.RefusedNamingIt, c.RefusedNamingOther, c.RefusedUnplaced, c.Same, c.SettingsOnly,
-                c.Different, c.WriterForm);
+                name.c_str(), c.Cuts, c.RefusedNamingIt, c.RefusedAtCell, c.RefusedNamingOther, c.RefusedUnplaced, c.Same,
+                c.SettingsOnly, c.Different, c.WriterForm);
     if (std::getenv("TABULOR_CUT_SWEEP_KINDS"))
         for (const auto& [kind, n] : c.PerKind) std::printf("  %s: %d\n", kind.c_str(), n);
 }
@@ -301,14 +309,16 @@ TEST(XlsFileCutRecords, ARecordTooShortForWhatItSaysIsRefusedByName) {
         // and a field, the record would convert its row as "7, missing, missing".
         {"containers/ole2/lo_basic.xls", biff_id::kMulRk, 24, {16, 22, 18, 12, 6, 4}},
         {"gridimport/outlines.xls", biff_id::kMulBlank, 0, {6, 8, 3}},
-        // The 1904 date system of the spreadsheet application's file: no body, no date system.
+        // The 1904 date system of the spreadsheet application's file: no body, or its 01 alone,
+        // cannot say which date system it is.
         {"corpus/sheetjs/1904/1904.xls", biff_id::kDateMode, 0, {0, 1}},
+        {"corpus/sheetjs/1904/1900.xls", biff_id::kDateMode, 0, {0}},
         {"gridimport/outlines.xls", biff_id::kDefaultRowHeight, 0, {0, 2, 3}},
         // A number format whose count runs two or more characters past its body.
         {"containers/ole2/lo_basic.xls", biff_id::kFormat, 26, {24, 20, 6}},
-        // A cell without its column and format.
-        {"gridimport/outlines.xls", biff_id::kBlank, 0, {5, 3, 0}},
-        {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kBlank, 0, {5, 3, 0}},
+        // A cell without its column.
+        {"gridimport/outlines.xls", biff_id::kBlank, 0, {3, 0}},
+        {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kBlank, 0, {3, 0}},
         // The Japanese workbook's code page: without it no text of the workbook can be read.
         {"biff5/phonetic_text_932.xls", biff_id::kCodePage, 0, {0, 1}},
         // "漢字", 2 characters in 4 bytes, cut to 3 bytes: neither 2 characters nor 2 bytes end the record.
@@ -325,6 +335,35 @@ TEST(XlsFileCutRecords, ARecordTooShortForWhatItSaysIsRefusedByName) {
         });
 }
 
+// What a refusal of a record too short for what it says tells: what the record names and holds
+// (the bytes as python3-olefile lists them: the MULRK at 4699, of the sheet "Second", runs from
+// column A to C; a cut to 18 bytes leaves two cells and the first XF word of the third, 15, as
+// its last column; one to 22 leaves the third cell's last four bytes, 0 0 2 0, and a last
+// column of 0).
+TEST(XlsFileCutRecords, ARefusalSaysWhatTheRecordNamesAndHolds) {
+    const struct {
+        TRecordCutCase cut;
+        std::string says;
+    } cases[] = {
+        {{"containers/ole2/lo_basic.xls", biff_id::kMulRk, 24, {18}},
+         "Error reading record (sheet Second, record MULRK 0x00BD at byte 4699 of the workbook stream: it names "
+         "columns A to P (16 cells) and holds 2)."},
+        {{"containers/ole2/lo_basic.xls", biff_id::kMulRk, 24, {22}},
+         "Error reading record (sheet Second, record MULRK 0x00BD at byte 4699 of the workbook stream: it names "
+         "columns A to A (1 cell) and holds 2 and 4 bytes of one more)."},
+        {{"corpus/sheetjs/1904/1904.xls", biff_id::kDateMode, 0, {1}},
+         "Error reading record (record DATEMODE 0x0022 at byte 244 of the workbook stream: it holds 1 of its 2 bytes, "
+         "so whether its dates count from 1900 or from 1904 cannot be told)."},
+        {{"biff5/phonetic_text_932.xls", biff_id::kCodePage, 0, {1}},
+         "Error reading record (record CODEPAGE 0x0042 at byte 150 of the workbook stream: it holds 1 of its 2 bytes, "
+         "so the code page of the workbook's texts cannot be told)."},
+    };
+    for (const auto& c : cases)
+        ForEachCut(c.cut, [&](const std::vector<std::uint8_t>&, const std::vector<std::uint8_t>& cut, std::size_t) {
+            EXPECT_EQ(RefusalOf(cut), c.says);
+        });
+}
+
 // The FONT records the workbook holds.
 std::int32_t FontCount(const std::vector<std::uint8_t>& file) {
     TMemoryStream stream(file);
@@ -335,7 +374,9 @@ std::int32_t FontCount(const std::vector<std::uint8_t>& file) {
 
 // Records that hold only settings the conversion never reads (a window's zoom and scroll place,
 // column widths, fonts, styles and their extensions, the colours of the XFEXT records and the
-// check sum that ties them to the XFs, who saved the file last): cut short, each keeps the fields
+// check sum that ties them to the XFs, who saved the file last), or that still say all the
+// conversion takes from them (a blank cell's place, a date system of 1900 that no missing byte
+// could make 1904): cut short, each keeps the fields
 // it holds whole and takes defaults for the rest, the trace notes it by the record's name, and
 // every cell of the workbook converts. A cut FONT still counts as one font: the XFs after it name
 // their fonts by position, and in a BIFF5 workbook a font's character set says how the cells of
@@ -360,6 +401,11 @@ TEST(XlsFileCutRecords, ARecordOfSettingsAloneCutShortTakesItsDefaults) {
         {"biff5/phonetic_text_932.xls", biff_id::kColInfo, 0, {8, 9}},
         {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kWriteAccess, 0, {0, 2}},
         {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kStyleEx, 0, {12}},
+        // A blank cell's format is all it lacks: no value hangs on it.
+        {"gridimport/outlines.xls", biff_id::kBlank, 0, {4, 5}},
+        {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kBlank, 0, {4, 5}},
+        // The 1900 date system's 00 alone: no second byte makes the word 1, the 1904 system.
+        {"corpus/sheetjs/1904/1900.xls", biff_id::kDateMode, 0, {1}},
     };
     for (const auto& c : cases) {
         const std::string name = Utf16ToUtf8(std::u16string(BiffRecordName(c.id)));

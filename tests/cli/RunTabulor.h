@@ -50,9 +50,11 @@ inline std::filesystem::path MakeSandbox(const std::string& prefix)
 
 inline TRun RunTabulor(const std::vector<std::string>& args, const TRunOptions& options)
 {
+    // The program gets the pipes as its output and error only, as a shell gives them: no other
+    // descriptor of them reaches it, or a program it starts, to keep the reader waiting.
     int outPipe[2], errPipe[2];
-    EXPECT_EQ(::pipe(outPipe), 0);
-    EXPECT_EQ(::pipe(errPipe), 0);
+    EXPECT_EQ(::pipe2(outPipe, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(errPipe, O_CLOEXEC), 0);
     const std::filesystem::path& root = options.root;
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "LC_ALL=C", "TZ=UTC",
                                     "HOME=" + root.string(),

@@ -42,20 +42,33 @@ protected:
              "-sdc:2-5", "-rws:1,3,a", "-dcv:" + (dcv.empty() ? Dcv() : dcv), "-m"},
             options);
     }
-    // An executable script at `relativePath` below the root that appends its name, its arguments
-    // and its PATH to `log`.
+    // An executable script at `relativePath` below the root that records its name, its arguments
+    // and its PATH as `log`. It pauses inside the record, as a loaded machine may make it; the
+    // record is written whole under another name and then renamed, so a reader that finds `log`
+    // finds all of it.
     void AddRecorder(const std::string& relativePath, const std::string& log, const std::string& then = {}) const
     {
         const fs::path script = root_ / relativePath;
         fs::create_directories(script.parent_path());
-        std::ofstream(script) << "#!/bin/sh\n{ echo \"$0\"; for a in \"$@\"; do echo \"[$a]\"; done; "
-                                 "echo \"PATH=$PATH\"; } >> '" << (root_ / log).string() << "'\n" << then;
+        const std::string target = (root_ / log).string();
+        std::ofstream(script) << "#!/bin/sh\n{ echo \"$0\"; sleep 1; for a in \"$@\"; do echo \"[$a]\"; done; "
+                                 "echo \"PATH=$PATH\"; } > '" << target << ".$$' && mv '" << target << ".$$' '"
+                              << target << "'\n" << then;
         fs::permissions(script, fs::perms::owner_all);
     }
     std::string Log(const std::string& log) const
     {
         std::ifstream in(root_ / log);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The record of a program the run started on its own (the viewer), once it is there. It
+    // starts when the machine gets to it: on a loaded one that may take seconds, so the wait is
+    // as long as the other viewer tests give it.
+    std::string AwaitLog(const std::string& log) const
+    {
+        for (int i = 0; i < 3000 && !fs::exists(root_ / log); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return fs::exists(root_ / log) ? Log(log) : "(" + log + " was not written)";
     }
     std::string Dcv() const { return (root_ / "measurements.dcv").string(); }
 
@@ -146,9 +159,7 @@ TEST_F(ViewerCli, NoRelativeFolderOfPathDecidesWhatRuns)
     TRun r = RunWithViewer(desk, {}, "tools:" + bin + ":.:/usr/bin:/bin");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    for (int i = 0; i < 250 && !fs::exists(root_ / "viewer.log"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(Log("viewer.log"), bin + "/plotvue\n[" + Dcv() + "]\nPATH=" + bin + ":/usr/bin:/bin\n");
+    EXPECT_EQ(AwaitLog("viewer.log"), bin + "/plotvue\n[" + Dcv() + "]\nPATH=" + bin + ":/usr/bin:/bin\n");
     EXPECT_EQ(Log("tools.log"), "");
 }
 
@@ -162,9 +173,7 @@ TEST_F(ViewerCli, AnEntryThatSetsPathStartsItsProgramFromThere)
     TRun r = RunWithViewer(desk);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    for (int i = 0; i < 250 && !fs::exists(root_ / "viewer.log"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(Log("viewer.log"), dir + "/plotvue-opt\n[" + Dcv() + "]\nPATH=" + dir + ":/usr/bin:/bin\n");
+    EXPECT_EQ(AwaitLog("viewer.log"), dir + "/plotvue-opt\n[" + Dcv() + "]\nPATH=" + dir + ":/usr/bin:/bin\n");
 }
 
 // A viewer that was set up and is not found: the warning names what was looked for and why it

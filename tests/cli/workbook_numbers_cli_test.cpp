@@ -3,6 +3,7 @@
 // memory once.
 #include <gtest/gtest.h>
 
+#include "cli/DcvRows.h"
 #include "cli/RunTabulor.h"
 
 #include <cmath>
@@ -22,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tabulor::testing::TDcvRows;
 using tabulor::testing::TRun;
 using tabulor::testing::TRunOptions;
 
@@ -41,45 +43,6 @@ TRun RunTabulor(const fs::path& root, const std::vector<std::string>& args, rlim
     options.addressSpace = addressSpace;
     return tabulor::testing::RunTabulor(args, options);
 }
-
-// The rows of a ".dcv" file: a stamp and the 32-bit float of each channel.
-struct TDcvRows {
-    std::string bytes;
-    int R() const
-    {
-        int r;
-        std::memcpy(&r, bytes.data(), 4);
-        return r;
-    }
-    int Channels() const { return (R() - 8) / 4; }
-    std::size_t Rows() const
-    {
-        int rows;
-        std::memcpy(&rows, bytes.data() + 4, 4);
-        return static_cast<std::size_t>(rows);
-    }
-    double Stamp(std::size_t row) const
-    {
-        double v;
-        std::memcpy(&v, bytes.data() + (4 + row) * R(), 8);
-        return v;
-    }
-    std::uint32_t Bits(std::size_t row, int channel) const
-    {
-        std::uint32_t v;
-        std::memcpy(&v, bytes.data() + (4 + row) * R() + 8 + 4 * channel, 4);
-        return v;
-    }
-    // The description of a channel, as its block after the rows holds it.
-    std::string Description(int channel) const
-    {
-        const std::size_t at = (4 + Rows()) * static_cast<std::size_t>(R()) + 1024u * static_cast<std::size_t>(channel) + 249;
-        return bytes.substr(at + 1, static_cast<unsigned char>(bytes[at]));
-    }
-    // The records of the rows, without the header's creation times.
-    std::string Records() const { return bytes.substr(4 * R(), Rows() * R()); }
-};
-
 // hard_numbers.expected.tsv: file kind, row, stamp and the float bits (little-endian hex) that
 // python3-openpyxl or python3-xlrd give for each number.
 struct TExpectedRow {

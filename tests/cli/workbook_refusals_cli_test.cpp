@@ -3,10 +3,12 @@
 // non-zero status and no output file.
 #include <gtest/gtest.h>
 
+#include "cli/DcvRows.h"
 #include "cli/RunTabulor.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,8 +112,8 @@ TEST_F(WorkbookRefusals, ADamagedWorkbookSaysSo)
          "The file is damaged or cut short (record FORMAT 0x041E at byte 1077 of the workbook stream: Byte range "
          "outside the array)."},
         {damaged("corpus/sheetjs/number_format.xls", "datemode.xls", 1536 + 271 + 2, 0),
-         "The file is damaged or cut short (record DATEMODE 0x0022 at byte 271 of the workbook stream: Byte range "
-         "outside the array)."},
+         "Error reading record (record DATEMODE 0x0022 at byte 271 of the workbook stream: it holds 0 of its 2 bytes, "
+         "so whether its dates count from 1900 or from 1904 cannot be told)."},
         {cutPxl,
          "The file is damaged or cut short (sheet measurements, record NUMBER at byte 2003 of the file: Stream read "
          "error)."},
@@ -123,6 +125,36 @@ TEST_F(WorkbookRefusals, ADamagedWorkbookSaysSo)
             << c.file << ": wants " << c.says << "\n" << r.err;
         EXPECT_FALSE(fs::exists(Out())) << c.file;
     }
+}
+
+// The counts at the head of a string table only size it: the spreadsheet's own file whose table
+// counts 1,761 strings and holds none converts as with true counts. A cell that names a string
+// the table lacks is refused, saying which string and how many the table holds.
+TEST_F(WorkbookRefusals, AStringTableThatCountsMoreThanItHoldsConverts)
+{
+    auto convert = [&](const std::string& fixture) {
+        const std::string input = CopyAs(fixture, fs::path(fixture).filename().string());
+        const fs::path out = root_ / (fs::path(fixture).stem().string() + ".dcv");
+        const TRun r = RunTabulor(root_, {input, "-c", "-dtf:3YYYY-MM-DD", "-sdc:1", "-rws:0,1,a", "-e", "-dcv:" + out.string()});
+        EXPECT_EQ(r.status, 0) << fixture << "\n" << r.err;
+        EXPECT_EQ(r.out, "tabulor: wrote " + out.string() + "\n");
+        std::ifstream in(out, std::ios::binary);
+        return tabulor::testing::TDcvRows{std::string(std::istreambuf_iterator<char>(in), {})};
+    };
+    const auto original = convert("corpus/sheetjs/1904/1904.xls");
+    const auto altered = convert("messages/sst_counts_none.xls");
+    ASSERT_EQ(original.Rows(), 5u);
+    EXPECT_EQ(altered.Records(), original.Records());
+    EXPECT_EQ(altered.Description(0), original.Description(0));
+
+    const std::string missing = CopyAs("messages/labelsst_missing.xls", "missing.xls");
+    const TRun r = RunTabulor(root_, {missing, "-c", "-dtf:1YYYY-MM-DD", "-sdc:2", "-rws:0,1,a", "-dcv:" + Out()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "tabulor: error: " + missing +
+                         ": Check the excel file version. Error reading Excel records. File invalid (sheet Sheet1, record "
+                         "LABELSST 0x00FD at byte 11859 of the workbook stream: it names string 10 (counted from 0), and "
+                         "the string table holds 10 strings).\n");
+    EXPECT_FALSE(fs::exists(Out()));
 }
 
 // Files cut short, damaged parts, and spreadsheets of other kinds: each refusal says what is wrong

@@ -78,8 +78,8 @@ TEST(SST, StringsCrossContinuePieces) {
 TEST(SST, ForgedUniqueCountReservesOnlyWhatTheRecordCanHold) {
   TSSTRecord record = Table(0xFFFFFFFF, {1, 0, 0, 'a'});
   TSST sst;
-  // The table holds fewer strings than it counts: it was cut short.
-  EXPECT_EQ(ReaderErrorOf([&] { sst.LoadFromSSTRecord(record); }), 14);
+  // The counts only size the table: it holds the one string its body holds.
+  sst.LoadFromSSTRecord(record);
   EXPECT_EQ(sst.IndexCount(), 1);
   EXPECT_LE(sst.IndexCapacity(), 4u);
 }
