@@ -4,7 +4,6 @@
 #include "Core/Messages.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
 #include "XlsAdapter/model/FormulaRecords.h"
-#include "XlsAdapter/model/RecordBytes.h"
 #include "XlsAdapter/model/RecordPlace.h"
 #include "XlsAdapter/model/Sections.h"
 #include "XlsAdapter/model/XFRecords.h"
@@ -39,16 +38,18 @@ std::unique_ptr<TBaseRecord> TBaseRecordLoader::LoadUnparsedRecord() {
 std::u16string TBaseRecordLoader::RecordText(uint16_t id) const { return BiffRecordText(id); }
 
 TRCX TBaseRecordLoader::RecordPosition(uint16_t id, const TRecordBytes& body, bool isCell) const {
+  // Every record of a sheet passes here: the words are read where the sizes were just tested.
+  auto word = [&](std::size_t at) { return static_cast<uint16_t>(body[at] | body[at + 1] << 8); };
   TRCX rcx;
-  if (body.size() >= 3) rcx.Row = GetWordChecked(body, 0);
+  if (body.size() >= 3) rcx.Row = word(0);
   if (!isCell) return rcx;
   if (body.size() < 4) RaiseAdapterError(XlsErr::ErrorReadingRecord);
-  rcx.Col = GetWordChecked(body, 2);
+  rcx.Col = word(2);
   if (body.size() < 6) {
     NoteShortRecord(id, body.size(), 6);
     return rcx;
   }
-  const uint16_t fileXF = GetWordChecked(body, 4);
+  const uint16_t fileXF = word(4);
   rcx.XF = XFMap ? XFMap->GetCellXF(fileXF) : fileXF;
   return rcx;
 }
