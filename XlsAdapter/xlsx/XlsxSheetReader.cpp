@@ -74,8 +74,7 @@ std::int32_t StyleIndex(const std::u16string& text) {
     return TextToInt(text);
 }
 
-// A missing or empty attribute is 0 (false); anything else must be an integer (a boolean).
-std::int32_t ParseInteger(const std::u16string* text) { return text && !text->empty() ? TextToInt(*text) : 0; }
+// A missing or empty attribute is false; anything else must be a boolean.
 bool ParseFlag(const std::u16string* text) { return text && !text->empty() && ParseXmlBoolean(*text) != 0; }
 
 }  // namespace
@@ -463,6 +462,16 @@ void TXlsxSheetLoader::ReadSheetData(TSheet& sheet) {
     arrayRanges_.shrink_to_fit();
 }
 
+// A row's or a column's outline level, 0 to 7. It decides only the outline nodes the window
+// draws: one out of that range, or no integer, is no outline (0), noted, rather than the level
+// its low three bits would make of it (-1 would be 7).
+std::int32_t TXlsxSheetLoader::OutlineLevel() const {
+    const std::int32_t level = r_.GetSettingAsInt(u"outlineLevel", 0);
+    if (level >= 0 && level <= 7) return level;
+    r_.NoteIgnoredSetting(u"outlineLevel");
+    return 0;
+}
+
 void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
     const std::u16string* r = r_.FindAttribute(kR);
     const std::int64_t next = static_cast<std::int64_t>(row_) + 2;
@@ -485,15 +494,9 @@ void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
         for (const std::u16string& name : kRowFlags) ownRecord = ownRecord || r_.FindAttribute(name);
     }
     if (ownRecord) {
-        // The grid's outline groups come from the level and the hidden flag; the rest of the
-        // row's settings serve the layout only.
-        const std::int32_t level = ReadNeeded(u"element <row>, attribute outlineLevel"sv, [&] {
-            const std::int32_t n = ParseInteger(r_.FindAttribute(u"outlineLevel"));
-            // The grid has eight levels; another would be read as one of them.
-            if (n < 0 || n > 7)
-                throw EConvertError(u"'" + *r_.FindAttribute(u"outlineLevel") + u"' is not an outline level from 0 to 7");
-            return n;
-        });
+        // The hidden flag hides the row's cells in the grid; the outline level only decides the
+        // outline nodes the window draws, and the rest of the row's settings serve the layout.
+        const std::int32_t level = OutlineLevel();
         const bool hidden =
             ReadNeeded(u"element <row>, attribute hidden"sv, [&] { return ParseFlag(r_.FindAttribute(u"hidden")); });
         const double ht = r_.GetSettingAsDouble(kHt, sheet.GetDefaultRowHeight() / 20.0);
@@ -866,7 +869,7 @@ void TXlsxSheetLoader::ReadCols(TSheet& sheet) {
                                (hasWidth && r_.GetSettingAsBool(u"customWidth", false) ? 2 : 0) |
                                (r_.GetSettingAsBool(u"bestFit", false) ? 4 : 0) |
                                (r_.GetSettingAsBool(u"phonetic", false) ? 8 : 0) |
-                               ((r_.GetSettingAsInt(u"outlineLevel", 0) & 7) << 8) |
+                               (OutlineLevel() << 8) |
                                (r_.GetSettingAsBool(u"collapsed", false) ? 0x1000 : 0);
                 if (info.FirstCol <= info.LastCol) sheet.ColumnInfo().Add(info);
             }

@@ -5,7 +5,8 @@
 // with the part, the element and the attribute named. Other cells than the whole file's come
 // only from an attribute the conversion reads whose odd value is itself a value of its kind (a
 // sheet named "x", a number format whose code is "1.5") or is empty, which every reader takes
-// for the attribute's absence: those are listed by hand below, each with the reason. Never a
+// for the attribute's absence, or from a row's outline level outside 0 to 7, which is no outline
+// and noted: those are listed by hand below, each with the reason. Never a
 // crash, a refusal that does not say where, other cells from a setting, nor "x" taken by a
 // setting without a note (unless the attribute is never read, or is a text: listed by hand).
 // In the package's own parts (content types, relationships) a changed value breaks a link, and
@@ -142,6 +143,7 @@ struct TAcceptedDifference {
     const char* Attribute;
     std::set<std::string> Values;
     const char* Why;
+    bool MustBeNoted = false;  // the trace must note the default the attribute took
 };
 const std::set<std::string> kEveryValue = {"x", "1.5", "", "-1", "4294967296", "100.0"};
 const TAcceptedDifference kAccepted[] = {
@@ -154,6 +156,9 @@ const TAcceptedDifference kAccepted[] = {
     {"c", "t", {""}, "a cell without a type holds a number"},
     {"row", "hidden", {""}, "a row without the flag is not hidden"},
     {"row", "outlineLevel", {""}, "a row without a level is at level 0"},
+    // A level draws only the window's outline nodes: one out of 0 to 7 is none, with a note.
+    {"row", "outlineLevel", {"x", "1.5", "-1", "4294967296", "100.0"}, "a level out of 0 to 7 is no outline, noted",
+     true},
     {"mergeCell", "ref", {""}, "a merged range without its range merges nothing"},
     {"f", "t", {""}, "a formula without a type is a plain one: no array's range"},
     {"f", "ref", {""}, "an array without its range covers its own cell alone"},
@@ -308,7 +313,8 @@ TSweepCounts Sweep(const std::string& path, bool full, bool cellValues) {
                     if (!noted && !quiet && std::string(value) == "x")
                         Fault(counts, what + ": the same cells, the setting defaulted without a note");
                 } else if (const TAcceptedDifference* accepted =
-                               cellValues ? nullptr : Accepted(a.Element, a.Attribute, value)) {
+                               cellValues ? nullptr : Accepted(a.Element, a.Attribute, value);
+                           accepted && (noted || !accepted->MustBeNoted)) {
                     ++counts.Accepted;
                     counts.AcceptedSeen.insert(a.Element + " " + a.Attribute + " '" + value + "'");
                     outcome = std::string("other cells, accepted: ") + accepted->Why;

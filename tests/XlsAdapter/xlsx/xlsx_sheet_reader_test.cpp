@@ -275,11 +275,7 @@ TEST(XlsxSheets, NumbersThatAreNoNumbersAndBooleansThatAreNoBooleans) {
          "'abc' is not a valid floating point value (part /xl/worksheets/sheet1.xml, cell Sheet1!A1)"},
         {"<row r=\"2\"/><row r=\"x\"/>",
          "'x' is not a valid integer value (part /xl/worksheets/sheet1.xml, element <row>, attribute r)"},
-        // What the grid's outline groups and the display texts come from: the element and the
-        // attribute are named.
-        {"<row r=\"2\" outlineLevel=\"q\"/>",
-         "'q' is not a valid integer value (part /xl/worksheets/sheet1.xml, row Sheet1!2, element <row>, attribute "
-         "outlineLevel)"},
+        // What the display texts come from: the element and the attribute are named.
         {"<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\" s=\"0.0\"><v>1</v></c></row>",
          "'0.0' is not a valid integer value (part /xl/worksheets/sheet1.xml, cell Sheet1!B3, element <c>, attribute s)"},
         {"<row r=\"4\"><c r=\"B4\"><v>1</v></c><c r=\"C4\" t=\"s\"><v>99999999999999999999</v></c></row>",

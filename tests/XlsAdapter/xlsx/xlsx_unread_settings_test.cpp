@@ -3,7 +3,7 @@
 // zoom of "100.0", a paper size of "9.0", a flag of "yes", an orientation of "sideways", a link to
 // a relationship the part lacks. Each takes its default, the trace notes it, and the workbook
 // opens with every cell as it shows it. A value the conversion does read (a cell's
-// style index, a number format's id, the date system, a row's number or outline level) still
+// style index, a number format's id, the date system, a row's number) still
 // refuses the workbook, and the refusal names the part, the element and the attribute.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include "Core/Utf.h"
 #include "XlsAdapter/XlsFile.h"
 #include "XlsAdapter/XlsxTestPackage.h"
+#include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/Workbook.h"
 #include "XlsAdapter/trace_notes.h"
 
 namespace tabulor {
@@ -158,6 +160,14 @@ TEST(XlsxUnreadSettings, ASettingNoReaderTakesGivesWayToItsDefaultAndIsNoted) {
                   "</fills><borders><border><left style=\"wavy\"/></border></borders>"},
          {"u val", "vertAlign val", "scheme val", "alignment horizontal", "alignment vertical", "patternFill patternType",
           "gradientFill type", "left style"}},
+        // An outline level only draws the window's outline nodes: one out of 0 to 7 is no level.
+        {"outline levels out of 0 to 7",
+         {.sheetHead = "<cols><col min=\"4\" max=\"4\" outlineLevel=\"-1\"/><col min=\"5\" max=\"5\" "
+                       "outlineLevel=\"9\"/></cols>",
+          .rowAttributes = " outlineLevel=\"-1\""},
+         {"row outlineLevel", "col outlineLevel", "col outlineLevel"}},
+        {"a row's outline level past 7", {.rowAttributes = " outlineLevel=\"9\""}, {"row outlineLevel"}},
+        {"a row's outline level that is no integer", {.rowAttributes = " outlineLevel=\"1.5\""}, {"row outlineLevel"}},
         // A style's number format is no cell's: one past the indexes a format has is noted.
         {"a cell style's number format out of range", {.styleXf = "<xf numFmtId=\"-1\" fontId=\"0\"/>"}, {"xf numFmtId"}},
         // Links and printer settings are not read: one whose relationship the sheet part lacks,
@@ -194,6 +204,35 @@ TEST(XlsxUnreadSettings, ASettingNoReaderTakesGivesWayToItsDefaultAndIsNoted) {
         EXPECT_EQ(Shown(file, 1, 3), "3");
         EXPECT_EQ(Shown(file, 2, 1), "42");
         EXPECT_EQ(file.GetRowOutlineLevel(2), 1);
+    }
+}
+
+// A row's or a column's outline level only decides the outline nodes the window draws: one out
+// of 0 to 7, or no integer, is no outline (level 0), noted; kept in three bits, -1 would be level
+// 7 and 9 level 1. The cells are those of the workbook without it.
+TEST(XlsxUnreadSettings, AnOutlineLevelOutOfZeroToSevenIsNoOutline) {
+    for (const char* level : {"-1", "9", "8", "x", "2147483648"}) {
+        SCOPED_TRACE(level);
+        const std::string l = level;
+        TIgnoredSettingNotes trace;
+        TMemoryStream stream(Package({.sheetHead = "<cols><col min=\"1\" max=\"1\" outlineLevel=\"" + l +
+                                                   "\"/><col min=\"2\" max=\"2\" outlineLevel=\"3\"/></cols>",
+                                      .rowAttributes = " outlineLevel=\"" + l + "\""}));
+        TXlsFile file;
+        ASSERT_NO_THROW(file.OpenStream(stream, 0));
+        EXPECT_EQ(file.GetRowOutlineLevel(1), 0);
+        EXPECT_EQ(file.GetRowOutlineLevel(2), 1);
+        // The reading API has no column outline query: the column's record holds the level.
+        const TColumnInfoList& columns = file.Workbook().Sheets()[0].ColumnInfo();
+        ASSERT_NE(columns.Find(0), nullptr);
+        ASSERT_NE(columns.Find(1), nullptr);
+        EXPECT_EQ((columns.Find(0)->Options >> 8) & 7, 0);
+        EXPECT_EQ((columns.Find(1)->Options >> 8) & 7, 3);
+        EXPECT_EQ(trace.Settings, (std::vector<std::string>{"col outlineLevel", "row outlineLevel"}));
+        EXPECT_EQ(Shown(file, 1, 1), "50.00%");
+        EXPECT_EQ(Shown(file, 1, 2), "text");
+        EXPECT_EQ(Shown(file, 1, 3), "3");
+        EXPECT_EQ(Shown(file, 2, 1), "42");
     }
 }
 
@@ -260,15 +299,6 @@ TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlac
         {"a cell's reference with text after its row",
          {.cellA1 = "r=\"A1?\" s=\"1\""},
          "Invalid Cell: \"A1?\" (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <c>, attribute r)"},
-        // Kept in three bits, -1 would be level 7 and 8 level 0.
-        {"an outline level below 0",
-         {.rowAttributes = " outlineLevel=\"-1\""},
-         "'-1' is not an outline level from 0 to 7 (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <row>, "
-         "attribute outlineLevel)"},
-        {"an outline level past 7",
-         {.rowAttributes = " outlineLevel=\"8\""},
-         "'8' is not an outline level from 0 to 7 (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <row>, "
-         "attribute outlineLevel)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
