@@ -536,13 +536,9 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             if (c < u'A' || c > u'Z') break;
             if (col <= kLastColumn + 1) col = col * 26 + (c - u'A' + 1);
         }
-        // The row's digits must follow: letters alone, or letters before other text, are no
-        // cell reference, and reading their letters would place the value in some column.
-        std::size_t end = ref->size();
-        while (end > i && (*ref)[end - 1] <= u' ') --end;
-        bool digits = end > i;
-        for (std::size_t d = i; d < end && digits; ++d) digits = (*ref)[d] >= u'0' && (*ref)[d] <= u'9';
-        if (i == firstNonBlank || !digits) RaiseCoreError(CoreErr::InvalidCell, *ref);
+        // Only the letters count: what follows them names no other place for the cell, which
+        // is in its row element's row.
+        if (i == firstNonBlank) RaiseCoreError(CoreErr::InvalidCell, *ref);
         if (col > kLastColumn + 1) RaiseAdapterError(XlsErr::InvalidColumn, *ref);
         col_ = static_cast<std::int32_t>(col - 1);
         attribute_ = {};

@@ -4,7 +4,8 @@
 // reads took its default, and the trace notes it where the value cannot be read), or is refused
 // with the part, the element and the attribute named. Other cells than the whole file's come
 // only from an attribute the conversion reads whose odd value is itself a value of its kind (a
-// sheet named "x", a number format whose code is "1.5") or is empty, which every reader takes
+// sheet named "x", a number format whose code is "1.5", a cell reference "x", whose letters alone
+// count) or is empty, which every reader takes
 // for the attribute's absence, or from a row's outline level outside 0 to 7, which is no outline
 // and noted: those are listed by hand below, each with the reason. Never a
 // crash, a refusal that does not say where, other cells from a setting, nor "x" taken by a
@@ -153,6 +154,7 @@ const TAcceptedDifference kAccepted[] = {
     {"sheet", "r:id", {""}, "a sheet without a relationship has no part: it is empty"},
     {"row", "r", {""}, "a row without its number is the row after the previous one"},
     {"c", "r", {""}, "a cell without its reference is in the column after the previous cell"},
+    {"c", "r", {"x"}, "only a reference's letters count: \"x\" is column X of the cell's row"},
     {"c", "t", {""}, "a cell without a type holds a number"},
     {"row", "hidden", {""}, "a row without the flag is not hidden"},
     {"row", "outlineLevel", {""}, "a row without a level is at level 0"},
@@ -309,8 +311,10 @@ TSweepCounts Sweep(const std::string& path, bool full, bool cellValues) {
                     ++(noted ? counts.SameNoted : counts.Same);
                     outcome = noted ? "same, noted" : "same";
                     // "x" is no number, flag, place or name a setting has: taken without a word,
-                    // it would be read as some other value.
-                    if (!noted && !quiet && std::string(value) == "x")
+                    // it would be read as some other value. Where it is a value of the
+                    // attribute's kind (a cell reference's column X) it is read as written.
+                    const TAcceptedDifference* asWritten = Accepted(a.Element, a.Attribute, value);
+                    if (!noted && !quiet && std::string(value) == "x" && !(asWritten && !asWritten->MustBeNoted))
                         Fault(counts, what + ": the same cells, the setting defaulted without a note");
                 } else if (const TAcceptedDifference* accepted =
                                cellValues ? nullptr : Accepted(a.Element, a.Attribute, value);

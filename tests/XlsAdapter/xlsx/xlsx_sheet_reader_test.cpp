@@ -251,6 +251,37 @@ TEST(XlsxSheets, NumbersReadAsTheNearestDouble) {
     }
 }
 
+// Only the letters of a cell's r count: the cell is in its row element's row whatever follows
+// them. No letters, more than three, or a column past XFD are no column and refuse naming the place.
+TEST(XlsxSheets, OnlyTheLettersOfACellReferenceCount) {
+    TXlsFile file;
+    OpenSheet(file,
+              "<sheetData><row r=\"3\"><c r=\"B\"><v>2.5</v></c><c r=\"d7\"><v>4</v></c><c r=\"E3?\" t=\"str\">"
+              "<v>e</v></c><c><v>6</v></c></row></sheetData>");
+    EXPECT_EQ(file.GetCellValueNoXF(3, 2).Number, 2.5);
+    EXPECT_EQ(file.GetCellValueNoXF(3, 4).Number, 4.0);
+    EXPECT_EQ(file.GetCellValueNoXF(3, 5).Text.Value, u"e");
+    EXPECT_EQ(file.GetCellValueNoXF(3, 6).Number, 6.0);
+    EXPECT_EQ(file.GetRowCount(), 3);
+    const struct {
+        const char* ref;
+        const char* says;
+    } refused[] = {
+        {"7", "Invalid Cell: \"7\" (part /xl/worksheets/sheet1.xml, row Sheet1!3, element <c>, attribute r)"},
+        {"?B3", "Invalid Cell: \"?B3\" (part /xl/worksheets/sheet1.xml, row Sheet1!3, element <c>, attribute r)"},
+        {"ABCD3", "Invalid Column (ABCD3) (part /xl/worksheets/sheet1.xml, row Sheet1!3, element <c>, attribute r)"},
+        {"XFE", "Invalid Column (XFE) (part /xl/worksheets/sheet1.xml, row Sheet1!3, element <c>, attribute r)"},
+    };
+    for (const auto& r : refused) {
+        try {
+            OpenSheet(file, std::string("<sheetData><row r=\"3\"><c r=\"") + r.ref + "\"><v>1</v></c></row></sheetData>");
+            ADD_FAILURE() << r.ref << " opened";
+        } catch (const EVevaRuzException& e) {
+            EXPECT_STREQ(e.what(), r.says);
+        }
+    }
+}
+
 TEST(XlsxSheets, SharedStringIndexPastTheTableNamesTheCell) {
     TXlsFile file;
     try {

@@ -292,13 +292,6 @@ TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlac
         {"a boolean cell's value",
          {.cellA1 = "r=\"A1\" s=\"1\" t=\"b\""},
          "Invalid cell value: \"0.5\" (part /xl/worksheets/sheet1.xml, cell Sheet1!A1)"},
-        // Letters alone would place the cell in column X.
-        {"a cell's reference without its row",
-         {.cellA1 = "r=\"X\" s=\"1\""},
-         "Invalid Cell: \"X\" (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <c>, attribute r)"},
-        {"a cell's reference with text after its row",
-         {.cellA1 = "r=\"A1?\" s=\"1\""},
-         "Invalid Cell: \"A1?\" (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <c>, attribute r)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
