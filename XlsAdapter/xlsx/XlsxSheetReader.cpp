@@ -593,17 +593,10 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             hasValue = true;
         } else if (local.size() == 1 && first == u'f') {
             hasFormula_ = true;
-            // An array's or a data table's type makes the other cells of its range results of
-            // the formula: a type the format does not have would read them otherwise.
-            const std::u16string* ft = r_.FindAttribute(kT);
-            if (ft && !ft->empty() && *ft != u"normal") {
-                if (*ft == u"array") formulaType = 1;
-                else if (*ft == u"dataTable") formulaType = 2;
-                else if (*ft != u"shared") {
-                    attribute_ = u"element <f>, attribute t"sv;
-                    throw EConvertError(u"'" + *ft + u"' is not a formula type (normal, array, dataTable or shared)");
-                }
-            }
+            // Only an array's or a data table's range is read. A type the format lacks is a
+            // normal formula, noted: the other cells of the range it names carry their own
+            // values in their own c elements, and show the same as under an array.
+            formulaType = r_.GetSettingAsChoice(kT, {u"normal", u"array", u"dataTable", u"shared"}, 0);
             const std::u16string* fr = r_.FindAttribute(kRef);
             formulaRef = fr ? *fr : std::u16string();
             formulaCa = r_.GetSettingAsBool(kCa, false);

@@ -1,15 +1,16 @@
-// Every attribute of real .xlsx files, written in turn with each of a few odd values ("x",
-// "1.5", "", "-1", "4294967296", "100.0"), the package repacked in memory and opened: the
-// workbook either converts with the cells of the whole file (a setting the conversion never
-// reads took its default, and the trace notes it where the value cannot be read), or is refused
-// with the part, the element and the attribute named. Other cells than the whole file's come
-// only from an attribute the conversion reads whose odd value is itself a value of its kind (a
-// sheet named "x", a number format whose code is "1.5", a cell reference "x", whose letters alone
-// count) or is empty, which every reader takes
-// for the attribute's absence, or from a row's outline level outside 0 to 7, which is no outline
-// and noted: those are listed by hand below, each with the reason. Never a
-// crash, a refusal that does not say where, other cells from a setting, nor "x" taken by a
-// setting without a note (unless the attribute is never read, or is a text: listed by hand).
+// Every attribute of real .xlsx files, written in turn with each of a few odd values ("x", "1.5",
+// "", "-1", "4294967296", "100.0"), the package repacked in memory and opened: the workbook either
+// converts with the cells of the whole file (a setting the conversion never reads took its default,
+// and the trace notes it where the value cannot be read), or is refused with the part, the element
+// and the attribute named. Other cells than the whole file's come only from an attribute the
+// conversion reads whose odd value is itself a value of its kind (a sheet named "x", a number
+// format whose code is "1.5", a cell reference "x", whose letters alone count) or is empty, which
+// every reader takes for the attribute's absence, or, noted, from a row's outline level outside 0
+// to 7, which is no outline, or a formula type the format lacks, which makes a plain formula of an
+// array (the other cells of its range hold the same values as plain cells): those are listed by
+// hand below, each with the reason. Never a crash, a refusal that does not say where, other cells
+// from a setting, nor "x" taken by a setting without a note (unless the attribute is never read, or
+// is a text: listed by hand).
 // In the package's own parts (content types, relationships) a changed value breaks a link, and
 // the refusal names a part.
 //
@@ -163,6 +164,9 @@ const TAcceptedDifference kAccepted[] = {
      true},
     {"mergeCell", "ref", {""}, "a merged range without its range merges nothing"},
     {"f", "t", {""}, "a formula without a type is a plain one: no array's range"},
+    // The other cells of the range hold their own values: plain cells instead of an array's
+    // results, which show and convert the same.
+    {"f", "t", {"x", "1.5", "-1", "4294967296", "100.0"}, "a type the format lacks is a plain formula, noted", true},
     {"f", "ref", {""}, "an array without its range covers its own cell alone"},
 };
 

@@ -17,6 +17,7 @@
 #include "XlsAdapter/xlsx/OpenXmlReader.h"
 #include "XlsAdapter/xlsx/XlsxPackageLoader.h"
 #include "XlsAdapter/XlsxTestPackage.h"
+#include "XlsAdapter/trace_notes.h"
 #include "XlsAdapter/tsv_rows.h"
 
 namespace tabulor {
@@ -280,6 +281,31 @@ TEST(XlsxSheets, OnlyTheLettersOfACellReferenceCount) {
             EXPECT_STREQ(e.what(), r.says);
         }
     }
+}
+
+// A formula type the format lacks is read as a normal formula with its cached result, noted. The
+// other cells of the range it names carry their own values in their own c elements, so they show
+// as they would under an array formula.
+TEST(XlsxSheets, AFormulaOfAnUnknownTypeIsANormalFormula) {
+    const auto sheet = [](const std::string& type) {
+        return "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"" + type + "\" ref=\"A1:B2\">{42,7;1,2}</f><v>42</v></c>"
+               "<c r=\"B1\"><v>7</v></c></row><row r=\"2\"><c r=\"A2\" t=\"str\"><v>x</v></c><c r=\"B2\"/></row>"
+               "</sheetData>";
+    };
+    TXlsFile array;
+    OpenSheet(array, sheet("array"));
+    testing::TIgnoredSettingNotes trace;
+    TXlsFile file;
+    ASSERT_NO_THROW(OpenSheet(file, sheet("matrix")));
+    EXPECT_EQ(trace.Settings, std::vector<std::string>{"f t"});
+    const TCellValue a1 = file.GetCellValueNoXF(1, 1);
+    EXPECT_TRUE(a1.IsFormula());
+    EXPECT_EQ(NumberOf(a1), 42.0);
+    EXPECT_EQ(file.GetCellValueNoXF(1, 2).Number, 7.0);
+    EXPECT_EQ(file.GetCellValueNoXF(2, 1).Text.Value, u"x");
+    for (std::int32_t r = 1; r <= 2; ++r)
+        for (std::int32_t c = 1; c <= 2; ++c)
+            EXPECT_EQ(file.GetStringFromCellNoXF(r, c).Value, array.GetStringFromCellNoXF(r, c).Value) << r << "," << c;
 }
 
 TEST(XlsxSheets, SharedStringIndexPastTheTableNamesTheCell) {

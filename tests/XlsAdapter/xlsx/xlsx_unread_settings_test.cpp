@@ -116,6 +116,8 @@ TEST(XlsxUnreadSettings, ASettingNoReaderTakesGivesWayToItsDefaultAndIsNoted) {
          {.rowAttributes = " ht=\"12.5pt\" customHeight=\"yes\" s=\"1.0\" customFormat=\"ja\" thickBot=\"2\""},
          {"row ht", "row customHeight", "row s", "row customFormat", "row thickBot"}},
         {"a formula's recalculation switches", {.formula = "<f ca=\"yes\" bx=\"no\">1+2</f>"}, {"f ca", "f bx"}},
+        // A formula of a type the format lacks is a normal one with its cached result.
+        {"a formula of no type the format has", {.formula = "<f t=\"matrix\" ref=\"C1:D1\">1+2</f>"}, {"f t"}},
         {"sheet properties, protection, filters, links and validations",
          {.sheetHead = "<sheetPr filterMode=\"maybe\" syncRef=\"?\"><tabColor rgb=\"red\"/>"
                        "<outlinePr summaryBelow=\"yes\"/></sheetPr>",
@@ -284,11 +286,6 @@ TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlac
          {.cellA1 = "r=\"A1\" s=\"1\" t=\"x\""},
          "'x' is not a cell type (b, d, e, inlineStr, n, s or str) (part /xl/worksheets/sheet1.xml, cell Sheet1!A1, "
          "element <c>, attribute t)"},
-        // An array's type makes the other cells of its range results of the formula.
-        {"a formula of no type the format has",
-         {.formula = "<f t=\"matrix\">1+2</f>"},
-         "'matrix' is not a formula type (normal, array, dataTable or shared) (part /xl/worksheets/sheet1.xml, "
-         "cell Sheet1!C1, element <f>, attribute t)"},
         {"a boolean cell's value",
          {.cellA1 = "r=\"A1\" s=\"1\" t=\"b\""},
          "Invalid cell value: \"0.5\" (part /xl/worksheets/sheet1.xml, cell Sheet1!A1)"},
