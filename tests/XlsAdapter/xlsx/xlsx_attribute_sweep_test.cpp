@@ -6,11 +6,12 @@
 // conversion reads whose odd value is itself a value of its kind (a sheet named "x", a number
 // format whose code is "1.5", a cell reference "x", whose letters alone count) or is empty, which
 // every reader takes for the attribute's absence, or, noted, from a row's outline level outside 0
-// to 7, which is no outline, or a formula type the format lacks, which makes a plain formula of an
-// array (the other cells of its range hold the same values as plain cells): those are listed by
-// hand below, each with the reason. Never a crash, a refusal that does not say where, other cells
-// from a setting, nor "x" taken by a setting without a note (unless the attribute is never read, or
-// is a text: listed by hand).
+// to 7, which is no outline, a formula type the format lacks, which makes a plain formula of an
+// array (the other cells of its range hold the same values as plain cells), or a cell format's
+// number format id below 0, which names no format (General): those are listed by hand below,
+// each with the reason. Never a crash, a refusal that does not say where, other cells from a
+// setting, nor "x" taken by a setting without a note (unless the attribute is never read, or is a
+// text: listed by hand).
 // In the package's own parts (content types, relationships) a changed value breaks a link, and
 // the refusal names a part.
 //
@@ -167,6 +168,8 @@ const TAcceptedDifference kAccepted[] = {
     // The other cells of the range hold their own values: plain cells instead of an array's
     // results, which show and convert the same.
     {"f", "t", {"x", "1.5", "-1", "4294967296", "100.0"}, "a type the format lacks is a plain formula, noted", true},
+    // An integer the format reads, that names no format: its cells show General.
+    {"xf", "numFmtId", {"-1"}, "a cell format's number format below 0 names no format, noted", true},
     {"f", "ref", {""}, "an array without its range covers its own cell alone"},
 };
 

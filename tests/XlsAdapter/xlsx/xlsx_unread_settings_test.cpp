@@ -238,6 +238,31 @@ TEST(XlsxUnreadSettings, AnOutlineLevelOutOfZeroToSevenIsNoOutline) {
     }
 }
 
+// A cell format's number format below 0 is an integer the format reads, and names no format:
+// its cells show General, as those of an id no numFmt defines do, noted. A numFmt of id 0 does
+// not make it that format.
+TEST(XlsxUnreadSettings, ACellFormatsNumberFormatBelowZeroShowsGeneral) {
+    for (const char* id : {"-1", "-2147483648"}) {
+        for (const char* numFmts : {"", "<numFmts count=\"1\"><numFmt numFmtId=\"0\" formatCode=\"0.00\"/></numFmts>"}) {
+            SCOPED_TRACE(std::string(id) + " " + numFmts);
+            TIgnoredSettingNotes trace;
+            TMemoryStream stream(Package({.cellA1 = "r=\"A1\" s=\"1\"",
+                                          .numFmts = numFmts,
+                                          .cellXf = "<xf numFmtId=\"" + std::string(id) +
+                                                    "\" fontId=\"0\" applyNumberFormat=\"1\"/>"}));
+            TXlsFile file;
+            ASSERT_NO_THROW(file.OpenStream(stream, 0));
+            EXPECT_EQ(trace.Settings, std::vector<std::string>{"xf numFmtId"});
+            ASSERT_EQ(trace.Messages.size(), 1u);
+            EXPECT_NE(trace.Messages[0].find("part /xl/styles.xml"), std::string::npos) << trace.Messages[0];
+            EXPECT_EQ(file.GetFormatString(1), u"");
+            EXPECT_EQ(Shown(file, 1, 1), "0.5");
+            // XF 0, of number format 0, shows the numFmt of id 0 where the file defines one.
+            EXPECT_EQ(Shown(file, 2, 1), *numFmts ? "42.00" : "42");
+        }
+    }
+}
+
 TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlace) {
     const struct {
         const char* what;
@@ -268,13 +293,17 @@ TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlac
         {"a merged range",
          {.sheetTail = "<mergeCells count=\"1\"><mergeCell ref=\"A1:B\"/></mergeCells>"},
          "Invalid Cell: \"A1:B\" (part /xl/worksheets/sheet1.xml, element <mergeCell>, attribute ref)"},
-        // Integers, but no number format's: the model holds ids from 0 to 2^31 - 1.
-        {"a cell format's number format below 0",
-         {.cellXf = "<xf numFmtId=\"-1\" fontId=\"0\"/>"},
-         "'-1' is not an index from 0 to 2147483647 (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+        // The format reads a cell format's number format as a 32-bit integer.
+        {"a cell format's number format past 2^31 - 1",
+         {.cellXf = "<xf numFmtId=\"2147483648\" fontId=\"0\"/>"},
+         "'2147483648' is not a valid integer value (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
         {"a cell format's number format past 2^32",
          {.cellXf = "<xf numFmtId=\"4294967296\" fontId=\"0\"/>"},
-         "'4294967296' is not an index from 0 to 2147483647 (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+         "'4294967296' is not a valid integer value (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+        {"a cell format's number format below -2^31",
+         {.cellXf = "<xf numFmtId=\"-2147483649\" fontId=\"0\"/>"},
+         "'-2147483649' is not a valid integer value (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+        // A format definition without its id, or with one below 0, is one no cell can name.
         {"a number format's id below 0",
          {.numFmts = "<numFmts count=\"1\"><numFmt numFmtId=\"-1\" formatCode=\"0.0\"/></numFmts>"},
          "'-1' is not an index from 0 to 2147483647 (part /xl/styles.xml, element <numFmt>, attribute numFmtId)"},
