@@ -325,11 +325,13 @@ void TXlsxSheetLoader::ReportUnreadableResult(const std::u16string& what) const 
 }
 
 // The shared-string index of the cell just read; one the table lacks, however large, is the cell
-// error that names it.
+// error that names it and says how many strings the table holds.
 std::int64_t TXlsxSheetLoader::SharedStringIndex() const {
     std::int64_t index = -1;
     if (!TryTextToInt64(value_, index)) index = -1;
-    if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
+    const std::int32_t count = globals_.SST().IndexCount();
+    if (index < 0 || index >= count)
+        RaiseCellError(u"no shared string " + value_ + u": the shared string table holds " + IntToText(count));
     return index;
 }
 

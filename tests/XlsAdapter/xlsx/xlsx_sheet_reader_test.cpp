@@ -316,7 +316,8 @@ TEST(XlsxSheets, SharedStringIndexPastTheTableNamesTheCell) {
         FAIL() << "no error";
     } catch (const EVevaRuzXlsAdapterException& e) {
         EXPECT_EQ(e.ErrorCode, 4);
-        EXPECT_NE(std::string(e.what()).find("Sheet1!C3"), std::string::npos) << e.what();
+        EXPECT_STREQ(e.what(), "Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell "
+                               "Sheet1!C3: no shared string 4: the shared string table holds 1).");
     }
 }
 
@@ -337,7 +338,7 @@ TEST(XlsxSheets, NumbersThatAreNoNumbersAndBooleansThatAreNoBooleans) {
          "'0.0' is not a valid integer value (part /xl/worksheets/sheet1.xml, cell Sheet1!B3, element <c>, attribute s)"},
         {"<row r=\"4\"><c r=\"B4\"><v>1</v></c><c r=\"C4\" t=\"s\"><v>99999999999999999999</v></c></row>",
          "Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell Sheet1!C4: no shared string "
-         "99999999999999999999)."},
+         "99999999999999999999: the shared string table holds 0)."},
     };
     for (const auto& p : places) {
         try {
