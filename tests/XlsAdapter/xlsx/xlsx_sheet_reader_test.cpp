@@ -339,6 +339,13 @@ TEST(XlsxSheets, NumbersThatAreNoNumbersAndBooleansThatAreNoBooleans) {
         {"<row r=\"4\"><c r=\"B4\"><v>1</v></c><c r=\"C4\" t=\"s\"><v>99999999999999999999</v></c></row>",
          "Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell Sheet1!C4: no shared string "
          "99999999999999999999: the shared string table holds 0)."},
+        // Kept: a formula's cached boolean that is none, and a type the format lacks ("S" would
+        // read shared string 3 as the number 3).
+        {"<row r=\"5\"><c r=\"D5\" t=\"b\"><f>1=1</f><v>yes</v></c></row>",
+         "Invalid cell value: \"yes\" (part /xl/worksheets/sheet1.xml, cell Sheet1!D5)"},
+        {"<row r=\"6\"><c r=\"E6\" t=\"S\"><v>3</v></c></row>",
+         "'S' is not a cell type (b, d, e, inlineStr, n, s or str) (part /xl/worksheets/sheet1.xml, cell Sheet1!E6, "
+         "element <c>, attribute t)"},
     };
     for (const auto& p : places) {
         try {
