@@ -1,6 +1,7 @@
 #include "XlsAdapter/model/XFRecords.h"
 
 #include <functional>
+#include <limits>
 
 #include "Core/Messages.h"
 #include "XlsAdapter/model/FontRecords.h"
@@ -140,7 +141,9 @@ std::unique_ptr<TXFRecord> TXFRecord::CreateFromXlsx(const TXlsxAttributes& a) {
   xf->ParentXF = a.IsStyle ? kNoParentXF : a.ParentXF;
   xf->BorderIndex = a.BorderIndex;
   xf->FillIndex = a.FillIndex;
-  if (a.FormatIndex < 0 || a.FormatIndex > 0x7FFFFFFF) RaiseAdapterError(XlsErr::TooManyNumberFormats);
+  // An index below 0 names no format: the XF shows General.
+  if (a.FormatIndex < std::numeric_limits<std::int32_t>::min() || a.FormatIndex > std::numeric_limits<std::int32_t>::max())
+    RaiseAdapterError(XlsErr::TooManyNumberFormats);
   xf->FormatIndex = static_cast<std::int32_t>(a.FormatIndex);
   return xf;
 }

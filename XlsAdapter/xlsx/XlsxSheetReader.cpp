@@ -74,8 +74,7 @@ std::int32_t StyleIndex(const std::u16string& text) {
     return TextToInt(text);
 }
 
-// A missing or empty attribute is 0 (false); anything else must be an integer (a boolean).
-std::int32_t ParseInteger(const std::u16string* text) { return text && !text->empty() ? TextToInt(*text) : 0; }
+// A missing or empty attribute is false; anything else must be a boolean.
 bool ParseFlag(const std::u16string* text) { return text && !text->empty() && ParseXmlBoolean(*text) != 0; }
 
 }  // namespace
@@ -326,11 +325,13 @@ void TXlsxSheetLoader::ReportUnreadableResult(const std::u16string& what) const 
 }
 
 // The shared-string index of the cell just read; one the table lacks, however large, is the cell
-// error that names it.
+// error that names it and says how many strings the table holds.
 std::int64_t TXlsxSheetLoader::SharedStringIndex() const {
     std::int64_t index = -1;
     if (!TryTextToInt64(value_, index)) index = -1;
-    if (index < 0 || index >= globals_.SST().IndexCount()) RaiseCellError(u"no shared string " + value_);
+    const std::int32_t count = globals_.SST().IndexCount();
+    if (index < 0 || index >= count)
+        RaiseCellError(u"no shared string " + value_ + u": the shared string table holds " + IntToText(count));
     return index;
 }
 
@@ -463,6 +464,16 @@ void TXlsxSheetLoader::ReadSheetData(TSheet& sheet) {
     arrayRanges_.shrink_to_fit();
 }
 
+// A row's or a column's outline level, 0 to 7. It decides only the outline nodes the window
+// draws: one out of that range, or no integer, is no outline (0), noted, rather than the level
+// its low three bits would make of it (-1 would be 7).
+std::int32_t TXlsxSheetLoader::OutlineLevel() const {
+    const std::int32_t level = r_.GetSettingAsInt(u"outlineLevel", 0);
+    if (level >= 0 && level <= 7) return level;
+    r_.NoteIgnoredSetting(u"outlineLevel");
+    return 0;
+}
+
 void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
     const std::u16string* r = r_.FindAttribute(kR);
     const std::int64_t next = static_cast<std::int64_t>(row_) + 2;
@@ -485,15 +496,9 @@ void TXlsxSheetLoader::ReadRow(TSheet& sheet) {
         for (const std::u16string& name : kRowFlags) ownRecord = ownRecord || r_.FindAttribute(name);
     }
     if (ownRecord) {
-        // The grid's outline groups come from the level and the hidden flag; the rest of the
-        // row's settings serve the layout only.
-        const std::int32_t level = ReadNeeded(u"element <row>, attribute outlineLevel"sv, [&] {
-            const std::int32_t n = ParseInteger(r_.FindAttribute(u"outlineLevel"));
-            // The grid has eight levels; another would be read as one of them.
-            if (n < 0 || n > 7)
-                throw EConvertError(u"'" + *r_.FindAttribute(u"outlineLevel") + u"' is not an outline level from 0 to 7");
-            return n;
-        });
+        // The hidden flag hides the row's cells in the grid; the outline level only decides the
+        // outline nodes the window draws, and the rest of the row's settings serve the layout.
+        const std::int32_t level = OutlineLevel();
         const bool hidden =
             ReadNeeded(u"element <row>, attribute hidden"sv, [&] { return ParseFlag(r_.FindAttribute(u"hidden")); });
         const double ht = r_.GetSettingAsDouble(kHt, sheet.GetDefaultRowHeight() / 20.0);
@@ -533,13 +538,9 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             if (c < u'A' || c > u'Z') break;
             if (col <= kLastColumn + 1) col = col * 26 + (c - u'A' + 1);
         }
-        // The row's digits must follow: letters alone, or letters before other text, are no
-        // cell reference, and reading their letters would place the value in some column.
-        std::size_t end = ref->size();
-        while (end > i && (*ref)[end - 1] <= u' ') --end;
-        bool digits = end > i;
-        for (std::size_t d = i; d < end && digits; ++d) digits = (*ref)[d] >= u'0' && (*ref)[d] <= u'9';
-        if (i == firstNonBlank || !digits) RaiseCoreError(CoreErr::InvalidCell, *ref);
+        // Only the letters count: what follows them names no other place for the cell, which
+        // is in its row element's row.
+        if (i == firstNonBlank) RaiseCoreError(CoreErr::InvalidCell, *ref);
         if (col > kLastColumn + 1) RaiseAdapterError(XlsErr::InvalidColumn, *ref);
         col_ = static_cast<std::int32_t>(col - 1);
         attribute_ = {};
@@ -594,17 +595,10 @@ void TXlsxSheetLoader::ReadCell(TSheet& sheet) {
             hasValue = true;
         } else if (local.size() == 1 && first == u'f') {
             hasFormula_ = true;
-            // An array's or a data table's type makes the other cells of its range results of
-            // the formula: a type the format does not have would read them otherwise.
-            const std::u16string* ft = r_.FindAttribute(kT);
-            if (ft && !ft->empty() && *ft != u"normal") {
-                if (*ft == u"array") formulaType = 1;
-                else if (*ft == u"dataTable") formulaType = 2;
-                else if (*ft != u"shared") {
-                    attribute_ = u"element <f>, attribute t"sv;
-                    throw EConvertError(u"'" + *ft + u"' is not a formula type (normal, array, dataTable or shared)");
-                }
-            }
+            // Only an array's or a data table's range is read. A type the format lacks is a
+            // normal formula, noted: the other cells of the range it names carry their own
+            // values in their own c elements, and show the same as under an array.
+            formulaType = r_.GetSettingAsChoice(kT, {u"normal", u"array", u"dataTable", u"shared"}, 0);
             const std::u16string* fr = r_.FindAttribute(kRef);
             formulaRef = fr ? *fr : std::u16string();
             formulaCa = r_.GetSettingAsBool(kCa, false);
@@ -866,7 +860,7 @@ void TXlsxSheetLoader::ReadCols(TSheet& sheet) {
                                (hasWidth && r_.GetSettingAsBool(u"customWidth", false) ? 2 : 0) |
                                (r_.GetSettingAsBool(u"bestFit", false) ? 4 : 0) |
                                (r_.GetSettingAsBool(u"phonetic", false) ? 8 : 0) |
-                               ((r_.GetSettingAsInt(u"outlineLevel", 0) & 7) << 8) |
+                               (OutlineLevel() << 8) |
                                (r_.GetSettingAsBool(u"collapsed", false) ? 0x1000 : 0);
                 if (info.FirstCol <= info.LastCol) sheet.ColumnInfo().Add(info);
             }

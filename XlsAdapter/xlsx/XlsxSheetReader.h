@@ -84,6 +84,7 @@ private:
     auto ReadNeeded(std::u16string_view place, F&& parse) -> decltype(parse());
     std::int64_t SharedStringIndex() const;
     bool BooleanValue() const;
+    std::int32_t OutlineLevel() const;
     double ParseNumber(const std::u16string& text) const;
     bool InArrayRange(std::int32_t row, std::int32_t col);
     // The result cached in the c element just read (v and is in the scratch): a formula's own,

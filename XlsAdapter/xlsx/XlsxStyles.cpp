@@ -3,6 +3,7 @@
 #include <limits>
 #include <string_view>
 
+#include "Core/ErrorInfo.h"
 #include "Core/Exceptions.h"
 #include "XlsAdapter/model/WorkbookGlobals.h"
 #include "XlsAdapter/model/DxfRecords.h"
@@ -72,6 +73,17 @@ void ReadProtection(TOpenXmlReader& reader, TProtection& p) {
     reader.SkipElement();
 }
 
+// A cell XF's number format: a 32-bit integer, as the format reads it (text that is no such
+// integer refuses, naming the place). One below 0 names no format, so the cells show General,
+// as they do for an id no numFmt defines; the trace notes it.
+std::int32_t CellNumberFormat(TOpenXmlReader& reader) {
+    const std::int32_t id = reader.GetAttributeAsInt(u"numFmtId", 0);
+    if (id < 0)
+        ReportIgnoredSetting(u"xf numFmtId", u"'" + reader.GetAttribute(u"numFmtId") + u"' names no number format" +
+                                                 reader.AttributePlace(u"numFmtId") + u": the cells show General.");
+    return id;
+}
+
 // An xf of cellStyleXfs (isStyle) or cellXfs.
 std::unique_ptr<TXFRecord> ReadXF(TOpenXmlReader& reader, bool isStyle) {
     TXFRecord::TXlsxAttributes a;
@@ -88,7 +100,7 @@ std::unique_ptr<TXFRecord> ReadXF(TOpenXmlReader& reader, bool isStyle) {
     a.LinkedStyle.LinkedPattern = linked(u"applyFill");
     a.LinkedStyle.LinkedProtection = linked(u"applyProtection");
     // The number format of a cell XF is what a cell shows; everything else here serves editing.
-    a.FormatIndex = isStyle ? reader.GetSettingAsIndex(u"numFmtId", 0) : reader.GetAttributeAsIndex(u"numFmtId", 0);
+    a.FormatIndex = isStyle ? reader.GetSettingAsIndex(u"numFmtId", 0) : CellNumberFormat(reader);
     a.FillIndex = reader.GetSettingAsInt(u"fillId", 0);
     a.BorderIndex = reader.GetSettingAsInt(u"borderId", 0);
     a.ParentXF = reader.GetSettingAsInt(u"xfId", 0);

@@ -20,20 +20,22 @@ using tabulor::testing::TRun;
 using tabulor::testing::TRunOptions;
 
 // Time and value columns: three rows under a header, the values 1.5, 2.5 and 3.5 in the format
-// the cell format `cellXf` gives.
+// the cell format `cellXf` gives; `rowAttributes` on each of the three rows, `cols` before the
+// sheet's data.
 std::vector<std::uint8_t> Package(const std::string& workbook, const std::string& view, const std::string& tail,
-                                  const std::string& cellXf) {
+                                  const std::string& cellXf, const std::string& rowAttributes = "",
+                                  const std::string& cols = "") {
     std::string rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Time</t></is></c>"
                        "<c r=\"B1\" t=\"inlineStr\"><is><t>Value</t></is></c></row>";
     for (int i = 0; i < 3; ++i) {
         const std::string r = std::to_string(i + 2);
-        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"str\"><v>2024-01-0" + std::to_string(i + 1) +
+        rows += "<row r=\"" + r + "\"" + rowAttributes + "><c r=\"A" + r + "\" t=\"str\"><v>2024-01-0" + std::to_string(i + 1) +
                 " 00:00:00</v></c><c r=\"B" + r + "\" s=\"1\"><v>" + std::to_string(i + 1) + ".5</v></c></row>";
     }
     tabulor::testutil::TTestWorkbook book;
     book.WorkbookPr = workbook;
     book.Sheets = {tabulor::testutil::WorksheetXml("<sheetViews><sheetView workbookViewId=\"0\" " + view +
-                                                   "/></sheetViews><sheetData>" + rows + "</sheetData>" + tail)};
+                                                   "/></sheetViews>" + cols + "<sheetData>" + rows + "</sheetData>" + tail)};
     book.Styles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + tabulor::testutil::kMainNs +
                   "\"><fonts><font/></fonts><cellXfs><xf numFmtId=\"0\"/>" + cellXf + "</cellXfs></styleSheet>";
     return book.Build();
@@ -90,6 +92,27 @@ TEST_F(XlsxOddSettingsCli, SettingsWrittenAsDecimalsConvertAsPlainOnes) {
     float second = 0;
     std::memcpy(&second, plain.data() + 12 + 8, 4);
     EXPECT_EQ(second, 2.5f);
+}
+
+// An outline level only decides the outline nodes the window draws: rows and columns whose level
+// is -1 or 9 convert with the cells of the plain package.
+TEST_F(XlsxOddSettingsCli, OutlineLevelsOutOfZeroToSevenConvertAsPlainOnes) {
+    std::string plain;
+    const TRun p = Convert("plain.xlsx", Package("", "", "", "<xf numFmtId=\"2\" fontId=\"0\"/>"), plain);
+    ASSERT_EQ(p.status, 0) << p.err;
+    ASSERT_EQ(plain.size(), 3u * (8 + 4));
+    for (const char* level : {"-1", "9"}) {
+        SCOPED_TRACE(level);
+        const std::string l = level, name = std::string("outline") + level + ".xlsx";
+        std::string odd;
+        const TRun o = Convert(name,
+                               Package("", "", "", "<xf numFmtId=\"2\" fontId=\"0\"/>", " outlineLevel=\"" + l + "\"",
+                                       "<cols><col min=\"1\" max=\"2\" outlineLevel=\"" + l + "\"/></cols>"),
+                               odd);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "tabulor: information: File " + name + ".dcv saved.\n");
+        EXPECT_TRUE(odd == plain);
+    }
 }
 
 TEST_F(XlsxOddSettingsCli, ANumberFormatWrittenAsADecimalIsRefusedWhereItStands) {

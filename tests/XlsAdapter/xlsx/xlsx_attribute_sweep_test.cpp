@@ -1,13 +1,17 @@
-// Every attribute of real .xlsx files, written in turn with each of a few odd values ("x",
-// "1.5", "", "-1", "4294967296", "100.0"), the package repacked in memory and opened: the
-// workbook either converts with the cells of the whole file (a setting the conversion never
-// reads took its default, and the trace notes it where the value cannot be read), or is refused
-// with the part, the element and the attribute named. Other cells than the whole file's come
-// only from an attribute the conversion reads whose odd value is itself a value of its kind (a
-// sheet named "x", a number format whose code is "1.5") or is empty, which every reader takes
-// for the attribute's absence: those are listed by hand below, each with the reason. Never a
-// crash, a refusal that does not say where, other cells from a setting, nor "x" taken by a
-// setting without a note (unless the attribute is never read, or is a text: listed by hand).
+// Every attribute of real .xlsx files, written in turn with each of a few odd values ("x", "1.5",
+// "", "-1", "4294967296", "100.0"), the package repacked in memory and opened: the workbook either
+// converts with the cells of the whole file (a setting the conversion never reads took its default,
+// and the trace notes it where the value cannot be read), or is refused with the part, the element
+// and the attribute named. Other cells than the whole file's come only from an attribute the
+// conversion reads whose odd value is itself a value of its kind (a sheet named "x", a number
+// format whose code is "1.5", a cell reference "x", whose letters alone count) or is empty, which
+// every reader takes for the attribute's absence, or, noted, from a row's outline level outside 0
+// to 7, which is no outline, a formula type the format lacks, which makes a plain formula of an
+// array (the other cells of its range hold the same values as plain cells), or a cell format's
+// number format id below 0, which names no format (General): those are listed by hand below,
+// each with the reason. Never a crash, a refusal that does not say where, other cells from a
+// setting, nor "x" taken by a setting without a note (unless the attribute is never read, or is a
+// text: listed by hand).
 // In the package's own parts (content types, relationships) a changed value breaks a link, and
 // the refusal names a part.
 //
@@ -142,6 +146,7 @@ struct TAcceptedDifference {
     const char* Attribute;
     std::set<std::string> Values;
     const char* Why;
+    bool MustBeNoted = false;  // the trace must note the default the attribute took
 };
 const std::set<std::string> kEveryValue = {"x", "1.5", "", "-1", "4294967296", "100.0"};
 const TAcceptedDifference kAccepted[] = {
@@ -151,11 +156,20 @@ const TAcceptedDifference kAccepted[] = {
     {"sheet", "r:id", {""}, "a sheet without a relationship has no part: it is empty"},
     {"row", "r", {""}, "a row without its number is the row after the previous one"},
     {"c", "r", {""}, "a cell without its reference is in the column after the previous cell"},
+    {"c", "r", {"x"}, "only a reference's letters count: \"x\" is column X of the cell's row"},
     {"c", "t", {""}, "a cell without a type holds a number"},
     {"row", "hidden", {""}, "a row without the flag is not hidden"},
     {"row", "outlineLevel", {""}, "a row without a level is at level 0"},
+    // A level draws only the window's outline nodes: one out of 0 to 7 is none, with a note.
+    {"row", "outlineLevel", {"x", "1.5", "-1", "4294967296", "100.0"}, "a level out of 0 to 7 is no outline, noted",
+     true},
     {"mergeCell", "ref", {""}, "a merged range without its range merges nothing"},
     {"f", "t", {""}, "a formula without a type is a plain one: no array's range"},
+    // The other cells of the range hold their own values: plain cells instead of an array's
+    // results, which show and convert the same.
+    {"f", "t", {"x", "1.5", "-1", "4294967296", "100.0"}, "a type the format lacks is a plain formula, noted", true},
+    // An integer the format reads, that names no format: its cells show General.
+    {"xf", "numFmtId", {"-1"}, "a cell format's number format below 0 names no format, noted", true},
     {"f", "ref", {""}, "an array without its range covers its own cell alone"},
 };
 
@@ -304,11 +318,14 @@ TSweepCounts Sweep(const std::string& path, bool full, bool cellValues) {
                     ++(noted ? counts.SameNoted : counts.Same);
                     outcome = noted ? "same, noted" : "same";
                     // "x" is no number, flag, place or name a setting has: taken without a word,
-                    // it would be read as some other value.
-                    if (!noted && !quiet && std::string(value) == "x")
+                    // it would be read as some other value. Where it is a value of the
+                    // attribute's kind (a cell reference's column X) it is read as written.
+                    const TAcceptedDifference* asWritten = Accepted(a.Element, a.Attribute, value);
+                    if (!noted && !quiet && std::string(value) == "x" && !(asWritten && !asWritten->MustBeNoted))
                         Fault(counts, what + ": the same cells, the setting defaulted without a note");
                 } else if (const TAcceptedDifference* accepted =
-                               cellValues ? nullptr : Accepted(a.Element, a.Attribute, value)) {
+                               cellValues ? nullptr : Accepted(a.Element, a.Attribute, value);
+                           accepted && (noted || !accepted->MustBeNoted)) {
                     ++counts.Accepted;
                     counts.AcceptedSeen.insert(a.Element + " " + a.Attribute + " '" + value + "'");
                     outcome = std::string("other cells, accepted: ") + accepted->Why;

@@ -17,6 +17,7 @@
 #include "XlsAdapter/xlsx/OpenXmlReader.h"
 #include "XlsAdapter/xlsx/XlsxPackageLoader.h"
 #include "XlsAdapter/XlsxTestPackage.h"
+#include "XlsAdapter/trace_notes.h"
 #include "XlsAdapter/tsv_rows.h"
 
 namespace tabulor {
@@ -251,6 +252,62 @@ TEST(XlsxSheets, NumbersReadAsTheNearestDouble) {
     }
 }
 
+// Only the letters of a cell's r count: the cell is in its row element's row whatever follows
+// them. No letters, more than three, or a column past XFD are no column and refuse naming the place.
+TEST(XlsxSheets, OnlyTheLettersOfACellReferenceCount) {
+    TXlsFile file;
+    OpenSheet(file,
+              "<sheetData><row r=\"3\"><c r=\"B\"><v>2.5</v></c><c r=\"d7\"><v>4</v></c><c r=\"E3?\" t=\"str\">"
+              "<v>e</v></c><c><v>6</v></c></row></sheetData>");
+    EXPECT_EQ(file.GetCellValueNoXF(3, 2).Number, 2.5);
+    EXPECT_EQ(file.GetCellValueNoXF(3, 4).Number, 4.0);
+    EXPECT_EQ(file.GetCellValueNoXF(3, 5).Text.Value, u"e");
+    EXPECT_EQ(file.GetCellValueNoXF(3, 6).Number, 6.0);
+    EXPECT_EQ(file.GetRowCount(), 3);
+    const struct {
+        const char* ref;
+        const char* says;
+    } refused[] = {
+        {"7", "Invalid Cell: \"7\" (part /xl/worksheets/sheet1.xml, row Sheet1!3, element <c>, attribute r)"},
+        {"?B3", "Invalid Cell: \"?B3\" (part /xl/worksheets/sheet1.xml, row Sheet1!3, element <c>, attribute r)"},
+        {"ABCD3", "Invalid Column (ABCD3) (part /xl/worksheets/sheet1.xml, row Sheet1!3, element <c>, attribute r)"},
+        {"XFE", "Invalid Column (XFE) (part /xl/worksheets/sheet1.xml, row Sheet1!3, element <c>, attribute r)"},
+    };
+    for (const auto& r : refused) {
+        try {
+            OpenSheet(file, std::string("<sheetData><row r=\"3\"><c r=\"") + r.ref + "\"><v>1</v></c></row></sheetData>");
+            ADD_FAILURE() << r.ref << " opened";
+        } catch (const EVevaRuzException& e) {
+            EXPECT_STREQ(e.what(), r.says);
+        }
+    }
+}
+
+// A formula type the format lacks is read as a normal formula with its cached result, noted. The
+// other cells of the range it names carry their own values in their own c elements, so they show
+// as they would under an array formula.
+TEST(XlsxSheets, AFormulaOfAnUnknownTypeIsANormalFormula) {
+    const auto sheet = [](const std::string& type) {
+        return "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"" + type + "\" ref=\"A1:B2\">{42,7;1,2}</f><v>42</v></c>"
+               "<c r=\"B1\"><v>7</v></c></row><row r=\"2\"><c r=\"A2\" t=\"str\"><v>x</v></c><c r=\"B2\"/></row>"
+               "</sheetData>";
+    };
+    TXlsFile array;
+    OpenSheet(array, sheet("array"));
+    testing::TIgnoredSettingNotes trace;
+    TXlsFile file;
+    ASSERT_NO_THROW(OpenSheet(file, sheet("matrix")));
+    EXPECT_EQ(trace.Settings, std::vector<std::string>{"f t"});
+    const TCellValue a1 = file.GetCellValueNoXF(1, 1);
+    EXPECT_TRUE(a1.IsFormula());
+    EXPECT_EQ(NumberOf(a1), 42.0);
+    EXPECT_EQ(file.GetCellValueNoXF(1, 2).Number, 7.0);
+    EXPECT_EQ(file.GetCellValueNoXF(2, 1).Text.Value, u"x");
+    for (std::int32_t r = 1; r <= 2; ++r)
+        for (std::int32_t c = 1; c <= 2; ++c)
+            EXPECT_EQ(file.GetStringFromCellNoXF(r, c).Value, array.GetStringFromCellNoXF(r, c).Value) << r << "," << c;
+}
+
 TEST(XlsxSheets, SharedStringIndexPastTheTableNamesTheCell) {
     TXlsFile file;
     try {
@@ -259,7 +316,8 @@ TEST(XlsxSheets, SharedStringIndexPastTheTableNamesTheCell) {
         FAIL() << "no error";
     } catch (const EVevaRuzXlsAdapterException& e) {
         EXPECT_EQ(e.ErrorCode, 4);
-        EXPECT_NE(std::string(e.what()).find("Sheet1!C3"), std::string::npos) << e.what();
+        EXPECT_STREQ(e.what(), "Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell "
+                               "Sheet1!C3: no shared string 4: the shared string table holds 1).");
     }
 }
 
@@ -275,16 +333,19 @@ TEST(XlsxSheets, NumbersThatAreNoNumbersAndBooleansThatAreNoBooleans) {
          "'abc' is not a valid floating point value (part /xl/worksheets/sheet1.xml, cell Sheet1!A1)"},
         {"<row r=\"2\"/><row r=\"x\"/>",
          "'x' is not a valid integer value (part /xl/worksheets/sheet1.xml, element <row>, attribute r)"},
-        // What the grid's outline groups and the display texts come from: the element and the
-        // attribute are named.
-        {"<row r=\"2\" outlineLevel=\"q\"/>",
-         "'q' is not a valid integer value (part /xl/worksheets/sheet1.xml, row Sheet1!2, element <row>, attribute "
-         "outlineLevel)"},
+        // What the display texts come from: the element and the attribute are named.
         {"<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\" s=\"0.0\"><v>1</v></c></row>",
          "'0.0' is not a valid integer value (part /xl/worksheets/sheet1.xml, cell Sheet1!B3, element <c>, attribute s)"},
         {"<row r=\"4\"><c r=\"B4\"><v>1</v></c><c r=\"C4\" t=\"s\"><v>99999999999999999999</v></c></row>",
          "Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell Sheet1!C4: no shared string "
-         "99999999999999999999)."},
+         "99999999999999999999: the shared string table holds 0)."},
+        // Kept: a formula's cached boolean that is none, and a type the format lacks ("S" would
+        // read shared string 3 as the number 3).
+        {"<row r=\"5\"><c r=\"D5\" t=\"b\"><f>1=1</f><v>yes</v></c></row>",
+         "Invalid cell value: \"yes\" (part /xl/worksheets/sheet1.xml, cell Sheet1!D5)"},
+        {"<row r=\"6\"><c r=\"E6\" t=\"S\"><v>3</v></c></row>",
+         "'S' is not a cell type (b, d, e, inlineStr, n, s or str) (part /xl/worksheets/sheet1.xml, cell Sheet1!E6, "
+         "element <c>, attribute t)"},
     };
     for (const auto& p : places) {
         try {

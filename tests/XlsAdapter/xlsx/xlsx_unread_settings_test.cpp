@@ -3,7 +3,7 @@
 // zoom of "100.0", a paper size of "9.0", a flag of "yes", an orientation of "sideways", a link to
 // a relationship the part lacks. Each takes its default, the trace notes it, and the workbook
 // opens with every cell as it shows it. A value the conversion does read (a cell's
-// style index, a number format's id, the date system, a row's number or outline level) still
+// style index, a number format's id, the date system, a row's number) still
 // refuses the workbook, and the refusal names the part, the element and the attribute.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include "Core/Utf.h"
 #include "XlsAdapter/XlsFile.h"
 #include "XlsAdapter/XlsxTestPackage.h"
+#include "XlsAdapter/model/Sheet.h"
+#include "XlsAdapter/model/Workbook.h"
 #include "XlsAdapter/trace_notes.h"
 
 namespace tabulor {
@@ -114,6 +116,8 @@ TEST(XlsxUnreadSettings, ASettingNoReaderTakesGivesWayToItsDefaultAndIsNoted) {
          {.rowAttributes = " ht=\"12.5pt\" customHeight=\"yes\" s=\"1.0\" customFormat=\"ja\" thickBot=\"2\""},
          {"row ht", "row customHeight", "row s", "row customFormat", "row thickBot"}},
         {"a formula's recalculation switches", {.formula = "<f ca=\"yes\" bx=\"no\">1+2</f>"}, {"f ca", "f bx"}},
+        // A formula of a type the format lacks is a normal one with its cached result.
+        {"a formula of no type the format has", {.formula = "<f t=\"matrix\" ref=\"C1:D1\">1+2</f>"}, {"f t"}},
         {"sheet properties, protection, filters, links and validations",
          {.sheetHead = "<sheetPr filterMode=\"maybe\" syncRef=\"?\"><tabColor rgb=\"red\"/>"
                        "<outlinePr summaryBelow=\"yes\"/></sheetPr>",
@@ -158,6 +162,14 @@ TEST(XlsxUnreadSettings, ASettingNoReaderTakesGivesWayToItsDefaultAndIsNoted) {
                   "</fills><borders><border><left style=\"wavy\"/></border></borders>"},
          {"u val", "vertAlign val", "scheme val", "alignment horizontal", "alignment vertical", "patternFill patternType",
           "gradientFill type", "left style"}},
+        // An outline level only draws the window's outline nodes: one out of 0 to 7 is no level.
+        {"outline levels out of 0 to 7",
+         {.sheetHead = "<cols><col min=\"4\" max=\"4\" outlineLevel=\"-1\"/><col min=\"5\" max=\"5\" "
+                       "outlineLevel=\"9\"/></cols>",
+          .rowAttributes = " outlineLevel=\"-1\""},
+         {"row outlineLevel", "col outlineLevel", "col outlineLevel"}},
+        {"a row's outline level past 7", {.rowAttributes = " outlineLevel=\"9\""}, {"row outlineLevel"}},
+        {"a row's outline level that is no integer", {.rowAttributes = " outlineLevel=\"1.5\""}, {"row outlineLevel"}},
         // A style's number format is no cell's: one past the indexes a format has is noted.
         {"a cell style's number format out of range", {.styleXf = "<xf numFmtId=\"-1\" fontId=\"0\"/>"}, {"xf numFmtId"}},
         // Links and printer settings are not read: one whose relationship the sheet part lacks,
@@ -197,6 +209,60 @@ TEST(XlsxUnreadSettings, ASettingNoReaderTakesGivesWayToItsDefaultAndIsNoted) {
     }
 }
 
+// A row's or a column's outline level only decides the outline nodes the window draws: one out
+// of 0 to 7, or no integer, is no outline (level 0), noted; kept in three bits, -1 would be level
+// 7 and 9 level 1. The cells are those of the workbook without it.
+TEST(XlsxUnreadSettings, AnOutlineLevelOutOfZeroToSevenIsNoOutline) {
+    for (const char* level : {"-1", "9", "8", "x", "2147483648"}) {
+        SCOPED_TRACE(level);
+        const std::string l = level;
+        TIgnoredSettingNotes trace;
+        TMemoryStream stream(Package({.sheetHead = "<cols><col min=\"1\" max=\"1\" outlineLevel=\"" + l +
+                                                   "\"/><col min=\"2\" max=\"2\" outlineLevel=\"3\"/></cols>",
+                                      .rowAttributes = " outlineLevel=\"" + l + "\""}));
+        TXlsFile file;
+        ASSERT_NO_THROW(file.OpenStream(stream, 0));
+        EXPECT_EQ(file.GetRowOutlineLevel(1), 0);
+        EXPECT_EQ(file.GetRowOutlineLevel(2), 1);
+        // The reading API has no column outline query: the column's record holds the level.
+        const TColumnInfoList& columns = file.Workbook().Sheets()[0].ColumnInfo();
+        ASSERT_NE(columns.Find(0), nullptr);
+        ASSERT_NE(columns.Find(1), nullptr);
+        EXPECT_EQ((columns.Find(0)->Options >> 8) & 7, 0);
+        EXPECT_EQ((columns.Find(1)->Options >> 8) & 7, 3);
+        EXPECT_EQ(trace.Settings, (std::vector<std::string>{"col outlineLevel", "row outlineLevel"}));
+        EXPECT_EQ(Shown(file, 1, 1), "50.00%");
+        EXPECT_EQ(Shown(file, 1, 2), "text");
+        EXPECT_EQ(Shown(file, 1, 3), "3");
+        EXPECT_EQ(Shown(file, 2, 1), "42");
+    }
+}
+
+// A cell format's number format below 0 is an integer the format reads, and names no format:
+// its cells show General, as those of an id no numFmt defines do, noted. A numFmt of id 0 does
+// not make it that format.
+TEST(XlsxUnreadSettings, ACellFormatsNumberFormatBelowZeroShowsGeneral) {
+    for (const char* id : {"-1", "-2147483648"}) {
+        for (const char* numFmts : {"", "<numFmts count=\"1\"><numFmt numFmtId=\"0\" formatCode=\"0.00\"/></numFmts>"}) {
+            SCOPED_TRACE(std::string(id) + " " + numFmts);
+            TIgnoredSettingNotes trace;
+            TMemoryStream stream(Package({.cellA1 = "r=\"A1\" s=\"1\"",
+                                          .numFmts = numFmts,
+                                          .cellXf = "<xf numFmtId=\"" + std::string(id) +
+                                                    "\" fontId=\"0\" applyNumberFormat=\"1\"/>"}));
+            TXlsFile file;
+            ASSERT_NO_THROW(file.OpenStream(stream, 0));
+            EXPECT_EQ(trace.Settings, std::vector<std::string>{"xf numFmtId"});
+            ASSERT_EQ(trace.Messages.size(), 1u);
+            EXPECT_NE(trace.Messages[0].find("part /xl/styles.xml"), std::string::npos) << trace.Messages[0];
+            EXPECT_EQ(file.GetFormatString(1), u"");
+            EXPECT_EQ(Shown(file, 1, 1), "0.5");
+            // XF 0, of number format 0, shows the numFmt of id 0 where the file defines one.
+            EXPECT_EQ(Shown(file, 2, 1), *numFmts ? "42.00" : "42");
+        }
+    }
+}
+
 TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlace) {
     const struct {
         const char* what;
@@ -227,13 +293,17 @@ TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlac
         {"a merged range",
          {.sheetTail = "<mergeCells count=\"1\"><mergeCell ref=\"A1:B\"/></mergeCells>"},
          "Invalid Cell: \"A1:B\" (part /xl/worksheets/sheet1.xml, element <mergeCell>, attribute ref)"},
-        // Integers, but no number format's: the model holds ids from 0 to 2^31 - 1.
-        {"a cell format's number format below 0",
-         {.cellXf = "<xf numFmtId=\"-1\" fontId=\"0\"/>"},
-         "'-1' is not an index from 0 to 2147483647 (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+        // The format reads a cell format's number format as a 32-bit integer.
+        {"a cell format's number format past 2^31 - 1",
+         {.cellXf = "<xf numFmtId=\"2147483648\" fontId=\"0\"/>"},
+         "'2147483648' is not a valid integer value (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
         {"a cell format's number format past 2^32",
          {.cellXf = "<xf numFmtId=\"4294967296\" fontId=\"0\"/>"},
-         "'4294967296' is not an index from 0 to 2147483647 (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+         "'4294967296' is not a valid integer value (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+        {"a cell format's number format below -2^31",
+         {.cellXf = "<xf numFmtId=\"-2147483649\" fontId=\"0\"/>"},
+         "'-2147483649' is not a valid integer value (part /xl/styles.xml, element <xf>, attribute numFmtId)"},
+        // A format definition without its id, or with one below 0, is one no cell can name.
         {"a number format's id below 0",
          {.numFmts = "<numFmts count=\"1\"><numFmt numFmtId=\"-1\" formatCode=\"0.0\"/></numFmts>"},
          "'-1' is not an index from 0 to 2147483647 (part /xl/styles.xml, element <numFmt>, attribute numFmtId)"},
@@ -245,30 +315,9 @@ TEST(XlsxUnreadSettings, AValueTheConversionReadsRefusesTheWorkbookNamingItsPlac
          {.cellA1 = "r=\"A1\" s=\"1\" t=\"x\""},
          "'x' is not a cell type (b, d, e, inlineStr, n, s or str) (part /xl/worksheets/sheet1.xml, cell Sheet1!A1, "
          "element <c>, attribute t)"},
-        // An array's type makes the other cells of its range results of the formula.
-        {"a formula of no type the format has",
-         {.formula = "<f t=\"matrix\">1+2</f>"},
-         "'matrix' is not a formula type (normal, array, dataTable or shared) (part /xl/worksheets/sheet1.xml, "
-         "cell Sheet1!C1, element <f>, attribute t)"},
         {"a boolean cell's value",
          {.cellA1 = "r=\"A1\" s=\"1\" t=\"b\""},
          "Invalid cell value: \"0.5\" (part /xl/worksheets/sheet1.xml, cell Sheet1!A1)"},
-        // Letters alone would place the cell in column X.
-        {"a cell's reference without its row",
-         {.cellA1 = "r=\"X\" s=\"1\""},
-         "Invalid Cell: \"X\" (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <c>, attribute r)"},
-        {"a cell's reference with text after its row",
-         {.cellA1 = "r=\"A1?\" s=\"1\""},
-         "Invalid Cell: \"A1?\" (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <c>, attribute r)"},
-        // Kept in three bits, -1 would be level 7 and 8 level 0.
-        {"an outline level below 0",
-         {.rowAttributes = " outlineLevel=\"-1\""},
-         "'-1' is not an outline level from 0 to 7 (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <row>, "
-         "attribute outlineLevel)"},
-        {"an outline level past 7",
-         {.rowAttributes = " outlineLevel=\"8\""},
-         "'8' is not an outline level from 0 to 7 (part /xl/worksheets/sheet1.xml, row Sheet1!1, element <row>, "
-         "attribute outlineLevel)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
