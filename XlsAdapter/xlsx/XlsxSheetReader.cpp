@@ -331,7 +331,8 @@ std::int64_t TXlsxSheetLoader::SharedStringIndex() const {
     if (!TryTextToInt64(value_, index)) index = -1;
     const std::int32_t count = globals_.SST().IndexCount();
     if (index < 0 || index >= count)
-        RaiseCellError(u"no shared string " + value_ + u": the shared string table holds " + IntToText(count));
+        RaiseCellError(u"no shared string " + value_ + u": the shared string table holds " + IntToText(count) +
+                       (count == 1 ? u" string" : u" strings"));
     return index;
 }
 

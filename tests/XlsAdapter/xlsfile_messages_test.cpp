@@ -62,7 +62,7 @@ TEST(XlsFileMessages, EachRefusalSaysWhatIsWrongAndWhere) {
          "only the final form of the format is. Save it as .xlsx or .xls to convert it."},
         {"messages/big_index.xlsx",
          "reader 4: Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell Data!A2: no "
-         "shared string 9223372036854775808: the shared string table holds 3)."},
+         "shared string 9223372036854775808: the shared string table holds 3 strings)."},
         {"messages/spreadsheet.ods",
          "reader 4: An OpenDocument spreadsheet (.ods) is not read. Save it as .xlsx or .xls to convert it."},
         {"messages/spreadsheet.numbers",

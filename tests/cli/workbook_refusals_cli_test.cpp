@@ -189,7 +189,7 @@ TEST_F(WorkbookRefusals, EachDamagedOrForeignFileSaysWhatIsWrong)
          "the format is. Save it as .xlsx or .xls to convert it."},
         {CopyAs("messages/big_index.xlsx", "index.xlsx"),
          "Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell Data!A2: no shared string "
-         "9223372036854775808: the shared string table holds 3)."},
+         "9223372036854775808: the shared string table holds 3 strings)."},
         {CopyAs("messages/spreadsheet.ods", "sheet.ods"),
          "An OpenDocument spreadsheet (.ods) is not read. Save it as .xlsx or .xls to convert it."},
         {CopyAs("messages/spreadsheet.numbers", "sheet.numbers"),

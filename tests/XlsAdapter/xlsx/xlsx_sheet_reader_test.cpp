@@ -317,7 +317,7 @@ TEST(XlsxSheets, SharedStringIndexPastTheTableNamesTheCell) {
     } catch (const EVevaRuzXlsAdapterException& e) {
         EXPECT_EQ(e.ErrorCode, 4);
         EXPECT_STREQ(e.what(), "Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell "
-                               "Sheet1!C3: no shared string 4: the shared string table holds 1).");
+                               "Sheet1!C3: no shared string 4: the shared string table holds 1 string).");
     }
 }
 
@@ -338,7 +338,7 @@ TEST(XlsxSheets, NumbersThatAreNoNumbersAndBooleansThatAreNoBooleans) {
          "'0.0' is not a valid integer value (part /xl/worksheets/sheet1.xml, cell Sheet1!B3, element <c>, attribute s)"},
         {"<row r=\"4\"><c r=\"B4\"><v>1</v></c><c r=\"C4\" t=\"s\"><v>99999999999999999999</v></c></row>",
          "Error reading Excel records. File invalid (part /xl/worksheets/sheet1.xml, cell Sheet1!C4: no shared string "
-         "99999999999999999999: the shared string table holds 0)."},
+         "99999999999999999999: the shared string table holds 0 strings)."},
         // Kept: a formula's cached boolean that is none, and a type the format lacks ("S" would
         // read shared string 3 as the number 3).
         {"<row r=\"5\"><c r=\"D5\" t=\"b\"><f>1=1</f><v>yes</v></c></row>",
