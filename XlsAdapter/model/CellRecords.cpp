@@ -4,6 +4,7 @@
 
 #include "Core/CellAddress.h"
 #include "Core/CellValue.h"
+#include "Core/ErrorInfo.h"
 #include "Core/Messages.h"
 #include "Core/TextConvert.h"
 #include "XlsAdapter/model/BiffRecordIds.h"
@@ -180,7 +181,7 @@ std::u16string CellsText(int64_t n) { return IntToText(n) + (n == 1 ? u" cell" :
 
 }  // namespace
 
-void TMultipleValueRecord::CheckCells(const TMultipleValueRecord& record, int64_t cellSize) {
+void TMultipleValueRecord::CheckCells(const TMultipleValueRecord& record, int64_t cellSize, bool numbers) {
   const auto size = static_cast<int64_t>(record.Data.size());
   std::u16string mismatch;
   if (size < 6) {
@@ -195,18 +196,20 @@ void TMultipleValueRecord::CheckCells(const TMultipleValueRecord& record, int64_
                CellsText(std::max<int64_t>(named, 0)) + u") and holds " + IntToText(record.CellCount);
     if (partial != 0) mismatch += u" and " + IntToText(partial) + u" bytes of one more";
   }
-  RaiseRecordFault(XlsErr::ErrorReadingRecord, mismatch);
+  if (numbers) RaiseRecordFault(XlsErr::ErrorReadingRecord, mismatch);
+  const std::u16string name(BiffRecordName(static_cast<uint16_t>(record.Id)));
+  ReportIgnoredSetting(name, u"The " + name + u" record " + mismatch.substr(3) + u": the blank cells it holds are read.");
 }
 
 std::unique_ptr<TMulBlankRecord> TMulBlankRecord::Create(const TBiff8XFMap* xfMap, TRecordBytes body) {
   auto record = std::make_unique<TMulBlankRecord>(xfMap, std::move(body));
-  CheckCells(*record, 2);
+  CheckCells(*record, 2, false);
   return record;
 }
 
 std::unique_ptr<TMulRKRecord> TMulRKRecord::Create(const TBiff8XFMap* xfMap, TRecordBytes body) {
   auto record = std::make_unique<TMulRKRecord>(xfMap, std::move(body));
-  CheckCells(*record, 6);
+  CheckCells(*record, 6, true);
   return record;
 }
 

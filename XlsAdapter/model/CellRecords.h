@@ -176,10 +176,12 @@ class TMultipleValueRecord : public TxBaseRecord {
   int32_t CellCount;
 
  protected:
-  // Reader error 14, saying what the body holds, unless it holds exactly the whole cells from its
-  // first to its last column: a cut record and a wrong last column cannot be told apart, and
-  // reading on could lose numbers, or blanks that widen the table, without a word.
-  static void CheckCells(const TMultipleValueRecord& record, int64_t cellSize);
+  // Whether the body holds exactly the whole cells from its first to its last column. Where it
+  // does not, a record of `numbers` is reader error 14 saying what it names and holds: a cut
+  // record and a wrong last column cannot be told apart, and reading on could lose numbers
+  // without a word. A record of blanks loses no value either way (no blank reaches the table
+  // the conversion takes): the whole cells it holds are read, and the trace notes it.
+  static void CheckCells(const TMultipleValueRecord& record, int64_t cellSize, bool numbers);
   int32_t MapXF(int32_t fileXF) const;
 };
 
@@ -187,7 +189,7 @@ class TMulBlankRecord final : public TMultipleValueRecord {
  public:
   static constexpr int32_t kId = biff_id::kMulBlank;
   TMulBlankRecord(const TBiff8XFMap* xfMap, TRecordBytes body) : TMultipleValueRecord(kId, xfMap, std::move(body), 2) {}
-  // Reader error 14 for a body that does not hold exactly the cells its columns name (CheckCells).
+  // The blank cells the body holds whole, whatever its last column says (CheckCells).
   static std::unique_ptr<TMulBlankRecord> Create(const TBiff8XFMap* xfMap, TRecordBytes body);
   std::unique_ptr<TBaseRecord> Clone() const override { return std::make_unique<TMulBlankRecord>(*this); }
   TMultipleCell NextCell() override;

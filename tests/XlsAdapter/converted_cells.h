@@ -1,8 +1,9 @@
 #pragma once
 // What the conversion takes from a workbook, as text, to compare a damaged or altered file with
 // the whole one: the cells (date system, sheets, used sizes, merged ranges, hidden and outlined
-// rows, each cell's kind, number, text and display text) apart from the settings that may take a
-// default (the active tab, the print orientation).
+// rows, each cell's kind, number, text and display text; blank cells, which reach no grid, are
+// left out) apart from the settings that may take a default (the active tab, the print
+// orientation).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -50,10 +51,14 @@ inline TConverted Convert(const std::vector<std::uint8_t>& file) {
                 out.Cells += "row " + std::to_string(row) + " " + std::to_string(xls.GetRowHidden(row)) + " " +
                              std::to_string(xls.GetRowOutlineLevel(row)) + "\n";
             xls.ForEachCellOfRow(row, [&](std::int32_t col, const TCellValue& value, std::int32_t xf) {
+                // A blank cell reaches no grid: the used size leaves it out and it shows nothing.
+                if (value.Kind == TCellValueKind::Empty) return;
                 xls.RenderCell(value, xf, text);
                 out.Cells += std::to_string(row) + ":" + std::to_string(col) + " " +
                              std::to_string(static_cast<int>(value.Kind)) + " " + NumberBits(value.Number) + " " +
-                             Utf16ToUtf8(value.Text.Value) + " | " + Utf16ToUtf8(text.Text) + "\n";
+                             // A number's text field holds whatever the cell before left there.
+                             (value.Kind == TCellValueKind::Number ? std::string() : Utf16ToUtf8(value.Text.Value)) +
+                             " | " + Utf16ToUtf8(text.Text) + "\n";
             });
         }
     }

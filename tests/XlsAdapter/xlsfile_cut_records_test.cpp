@@ -308,7 +308,6 @@ TEST(XlsFileCutRecords, ARecordTooShortForWhatItSaysIsRefusedByName) {
         // A MULRK of three cells (24 bytes) whose last-column field says three; cut to two cells
         // and a field, the record would convert its row as "7, missing, missing".
         {"containers/ole2/lo_basic.xls", biff_id::kMulRk, 24, {16, 22, 18, 12, 6, 4}},
-        {"gridimport/outlines.xls", biff_id::kMulBlank, 0, {6, 8, 3}},
         // The 1904 date system of the spreadsheet application's file: no body, or its 01 alone,
         // cannot say which date system it is.
         {"corpus/sheetjs/1904/1904.xls", biff_id::kDateMode, 0, {0, 1}},
@@ -401,7 +400,9 @@ TEST(XlsFileCutRecords, ARecordOfSettingsAloneCutShortTakesItsDefaults) {
         {"biff5/phonetic_text_932.xls", biff_id::kColInfo, 0, {8, 9}},
         {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kWriteAccess, 0, {0, 2}},
         {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kStyleEx, 0, {12}},
-        // A blank cell's format is all it lacks: no value hangs on it.
+        // Blank cells: their format, or cells the body lost, are all a cut takes; no value hangs
+        // on them, and no blank reaches the table the conversion takes.
+        {"gridimport/outlines.xls", biff_id::kMulBlank, 0, {6, 8, 3}},
         {"gridimport/outlines.xls", biff_id::kBlank, 0, {4, 5}},
         {"corpus/sheetjs/biff5/text_and_numbers.xls", biff_id::kBlank, 0, {4, 5}},
         // The 1900 date system's 00 alone: no second byte makes the word 1, the 1904 system.
