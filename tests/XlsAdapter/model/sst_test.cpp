@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "XlsAdapter/model/FontRecords.h"
 #include "XlsAdapter/model/SST.h"
 #include "XlsAdapter/record_test_util.h"
@@ -53,6 +56,26 @@ TEST(SST, EmptyTableAndIndexBeforeAnyTable) {
   sst.LoadFromSSTRecord(empty);
   EXPECT_EQ(sst.IndexCount(), 0);
   EXPECT_EQ(ReaderErrorOf([&] { sst.GetEntryForCell(0); }), 4);
+}
+
+// What a cell that names a missing string is told, before the record's place is put in front.
+TEST(SST, AMissingStringSaysWhichAndHowManyTheTableHolds) {
+  auto message = [](const std::function<void()>& fn) {
+    try {
+      fn();
+    } catch (const EVevaRuzXlsAdapterException& e) {
+      return std::string(e.what());
+    }
+    return std::string("no refusal");
+  };
+  TSST sst;
+  EXPECT_EQ(message([&] { sst.GetEntryForCell(0); }),
+            "Error reading Excel records. File invalid (it names string 0, and no string table comes before it).");
+  TSSTRecord one = Table(1761, {1, 0, 0, 'a'});
+  sst.LoadFromSSTRecord(one);
+  EXPECT_EQ(message([&] { sst.GetEntryForCell(1); }),
+            "Error reading Excel records. File invalid (it names string 1 (counted from 0), and the string table holds 1 "
+            "string).");
 }
 
 TEST(SST, StringsCrossContinuePieces) {
