@@ -19,8 +19,8 @@ std::u16string RecordPlaceText(const TBaseRecordLoader& loader, std::int64_t sec
 // Raises the exception being handled again with the place added where it does not say where: a
 // record's fault (ERecordFault), reader errors 4 and 14 in their bare words, and the damage of a
 // record cut short (a field outside its body, a stream that ends inside it), which keeps "The file
-// is damaged or cut short (...)" around its cause. Class and number stay those of the exception; anything else
-// is raised again as it is. Call only from a catch block.
+// is damaged or cut short (...)" around its cause. Class and number stay those of the exception;
+// anything else is raised again as it is. Call only from a catch block.
 [[noreturn]] void RaiseAgainWithRecordPlace(const std::u16string& place);
 
 }  // namespace tabulor

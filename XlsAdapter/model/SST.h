@@ -60,8 +60,6 @@ class TSST {
   // Reader error 4 when the index names no string of the file's table; it says which string the
   // cell named and how many the table holds.
   TSSTEntry* GetEntryForCell(int64_t index);
-  // "it names string 12 (counted from 0), and the string table holds 10 strings".
-  std::u16string MissingStringText(int64_t index) const;
   void ClearIndexList() { FIndexList.reset(); }
   // Takes the other table's strings (cells keep pointing at them); the other gets this one's.
   void TakeContentsFrom(TSST& other) {
@@ -79,6 +77,8 @@ class TSST {
   const std::vector<std::u16string>& FutureStorage() const { return FFutureStorage; }
 
  private:
+  // "it names string 12 (counted from 0), and the string table holds 10 strings".
+  std::u16string MissingStringText(int64_t index) const;
   struct Hash {
     size_t operator()(const TSSTEntry* e) const { return static_cast<uint32_t>(e->Str.Hash); }
   };
