@@ -386,8 +386,9 @@ TEST_F(Cli, ARunThatCannotStartSaysFirstEverythingItLacks)
         EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.what;
         // Nothing more than the one line where the run started.
-        if (c.status == 1)
+        if (c.status == 1) {
             EXPECT_EQ(r.err, c.err) << c.what;
+        }
         EXPECT_EQ(r.out, "") << c.what;
     }
     EXPECT_FALSE(fs::exists(Out("x.dcv")));
