@@ -71,11 +71,14 @@ void TSST::LoadFromSSTRecord(TSSTRecord& record) {
     FIndexList->push_back(Intern(TSSTEntry::CreateFromRecords(reader)));
 }
 
+std::u16string TSST::HeldStringsText() const {
+  const int32_t held = IndexCount();
+  return u"holds " + IntToText(held) + (held == 1 ? u" string" : u" strings");
+}
+
 std::u16string TSST::MissingStringText(int64_t index) const {
   if (!FIndexList) return u"it names string " + IntToText(index) + u", and no string table comes before it";
-  const int32_t held = IndexCount();
-  return u"it names string " + IntToText(index) + u" (counted from 0), and the string table holds " + IntToText(held) +
-         (held == 1 ? u" string" : u" strings");
+  return u"it names string " + IntToText(index) + u" (counted from 0), and the string table " + HeldStringsText();
 }
 
 TSSTEntry* TSST::AddRichString(std::u16string text, TRecordBytes runBytes) {

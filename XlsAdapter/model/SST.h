@@ -69,6 +69,8 @@ class TSST {
 
   int32_t EntryCount() const { return static_cast<int32_t>(FEntries.size()); }
   int32_t IndexCount() const { return FIndexList ? static_cast<int32_t>(FIndexList->size()) : 0; }
+  // "holds 10 strings": what a refusal of a cell that names a string past them says of the table.
+  std::u16string HeldStringsText() const;
   size_t IndexCapacity() const { return FIndexList ? FIndexList->capacity() : 0; }
 
   // Children of an XLSX shared-strings part other than its strings, kept as XML text for

@@ -329,10 +329,9 @@ void TXlsxSheetLoader::ReportUnreadableResult(const std::u16string& what) const 
 std::int64_t TXlsxSheetLoader::SharedStringIndex() const {
     std::int64_t index = -1;
     if (!TryTextToInt64(value_, index)) index = -1;
-    const std::int32_t count = globals_.SST().IndexCount();
-    if (index < 0 || index >= count)
-        RaiseCellError(u"no shared string " + value_ + u": the shared string table holds " + IntToText(count) +
-                       (count == 1 ? u" string" : u" strings"));
+    const TSST& table = globals_.SST();
+    if (index < 0 || index >= table.IndexCount())
+        RaiseCellError(u"no shared string " + value_ + u": the shared string table " + table.HeldStringsText());
     return index;
 }
 
