@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Core/Exceptions.h"
+#include "XlsAdapter/XlsFile.h"
 #include "XlsAdapter/biff_walk.h"
 #include "XlsAdapter/converted_cells.h"
 
@@ -39,6 +40,28 @@ TEST(XlsFileStringTableCounts, CountsThatSayMoreThanTheTableHoldsChangeNoCell) {
         } catch (const EVevaRuzException& e) {
             ADD_FAILURE() << "refused: " << e.what();
         }
+    }
+}
+
+// Cells of the altered files as python3-xlrd reads those of the originals: the 1904 date system
+// and a formula's text of 1904.xls, the Cyrillic text of formula_test_sjmachin.xls, which comes
+// from its string table.
+TEST(XlsFileStringTableCounts, TheAlteredFilesShowTheOriginalsCells) {
+    auto open = [](TXlsFile& file, const char* name) {
+        file.Open(kFixtures + name);
+        file.SetActiveSheet(1);
+    };
+    TXlsFile none;
+    open(none, "messages/sst_counts_none.xls");
+    EXPECT_TRUE(none.GetOptionsDates1904());
+    EXPECT_EQ(none.GetCellValueNoXF(5, 1).Number, 11111.0);
+    EXPECT_EQ(none.GetStringFromCellNoXF(5, 3).Value, u"1934-06-03");
+    for (const char* name : {"messages/sst_counts_short.xls", "messages/sst_counts_zero_total.xls"}) {
+        SCOPED_TRACE(name);
+        TXlsFile file;
+        open(file, name);
+        EXPECT_EQ(file.GetStringFromCellNoXF(1, 1).Value, u"Description");
+        EXPECT_EQ(file.GetStringFromCellNoXF(2, 2).Value, u"\u041C\u041E\u0421\u041A\u0412\u0410 \u041C\u043E\u0441\u043A\u0432\u0430");
     }
 }
 
